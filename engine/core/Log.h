@@ -1,0 +1,33 @@
+#pragma once
+// Debug log with levels. Lines go to standard error or a log file, stamped with game time;
+// nothing here is ever shown to the child.
+#include <cstdarg>
+#include <string>
+
+namespace engine {
+
+enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3, Off = 4 };
+
+namespace log {
+
+void setLevel(LogLevel level);
+LogLevel level();
+// Appends to FILE instead of standard error; an empty path goes back to standard error.
+bool setFile(const std::string& path);
+// Source of the time stamp (game seconds); the Director installs itself.
+void setClock(double (*clock)());
+
+void write(LogLevel level, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void writev(LogLevel level, const char* fmt, va_list args);
+
+// Test hook: every formatted line is also handed here (null to stop).
+void setObserver(void (*observer)(LogLevel, const std::string&));
+
+}  // namespace log
+
+#define ENGINE_LOG_DEBUG(...) ::engine::log::write(::engine::LogLevel::Debug, __VA_ARGS__)
+#define ENGINE_LOG_INFO(...) ::engine::log::write(::engine::LogLevel::Info, __VA_ARGS__)
+#define ENGINE_LOG_WARN(...) ::engine::log::write(::engine::LogLevel::Warning, __VA_ARGS__)
+#define ENGINE_LOG_ERROR(...) ::engine::log::write(::engine::LogLevel::Error, __VA_ARGS__)
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// Where a touch goes. Order: fixed priorities below zero (lowest first), then listeners
+// ordered by the scene graph (the node drawn on top first), then fixed priorities above zero.
+// Listeners belong to nodes: they wait while the node is paused or outside the running
+// scene and go away with it. Adding or removing listeners during a dispatch is safe.
+#include <map>
+#include <vector>
+
+#include "engine/event/EventListener.h"
+
+namespace engine {
+
+class Node;
+
+class EventDispatcher {
+public:
+    // Ordered by where `node` is drawn.
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    // Ordered by `priority` (not 0); `node`, when given, owns it and pauses it.
+    void addEventListenerWithFixedPriority(EventListener* listener, int priority, Node* node = nullptr);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForNode(const Node* node);
+    void setNodePaused(const Node* node, bool paused);
+    void removeAllEventListeners();
+    size_t listenerCount() const { return listeners_.size(); }
+
+    // Input from the backends and the driver (window pixels, origin bottom-left).
+    void touchBegan(int id, Vec2 location);
+    void touchMoved(int id, Vec2 location);
+    void touchEnded(int id, Vec2 location);
+    void touchCancelled(int id, Vec2 location);
+    void keyPressed(KeyCode key);
+    void keyReleased(KeyCode key);
+
+    // Touches currently down (for tests and the driver).
+    size_t activeTouchCount() const { return touches_.size(); }
+
+private:
+    enum class Phase { Moved, Ended, Cancelled };
+    std::vector<RefPtr<EventListener>> orderedListeners(bool touchListeners);
+    bool isLive(const EventListener* l) const;
+    void dispatchClaimed(Phase phase, int id, Vec2 location);
+    void add(EventListener* listener, int priority, Node* node);
+
+    std::vector<RefPtr<EventListener>> listeners_;
+    std::map<int, RefPtr<Touch>> touches_;
+    unsigned serial_ = 0;
+};
+
+}  // namespace engine

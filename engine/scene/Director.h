@@ -1,0 +1,98 @@
+#pragma once
+// The frame loop's owner: the one running scene, the window size and safe area, game time,
+// and the per-frame step (main-thread work, actions, scheduled callbacks, then drawing).
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class ActionManager;
+class EventDispatcher;
+class Renderer;
+class Scene;
+class Scheduler;
+
+class Director {
+public:
+    static Director* getInstance();
+
+    // Replaces the running scene at once: the old one leaves (and is cleaned up), the new one enters.
+    void runWithScene(Scene* scene);
+    Scene* getRunningScene() const { return scene_.get(); }
+
+    Size getWinSize() const { return winSize_; }
+    void setWinSize(Size s);
+    // Defaults to the whole window until a backend or a test sets it.
+    Rect getSafeAreaRect() const;
+    void setSafeAreaRect(const Rect& r) { safeArea_ = r; hasSafeArea_ = true; }
+
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double getAnimationInterval() const { return interval_; }
+
+    double getGameTime() const { return time_; }
+    unsigned long getFrameCount() const { return frames_; }
+    double getLastDelta() const { return lastDelta_; }
+
+    // One frame's update: game time += dt, main-thread tasks and frame hooks, actions,
+    // scheduled callbacks. Nothing runs while the loop is stopped.
+    void stepFrame(double dt);
+    // Draws the running scene through the renderer, if one is set.
+    void drawFrame();
+    void setRenderer(Renderer* r) { renderer_ = r; }
+    Renderer* getRenderer() const { return renderer_; }
+
+    // The loop stops while the application is in the background.
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+
+    // Asks the backend to end the loop and quit.
+    void end() { ending_ = true; }
+    bool isEnding() const { return ending_; }
+
+    // Runs fn on the main thread at the start of the next frame step. Safe from any thread.
+    void performOnMainThread(std::function<void()> fn);
+    // Called at the start of every frame step, before actions (the HTTP client delivers here).
+    int addFrameHook(std::function<void()> fn);
+    void removeFrameHook(int id);
+
+    // Caches register what to drop when the scene switcher purges behind the loading curtain.
+    int addPurgeHook(std::function<void()> fn);
+    void removePurgeHook(int id);
+    void purgeCachedData();
+
+    Scheduler* getScheduler() const { return scheduler_; }
+    ActionManager* getActionManager() const { return actions_; }
+    EventDispatcher* getEventDispatcher() const { return events_; }
+
+    // Back to a fresh state: no scene, time 0, no listeners or pending work (tests, shutdown).
+    void reset();
+
+private:
+    Director();
+    RefPtr<Scene> scene_;
+    Size winSize_{1080, 1920};
+    Rect safeArea_;
+    bool hasSafeArea_ = false;
+    double interval_ = 1.0 / 60;
+    double time_ = 0;
+    double lastDelta_ = 0;
+    unsigned long frames_ = 0;
+    bool animating_ = true;
+    bool ending_ = false;
+    Renderer* renderer_ = nullptr;
+    Scheduler* scheduler_;
+    ActionManager* actions_;
+    EventDispatcher* events_;
+    std::mutex queueMutex_;
+    std::vector<std::function<void()>> queue_;
+    std::vector<std::pair<int, std::function<void()>>> frameHooks_;
+    std::vector<std::pair<int, std::function<void()>>> purgeHooks_;
+    int nextHookId_ = 1;
+};
+
+}  // namespace engine
