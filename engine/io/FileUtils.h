@@ -1,0 +1,34 @@
+#pragma once
+// Resource lookup: a resource root (the build's runtime tree unless set) and search paths
+// tried in order before it. Names that would leave the root are refused.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    void setResourceRoot(const std::string& dir);
+    const std::string& getResourceRoot() const { return root_; }
+    // Relative to the root ("common", "sound"); appended in order.
+    void addSearchPath(const std::string& path);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+    void clearSearchPaths() { searchPaths_.clear(); }
+
+    // Full path of an existing file found through the search paths, then the root;
+    // empty when not found or refused (absolute, or containing "..").
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+    // Whole file by name (looked up) or by full path; nullopt when missing or unreadable.
+    std::optional<std::string> getStringFromFile(const std::string& name) const;
+    std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
+
+private:
+    std::string root_;
+    std::vector<std::string> searchPaths_;
+};
+
+}  // namespace engine

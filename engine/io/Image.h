@@ -1,0 +1,34 @@
+#pragma once
+// A picture decoded into memory: 8-bit RGBA, rows from the top.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Image : public Ref {
+public:
+    static constexpr int kMaxSide = 4096;
+
+    // PNG or JPEG bytes. Malformed data or a side over kMaxSide gives null and a logged error.
+    static RefPtr<Image> decode(const uint8_t* data, size_t size);
+    // Reads and decodes a file by full path (see FileUtils::fullPathForFilename).
+    static RefPtr<Image> loadFile(const std::string& fullPath);
+    // An image of the given pixels (size must be width * height * 4).
+    static RefPtr<Image> fromPixels(int width, int height, std::vector<uint8_t> rgba);
+
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
+    const std::vector<uint8_t>& getPixels() const { return rgba_; }
+
+    Image(int w, int h, std::vector<uint8_t> rgba) : width_(w), height_(h), rgba_(std::move(rgba)) {}
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<uint8_t> rgba_;
+};
+
+}  // namespace engine
