@@ -1,0 +1,247 @@
+#include "engine/bridge/jni/JniBridge.h"
+
+#include <atomic>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace engine::jni {
+namespace {
+
+std::atomic<JavaVM*> g_vm{nullptr};
+
+// Detaches a thread that currentEnv attached, when the thread ends; a thread still attached
+// at its end would keep the VM from shutting down.
+struct AttachedThread {
+    JavaVM* vm = nullptr;
+    ~AttachedThread() {
+        if (vm) vm->DetachCurrentThread();
+    }
+};
+thread_local AttachedThread t_attached;
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+std::u16string utf8ToUtf16(std::string_view s) {
+    std::u16string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        char32_t cp;
+        size_t len;
+        if (c < 0x80) {
+            cp = c, len = 1;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F, len = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F, len = 3;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07, len = 4;
+        } else {
+            out += kReplacement;
+            ++i;
+            continue;
+        }
+        bool ok = i + len <= s.size();
+        for (size_t k = 1; ok && k < len; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) ok = false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!ok || cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out += kReplacement;
+            ++i;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+        i += len;
+    }
+    return out;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string utf16ToUtf8(const jchar* s, size_t n) {
+    std::string out;
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        char32_t u = s[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+            appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (s[i + 1] - 0xDC00));
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            appendUtf8(out, kReplacement);  // an unpaired surrogate
+        } else {
+            appendUtf8(out, u);
+        }
+    }
+    return out;
+}
+
+// Pops the local frame pushed for one call, so that a thread that never returns to Java
+// (the engine's loop) does not pile up local references.
+struct LocalFrame {
+    JNIEnv* env;
+    bool pushed;
+    LocalFrame(JNIEnv* e, jint capacity) : env(e), pushed(e->PushLocalFrame(capacity) == 0) {}
+    ~LocalFrame() {
+        if (pushed) env->PopLocalFrame(nullptr);
+    }
+};
+
+}  // namespace
+
+void setJavaVM(JavaVM* vm) { g_vm.store(vm); }
+JavaVM* javaVM() { return g_vm.load(); }
+
+JNIEnv* currentEnv() {
+    JavaVM* vm = g_vm.load();
+    if (!vm) return nullptr;
+    JNIEnv* env = nullptr;
+    jint status = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
+    if (status == JNI_OK) return env;
+    if (status != JNI_EDETACHED) return nullptr;
+    if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) {
+        ENGINE_LOG_WARN("bridge: cannot attach a thread to the Java VM");
+        return nullptr;
+    }
+    t_attached.vm = vm;
+    return env;
+}
+
+std::string toString(JNIEnv* env, jstring text) {
+    if (!env || !text) return {};
+    jsize n = env->GetStringLength(text);
+    if (n <= 0) return {};
+    std::vector<jchar> units(static_cast<size_t>(n));
+    env->GetStringRegion(text, 0, n, units.data());
+    if (clearException(env, "reading a string")) return {};
+    return utf16ToUtf8(units.data(), units.size());
+}
+
+jstring newString(JNIEnv* env, std::string_view text) {
+    if (!env) return nullptr;
+    std::u16string units = utf8ToUtf16(text);
+    static_assert(sizeof(jchar) == sizeof(char16_t));
+    jstring s = env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
+    if (clearException(env, "making a string")) return nullptr;
+    return s;
+}
+
+bool clearException(JNIEnv* env, const char* what) {
+    if (!env || !env->ExceptionCheck()) return false;
+    jthrowable thrown = env->ExceptionOccurred();
+    env->ExceptionClear();
+    // The exception's own toString, for the debug log; any failure on the way is cleared too.
+    std::string text = "an exception";
+    if (thrown) {
+        jclass objectClass = env->FindClass("java/lang/Object");
+        jmethodID toStr = objectClass ? env->GetMethodID(objectClass, "toString", "()Ljava/lang/String;") : nullptr;
+        jobject described = toStr ? env->CallObjectMethod(thrown, toStr) : nullptr;
+        if (env->ExceptionCheck()) {
+            env->ExceptionClear();
+        } else if (described) {
+            jstring s = static_cast<jstring>(described);
+            jsize n = env->GetStringLength(s);
+            std::vector<jchar> units(static_cast<size_t>(n > 0 ? n : 0));
+            if (n > 0) env->GetStringRegion(s, 0, n, units.data());
+            if (env->ExceptionCheck())
+                env->ExceptionClear();
+            else
+                text = utf16ToUtf8(units.data(), units.size());
+        }
+        if (described) env->DeleteLocalRef(described);
+        if (objectClass) env->DeleteLocalRef(objectClass);
+        env->DeleteLocalRef(thrown);
+    }
+    ENGINE_LOG_DEBUG("bridge: %s: %s", what, text.c_str());
+    return true;
+}
+
+bool registerCallbacks(JNIEnv* env, std::string_view simpleName, const JNINativeMethod* methods, int count) {
+    if (!env) return false;
+    std::string name = bridge::callbackClassName(simpleName);
+    jclass cls = env->FindClass(name.c_str());
+    // The exception is cleared first: a failed lookup returns null with one pending.
+    if (clearException(env, name.c_str()) || !cls) {
+        if (cls) env->DeleteLocalRef(cls);
+        ENGINE_LOG_WARN("bridge: no callback class %s", name.c_str());
+        return false;
+    }
+    bool ok = env->RegisterNatives(cls, methods, count) == JNI_OK;
+    if (clearException(env, name.c_str())) ok = false;
+    env->DeleteLocalRef(cls);
+    if (!ok) ENGINE_LOG_WARN("bridge: cannot bind the native methods of %s", name.c_str());
+    return ok;
+}
+
+JavaResult JniBridge::invoke(const std::string& className, const std::string& method, const std::string& signature,
+                             JavaSignature sig, const std::vector<std::string>& args) {
+    JNIEnv* env = currentEnv();
+    if (!env) return {};
+    // An exception pending before the call is someone else's to handle: no JNI call may be
+    // made over it, and clearing it here would hide it from them.
+    if (env->ExceptionCheck()) {
+        ENGINE_LOG_WARN("bridge: %s.%s not called, a Java exception is pending", className.c_str(), method.c_str());
+        return {};
+    }
+    LocalFrame frame(env, static_cast<jint>(args.size()) + 4);
+    if (!frame.pushed) {
+        clearException(env, "pushing a local frame");
+        return {};
+    }
+    jclass cls = env->FindClass(className.c_str());
+    // Exceptions are cleared first: a failed lookup returns null with one pending.
+    if (clearException(env, className.c_str()) || !cls) return {};
+    jmethodID id = env->GetStaticMethodID(cls, method.c_str(), signature.c_str());
+    if (clearException(env, method.c_str()) || !id) return {};
+
+    std::vector<jvalue> values(args.size() + 1);  // never empty: a valid pointer for no arguments
+    for (size_t i = 0; i < args.size(); ++i) {
+        values[i].l = newString(env, args[i]);
+        if (!values[i].l) return {};
+    }
+    JavaResult result;
+    result.found = true;
+    std::string what = className + "." + method;
+    if (sig.returns == JavaReturn::Void) {
+        env->CallStaticVoidMethodA(cls, id, values.data());
+        clearException(env, what.c_str());
+    } else {
+        jobject text = env->CallStaticObjectMethodA(cls, id, values.data());
+        if (!clearException(env, what.c_str())) result.text = toString(env, static_cast<jstring>(text));
+    }
+    return result;
+}
+
+}  // namespace engine::jni
+
+// The host's System.loadLibrary lands here: keep the VM for the bridge and the callbacks.
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    engine::jni::setJavaVM(vm);
+    return JNI_VERSION_1_6;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The JNI implementation of the Java bridge and the helpers that the game's native callbacks
+// use. Built only when a JDK is found (ENGINE_HAS_JNI). Nothing here links libjvm: the JavaVM
+// comes from JNI_OnLoad (the host loads the game's library) or from setJavaVM (a test that
+// created its own VM), and every JNI call goes through its function tables.
+#include <jni.h>
+
+#include <string>
+#include <string_view>
+
+#include "engine/bridge/JavaBridge.h"
+
+namespace engine::jni {
+
+void setJavaVM(JavaVM* vm);
+JavaVM* javaVM();
+
+// The JNIEnv of the calling thread, attaching the thread first if the VM does not know it
+// (it is detached again when the thread ends). Null without a VM or when attaching fails.
+JNIEnv* currentEnv();
+
+// UTF-8 ↔ Java strings through UTF-16, so that any text round-trips (JNI's "modified UTF-8"
+// differs for characters beyond the BMP and for NUL). Malformed UTF-8 becomes U+FFFD.
+std::string toString(JNIEnv* env, jstring text);  // null → ""
+jstring newString(JNIEnv* env, std::string_view text);  // a local reference; null when out of memory
+
+// Clears a pending Java exception; true if there was one. The exception's text goes to the
+// debug log with what.
+bool clearException(JNIEnv* env, const char* what);
+
+// Binds native methods of a callback class (bridge::callbackClassName(simpleName)).
+// False, with no exception left pending, when the class or a method does not exist.
+bool registerCallbacks(JNIEnv* env, std::string_view simpleName, const JNINativeMethod* methods, int count);
+
+class JniBridge : public JavaBridge {
+protected:
+    // Looks the class and static method up at each call; a missing class or method, a
+    // failed argument conversion and a thrown exception leave no exception pending.
+    JavaResult invoke(const std::string& className, const std::string& method, const std::string& signature,
+                      JavaSignature sig, const std::vector<std::string>& args) override;
+};
+
+}  // namespace engine::jni

@@ -1,0 +1,6 @@
+package toothtest.callbacks;
+
+public class ADBannerManager {
+    public static native void onBannerSuccess();
+    public static native void onBannerClose();
+}
