@@ -19,6 +19,21 @@ struct SdlBinding : TextureBinding {
     }
 };
 
+// SDL's software renderer turns an axis-aligned textured quad into a rectangle copy, which
+// loses a picture stored turned in its atlas (u running along y). Such quads go out as a fan
+// of four triangles around their centre, which it draws as triangles.
+bool isTurnedRectangle(const Vertex* v) {
+    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-4f; };
+    for (int k : {1, 2}) {
+        Vec2 dp = v[k].position - v[0].position, du = v[k].uv - v[0].uv;
+        bool horizontal = same(dp.y, 0) && !same(dp.x, 0), vertical = same(dp.x, 0) && !same(dp.y, 0);
+        if (!horizontal && !vertical) return false;  // not axis-aligned: drawn as triangles anyway
+        if (horizontal && same(du.x, 0) && !same(du.y, 0)) return true;
+        if (vertical && same(du.y, 0) && !same(du.x, 0)) return true;
+    }
+    return false;
+}
+
 SDL_BlendMode sdlBlend(BlendMode m) { return m == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
 
 }  // namespace
@@ -99,6 +114,14 @@ bool SdlRenderer::clippedOut() const {
 void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* v, size_t count, const uint16_t* indices,
                                 size_t indexCount, BlendMode blend) {
     if (!v || count == 0 || clippedOut()) return;
+    if (texture && count == 4 && indices && indexCount == 6 && isTurnedRectangle(v)) {
+        Vertex fan[5] = {v[0], v[1], v[2], v[3], v[0]};
+        fan[4].position = (v[0].position + v[1].position + v[2].position + v[3].position) * 0.25f;
+        fan[4].uv = (v[0].uv + v[1].uv + v[2].uv + v[3].uv) * 0.25f;
+        static const uint16_t kFan[12] = {4, 0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0};
+        drawTriangles(texture, fan, 5, kFan, 12, blend);
+        return;
+    }
     SDL_Texture* sdlTex = nullptr;
     if (texture) {
         if (texture == levels_.back().target.get()) return;  // cannot sample what is being drawn
