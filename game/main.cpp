@@ -24,7 +24,7 @@ bool parseSize(const char* s, engine::Size& out) {
 int main(int argc, char** argv) {
     bool headless = false, sizeGiven = false;
     engine::Size size;
-    int frames = 120;
+    int frames = -1;  // headless default: 120
     std::string screenshot;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
@@ -55,14 +55,14 @@ int main(int argc, char** argv) {
     if (headless) {
         engine::HeadlessBackend backend(sizeGiven ? size : engine::Size(1080, 1920));
         if (!backend.isReady() || !backend.launch()) return 1;
-        backend.run(frames);
+        backend.run(frames < 0 ? 120 : frames);
         if (!screenshot.empty() && !backend.saveScreenshot(screenshot)) status = 1;
         std::printf("toothfairy: ran %lu frames, %.3f s of game time\n", director->getFrameCount(),
                     director->getGameTime());
         director->reset();
     } else {
         engine::WindowBackend window(sizeGiven ? size : engine::Size(540, 960), "My Game");
-        status = window.run(screenshot);
+        status = window.run(screenshot, frames);
         director->reset();
     }
     engine::Application::getInstance()->setDelegate(nullptr);

@@ -179,7 +179,7 @@ WindowBackend::~WindowBackend() {
     if (impl_->videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-int WindowBackend::run(const std::string& screenshot) {
+int WindowBackend::run(const std::string& screenshot, int maxFrames) {
     if (!impl_->videoUp) return 1;
     Application* app = Application::getInstance();
     Director* d = Director::getInstance();
@@ -193,7 +193,8 @@ int WindowBackend::run(const std::string& screenshot) {
     auto now = [freq] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
     double last = now();
     SDL_Event e;
-    while (!impl_->quit && !d->isEnding()) {
+    int frames = 0;
+    while (!impl_->quit && !d->isEnding() && (maxFrames < 0 || frames < maxFrames)) {
         if (impl_->minimised) {
             // No frames while in the background: sleep until the window comes back.
             if (SDL_WaitEvent(&e)) impl_->handle(e);
@@ -213,6 +214,7 @@ int WindowBackend::run(const std::string& screenshot) {
         d->stepFrame(dt);
         d->drawFrame();
         SDL_RenderPresent(impl_->renderer->sdl());
+        ++frames;
     }
     if (!screenshot.empty()) {
         // The presented buffer is gone: draw the last frame again and read it before showing it.

@@ -23,8 +23,9 @@ public:
     WindowBackend& operator=(const WindowBackend&) = delete;
 
     // Launches the application and runs the frame loop; returns the exit status. With a
-    // screenshot path, the last frame is also written there as PNG.
-    int run(const std::string& screenshot = "");
+    // screenshot path, the last frame is also written there as PNG; `maxFrames` >= 0 ends
+    // the run after that many frames (smoke tests).
+    int run(const std::string& screenshot = "", int maxFrames = -1);
 
 private:
     struct Impl;
