@@ -148,10 +148,24 @@ struct WindowBackend::Impl : ApplicationView {
 };
 
 bool WindowBackend::displayAvailable() {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Without X11 or Wayland there is nothing to show a window on; asking SDL would only
+    // print the probes' complaints.
+    auto set = [](const char* name) {
+        const char* v = SDL_getenv(name);
+        return v && *v;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) return false;
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // SDL falls back to drivers that show nothing; they count only when asked for by name
+    // (SDL_VIDEODRIVER), as the smoke test does.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    bool showsNothing = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    bool available = !showsNothing || (asked && *asked);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
+    return available;
 }
 
 WindowBackend::WindowBackend(Size size, std::string title) : impl_(std::make_unique<Impl>()) {
