@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs the game: in a window when there is a display,
+# otherwise a headless demo play-through that writes screenshots into out/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake --preset default
+cmake --build --preset default -j "$(nproc 2>/dev/null || echo 2)" --target toothfairy
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec ./build/game/toothfairy "$@"
+fi
+mkdir -p out
+exec ./build/game/toothfairy --headless --size 540x960 --screenshot out/demo.png "$@"
