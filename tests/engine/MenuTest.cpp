@@ -1,6 +1,8 @@
 // Menus of image buttons, pictures read from files under a temporary resource root.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "DrawingSupport.h"
@@ -17,7 +19,10 @@ class MenuTest : public DrawingTest {
 protected:
     void SetUp() override {
         DrawingTest::SetUp();
-        root = std::filesystem::path(::testing::TempDir()) / "menu_res";
+        // One folder per test process: ctest runs the tests of this fixture side by side.
+        root = std::filesystem::path(::testing::TempDir()) /
+               ("menu_res_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                std::to_string(::getpid()));
         std::filesystem::create_directories(root / "btn");
         writeSolid("btn/normal.png", {0, 0, 255, 255});
         writeSolid("btn/pressed.png", {0, 255, 0, 255});
@@ -35,6 +40,8 @@ protected:
         menu = nullptr;
         item = nullptr;
         FileUtils::getInstance()->setResourceRoot(savedRoot);
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
         DrawingTest::TearDown();
     }
     void writeSolid(const std::string& name, Color4B c) {
