@@ -28,6 +28,11 @@ public:
         }
         return l;
     }
+    static RefPtr<LayerColor> create(Color4B color, float width, float height) {
+        auto l = create(color);
+        if (l) l->setContentSize({width, height});
+        return l;
+    }
     void draw(Renderer& renderer, const DrawState& state) override;
 };
 

@@ -12,4 +12,15 @@ engine::Scene* startGame() {
     return scene;
 }
 
+bool GameAppDelegate::didFinishLaunching() {
+    auto* app = engine::Application::getInstance();
+    if (!app->hasView() && !app->createView("My Game")) return false;
+    startGame();
+    return true;
+}
+
+void GameAppDelegate::didEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
+
+void GameAppDelegate::willEnterForeground() { engine::Director::getInstance()->startAnimation(); }
+
 }  // namespace game

@@ -1,0 +1,113 @@
+#include "engine/backend/headless/HeadlessBackend.h"
+
+#include <SDL.h>
+
+#include "engine/backend/Pictures.h"
+#include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Director.h"
+
+namespace engine {
+
+namespace {
+// The offscreen frame is the game's view: it exists from the start.
+class OffscreenView : public ApplicationView {
+public:
+    bool hasView() const override { return true; }
+    bool createView(const std::string&) override { return true; }
+};
+}  // namespace
+
+struct HeadlessBackend::Impl {
+    SDL_Surface* surface = nullptr;
+    std::unique_ptr<backend::SdlRenderer> renderer;
+    OffscreenView view;
+    std::vector<uint8_t> pixels;
+    bool pixelsFresh = false;
+};
+
+HeadlessBackend::HeadlessBackend(Size size) : impl_(std::make_unique<Impl>()), size_(size) {
+    int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+    if (w <= 0 || h <= 0) {
+        ENGINE_LOG_ERROR("headless frame of %dx%d refused", w, h);
+        return;
+    }
+    impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!impl_->surface) {
+        ENGINE_LOG_ERROR("cannot make a %dx%d offscreen frame: %s", w, h, SDL_GetError());
+        return;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(impl_->surface);
+    if (!r) {
+        ENGINE_LOG_ERROR("no software renderer: %s", SDL_GetError());
+        return;
+    }
+    impl_->renderer = std::make_unique<backend::SdlRenderer>(r);
+    Director* d = Director::getInstance();
+    d->setWinSize(size);
+    d->setRenderer(impl_->renderer.get());
+    Application::getInstance()->setView(&impl_->view);
+}
+
+HeadlessBackend::~HeadlessBackend() {
+    Director* d = Director::getInstance();
+    if (impl_->renderer && d->getRenderer() == impl_->renderer.get()) d->setRenderer(nullptr);
+    if (Application::getInstance()->getView() == &impl_->view) Application::getInstance()->setView(nullptr);
+    impl_->renderer.reset();
+    if (impl_->surface) SDL_FreeSurface(impl_->surface);
+}
+
+bool HeadlessBackend::isReady() const { return impl_->renderer != nullptr; }
+Renderer* HeadlessBackend::getRenderer() const { return impl_->renderer.get(); }
+
+bool HeadlessBackend::launch() { return Application::getInstance()->finishLaunching(); }
+
+void HeadlessBackend::step() { Director::getInstance()->stepFrame(kFrameTime); }
+
+void HeadlessBackend::draw() {
+    Director::getInstance()->drawFrame();
+    impl_->pixelsFresh = false;
+}
+
+void HeadlessBackend::frame() {
+    step();
+    draw();
+}
+
+int HeadlessBackend::run(int frames) {
+    int n = 0;
+    Director* d = Director::getInstance();
+    while ((frames < 0 || n < frames) && !d->isEnding()) {
+        frame();
+        ++n;
+    }
+    return n;
+}
+
+const std::vector<uint8_t>& HeadlessBackend::pixels() {
+    if (!impl_->pixelsFresh) {
+        impl_->pixels.clear();
+        if (impl_->renderer) {
+            int w = 0, h = 0;
+            impl_->pixels = impl_->renderer->readPixels(w, h);
+        }
+        impl_->pixelsFresh = true;
+    }
+    return impl_->pixels;
+}
+
+Color4B HeadlessBackend::pixelAt(int x, int y) {
+    int w = static_cast<int>(size_.width), h = static_cast<int>(size_.height);
+    const auto& p = pixels();
+    if (x < 0 || y < 0 || x >= w || y >= h || p.empty()) return Color4B(0, 0, 0, 0);
+    size_t i = (static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+    return Color4B(p[i], p[i + 1], p[i + 2], p[i + 3]);
+}
+
+bool HeadlessBackend::saveScreenshot(const std::string& path) {
+    const auto& p = pixels();
+    return backend::writePng(path, static_cast<int>(size_.width), static_cast<int>(size_.height), p);
+}
+
+}  // namespace engine

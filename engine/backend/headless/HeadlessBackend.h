@@ -1,0 +1,56 @@
+#pragma once
+// Runs the engine without a window or display: the SDL software renderer draws into an
+// offscreen frame of a fixed size, and time advances exactly 1/60 s per frame. The driver and
+// tests step it frame by frame; run() is the plain loop of `toothfairy --headless`.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Renderer;
+
+class HeadlessBackend {
+public:
+    static constexpr double kFrameTime = 1.0 / 60;
+
+    // Makes the offscreen frame and installs its renderer and size in the Director.
+    explicit HeadlessBackend(Size size);
+    ~HeadlessBackend();
+    HeadlessBackend(const HeadlessBackend&) = delete;
+    HeadlessBackend& operator=(const HeadlessBackend&) = delete;
+
+    bool isReady() const;
+    Size getSize() const { return size_; }
+    Renderer* getRenderer() const;
+
+    // Tells the application delegate that launching has finished (see Application).
+    bool launch();
+    // One update of exactly 1/60 s, no drawing.
+    void step();
+    // Draws the running scene into the frame.
+    void draw();
+    // step() then draw(): one whole frame.
+    void frame();
+    // Frames until `frames` have run (negative: no limit) or the Director is asked to end.
+    // Returns the number of frames run.
+    int run(int frames);
+
+    // The last drawn frame, RGBA rows from the top (read once per drawn frame).
+    const std::vector<uint8_t>& pixels();
+    // One pixel of the last frame in window coordinates (origin bottom-left); transparent
+    // black outside the frame.
+    Color4B pixelAt(int x, int y);
+    // The last frame as PNG.
+    bool saveScreenshot(const std::string& path);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Size size_;
+};
+
+}  // namespace engine

@@ -1,0 +1,262 @@
+#include "engine/backend/sdl/SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace engine::backend {
+
+namespace {
+
+struct SdlBinding : TextureBinding {
+    std::weak_ptr<int> owner;
+    SDL_Texture* texture = nullptr;
+    unsigned version = 0;
+    ~SdlBinding() override {
+        // A destroyed renderer has already freed its textures.
+        if (!owner.expired() && texture) SDL_DestroyTexture(texture);
+    }
+};
+
+// SDL's software renderer turns an axis-aligned textured quad into a rectangle copy, which
+// loses a picture stored turned in its atlas (u running along y). Such quads go out as a fan
+// of four triangles around their centre, which it draws as triangles.
+bool isTurnedRectangle(const Vertex* v) {
+    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-4f; };
+    for (int k : {1, 2}) {
+        Vec2 dp = v[k].position - v[0].position, du = v[k].uv - v[0].uv;
+        bool horizontal = same(dp.y, 0) && !same(dp.x, 0), vertical = same(dp.x, 0) && !same(dp.y, 0);
+        if (!horizontal && !vertical) return false;  // not axis-aligned: drawn as triangles anyway
+        if (horizontal && same(du.x, 0) && !same(du.y, 0)) return true;
+        if (vertical && same(du.y, 0) && !same(du.x, 0)) return true;
+    }
+    return false;
+}
+
+SDL_BlendMode sdlBlend(BlendMode m) { return m == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), life_(std::make_shared<int>(0)) {
+    levels_.push_back(Level{});
+}
+
+SdlRenderer::~SdlRenderer() {
+    life_.reset();
+    batchTexture_ = nullptr;
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+}
+
+int SdlRenderer::targetHeight() const { return static_cast<int>(getTargetSize().height); }
+
+Size SdlRenderer::getTargetSize() const {
+    const Level& top = levels_.back();
+    if (top.target) return top.target->getContentSize();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return Size(static_cast<float>(w), static_cast<float>(h));
+}
+
+SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
+    auto* binding = dynamic_cast<SdlBinding*>(texture->getBinding());
+    if (binding && binding->owner.lock() == life_) {
+        if (texture->isRenderTarget() || binding->version == texture->getVersion()) return binding->texture;
+        SDL_UpdateTexture(binding->texture, nullptr, texture->getPixels().data(), texture->getPixelsWide() * 4);
+        binding->version = texture->getVersion();
+        return binding->texture;
+    }
+    SDL_Texture* t = nullptr;
+    if (texture->isRenderTarget()) {
+        t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, texture->getPixelsWide(),
+                              texture->getPixelsHigh());
+    } else {
+        t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture->getPixelsWide(),
+                              texture->getPixelsHigh());
+        if (t) SDL_UpdateTexture(t, nullptr, texture->getPixels().data(), texture->getPixelsWide() * 4);
+    }
+    if (!t) {
+        ENGINE_LOG_ERROR("cannot create a %dx%d texture: %s", texture->getPixelsWide(), texture->getPixelsHigh(),
+                         SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    auto b = std::make_unique<SdlBinding>();
+    b->owner = life_;
+    b->texture = t;
+    b->version = texture->getVersion();
+    texture->setBinding(std::move(b));
+    return t;
+}
+
+void SdlRenderer::beginFrame(Color4B clear) {
+    flush();
+    if (levels_.size() > 1 || levels_.back().target) SDL_SetRenderTarget(renderer_, nullptr);
+    levels_.clear();
+    levels_.push_back(Level{});
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_);
+    batches_ = 0;
+}
+
+void SdlRenderer::endFrame() {
+    flush();
+    SDL_RenderFlush(renderer_);
+    lastBatches_ = batches_;
+}
+
+bool SdlRenderer::clippedOut() const {
+    const auto& clips = levels_.back().clips;
+    return !clips.empty() && clips.back().empty;
+}
+
+void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* v, size_t count, const uint16_t* indices,
+                                size_t indexCount, BlendMode blend) {
+    if (!v || count == 0 || clippedOut()) return;
+    if (texture && count == 4 && indices && indexCount == 6 && isTurnedRectangle(v)) {
+        Vertex fan[5] = {v[0], v[1], v[2], v[3], v[0]};
+        fan[4].position = (v[0].position + v[1].position + v[2].position + v[3].position) * 0.25f;
+        fan[4].uv = (v[0].uv + v[1].uv + v[2].uv + v[3].uv) * 0.25f;
+        static const uint16_t kFan[12] = {4, 0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0};
+        drawTriangles(texture, fan, 5, kFan, 12, blend);
+        return;
+    }
+    SDL_Texture* sdlTex = nullptr;
+    if (texture) {
+        if (texture == levels_.back().target.get()) return;  // cannot sample what is being drawn
+        sdlTex = textureFor(texture);
+        if (!sdlTex) return;
+    }
+    if (!vertices_.empty() && (sdlTex != batchSdlTexture_ || blend != batchBlend_)) flush();
+    batchTexture_ = texture;
+    batchSdlTexture_ = sdlTex;
+    batchBlend_ = blend;
+
+    const float h = static_cast<float>(targetHeight());
+    int base = static_cast<int>(vertices_.size());
+    for (size_t i = 0; i < count; ++i) {
+        SDL_Vertex sv;
+        sv.position = SDL_FPoint{v[i].position.x, h - v[i].position.y};
+        sv.color = SDL_Color{v[i].color.r, v[i].color.g, v[i].color.b, v[i].color.a};
+        sv.tex_coord = SDL_FPoint{v[i].uv.x, v[i].uv.y};
+        vertices_.push_back(sv);
+    }
+    if (indices) {
+        size_t n = indexCount - indexCount % 3;
+        for (size_t i = 0; i < n; ++i)
+            if (indices[i] < count) indices_.push_back(base + indices[i]);
+            else indices_.push_back(base);  // out of range: a degenerate corner, never a stray read
+    } else {
+        size_t n = count - count % 3;
+        for (size_t i = 0; i < n; ++i) indices_.push_back(base + static_cast<int>(i));
+    }
+}
+
+void SdlRenderer::flush() {
+    if (vertices_.empty()) return;
+    if (!indices_.empty()) {
+        if (batchSdlTexture_)
+            SDL_SetTextureBlendMode(batchSdlTexture_, sdlBlend(batchBlend_));
+        else
+            SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(batchBlend_));
+        SDL_RenderGeometry(renderer_, batchSdlTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
+        ++batches_;
+    }
+    vertices_.clear();
+    indices_.clear();
+    batchTexture_ = nullptr;
+    batchSdlTexture_ = nullptr;
+}
+
+void SdlRenderer::applyClip() {
+    const auto& clips = levels_.back().clips;
+    if (clips.empty() || clips.back().empty) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const Rect& r = clips.back().rect;
+    float h = static_cast<float>(targetHeight());
+    int x0 = static_cast<int>(std::lround(r.minX())), x1 = static_cast<int>(std::lround(r.maxX()));
+    int y0 = static_cast<int>(std::lround(h - r.maxY())), y1 = static_cast<int>(std::lround(h - r.minY()));
+    SDL_Rect sr{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+    SDL_RenderSetClipRect(renderer_, &sr);
+}
+
+void SdlRenderer::pushClip(const Rect& rect) {
+    flush();
+    auto& clips = levels_.back().clips;
+    Clip c;
+    c.rect = rect;
+    c.empty = rect.size.width <= 0 || rect.size.height <= 0;
+    if (!clips.empty()) {
+        const Clip& outer = clips.back();
+        float x0 = std::max(rect.minX(), outer.rect.minX()), y0 = std::max(rect.minY(), outer.rect.minY());
+        float x1 = std::min(rect.maxX(), outer.rect.maxX()), y1 = std::min(rect.maxY(), outer.rect.maxY());
+        c.rect = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+        c.empty = outer.empty || x1 <= x0 || y1 <= y0;
+    }
+    // Less than half a pixel left draws nothing (SDL would read a zero size as "no clip").
+    if (std::lround(c.rect.maxX()) <= std::lround(c.rect.minX()) ||
+        std::lround(c.rect.maxY()) <= std::lround(c.rect.minY()))
+        c.empty = true;
+    clips.push_back(c);
+    applyClip();
+}
+
+void SdlRenderer::popClip() {
+    auto& clips = levels_.back().clips;
+    if (clips.empty()) return;
+    flush();
+    clips.pop_back();
+    applyClip();
+}
+
+void SdlRenderer::pushTarget(Texture2D* target, Color4B clear) {
+    if (!target || !target->isRenderTarget()) {
+        ENGINE_LOG_ERROR("pushTarget: not a render target");
+        return;
+    }
+    SDL_Texture* t = textureFor(target);
+    if (!t) return;
+    flush();
+    if (SDL_SetRenderTarget(renderer_, t) != 0) {
+        ENGINE_LOG_ERROR("cannot draw into a texture: %s", SDL_GetError());
+        SDL_Texture* back = levels_.back().target ? textureFor(levels_.back().target.get()) : nullptr;
+        SDL_SetRenderTarget(renderer_, back);
+        return;
+    }
+    levels_.push_back(Level{target, {}});
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::popTarget() {
+    if (levels_.size() <= 1) return;
+    flush();
+    levels_.pop_back();
+    SDL_Texture* back = levels_.back().target ? textureFor(levels_.back().target.get()) : nullptr;
+    SDL_SetRenderTarget(renderer_, back);
+    applyClip();
+}
+
+std::vector<uint8_t> SdlRenderer::readPixels(int& width, int& height) {
+    flush();
+    Size s = getTargetSize();
+    width = static_cast<int>(s.width);
+    height = static_cast<int>(s.height);
+    std::vector<uint8_t> out(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    if (out.empty()) return out;
+    // Reads the whole target, whatever clip is in force.
+    SDL_Rect all{0, 0, width, height};
+    if (SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_RGBA32, out.data(), width * 4) != 0) {
+        ENGINE_LOG_ERROR("cannot read the frame back: %s", SDL_GetError());
+        out.clear();
+        width = height = 0;
+    }
+    return out;
+}
+
+}  // namespace engine::backend

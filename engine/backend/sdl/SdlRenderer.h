@@ -1,0 +1,67 @@
+#pragma once
+// The render backend on SDL_Renderer (a GPU renderer in a window, the software renderer
+// headless). Triangles are flipped from our y-up space into SDL's y-down one and queued;
+// a batch goes out as one SDL_RenderGeometry call when the texture, blend mode, clip or
+// target changes, or the frame ends.
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/scene/Renderer.h"
+#include "engine/scene/Texture.h"
+
+namespace engine::backend {
+
+class SdlRenderer : public Renderer {
+public:
+    // Takes ownership of `renderer`.
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void beginFrame(Color4B clear) override;
+    void endFrame() override;
+    Size getTargetSize() const override;
+    void drawTriangles(Texture2D* texture, const Vertex* vertices, size_t count, const uint16_t* indices,
+                       size_t indexCount, BlendMode blend) override;
+    void pushClip(const Rect& rect) override;
+    void popClip() override;
+    void pushTarget(Texture2D* target, Color4B clear) override;
+    void popTarget() override;
+    std::vector<uint8_t> readPixels(int& width, int& height) override;
+    size_t getBatchCount() const override { return lastBatches_; }
+
+    SDL_Renderer* sdl() const { return renderer_; }
+    // The SDL texture for `texture`, uploaded (again) when needed; null on failure.
+    SDL_Texture* textureFor(Texture2D* texture);
+
+private:
+    struct Clip {
+        Rect rect;
+        bool empty = false;
+    };
+    struct Level {
+        RefPtr<Texture2D> target;  // null: the output
+        std::vector<Clip> clips;
+    };
+
+    void flush();
+    void applyClip();
+    bool clippedOut() const;
+    int targetHeight() const;
+
+    SDL_Renderer* renderer_;
+    // Bindings check this to know whether their SDL texture still belongs to a live renderer.
+    std::shared_ptr<int> life_;
+    std::vector<Level> levels_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    RefPtr<Texture2D> batchTexture_;
+    SDL_Texture* batchSdlTexture_ = nullptr;
+    BlendMode batchBlend_ = BlendMode::Normal;
+    size_t batches_ = 0, lastBatches_ = 0;
+};
+
+}  // namespace engine::backend

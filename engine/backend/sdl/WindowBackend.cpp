@@ -1,0 +1,243 @@
+#include "engine/backend/sdl/WindowBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/backend/Pictures.h"
+#include "engine/backend/sdl/InputRouter.h"
+#include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/core/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Director.h"
+
+namespace engine {
+
+namespace {
+// A long stall (a debugger, a dragged window) must not turn into one huge game step.
+constexpr double kMaxFrameDelta = 0.25;
+
+KeyCode keyFor(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
+        case SDLK_AC_BACK: return KeyCode::Back;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KeyCode::Enter;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_LEFT: return KeyCode::Left;
+        case SDLK_RIGHT: return KeyCode::Right;
+        case SDLK_UP: return KeyCode::Up;
+        case SDLK_DOWN: return KeyCode::Down;
+        default: return KeyCode::Unknown;
+    }
+}
+}  // namespace
+
+struct WindowBackend::Impl : ApplicationView {
+    Size size;
+    std::string title;
+    SDL_Window* window = nullptr;
+    std::unique_ptr<backend::SdlRenderer> renderer;
+    InputRouter input{Director::getInstance()->getEventDispatcher()};
+    bool minimised = false;
+    bool quit = false;
+    bool videoUp = false;
+
+    bool hasView() const override { return window != nullptr; }
+
+    bool createView(const std::string& t) override {
+        if (window) {
+            SDL_SetWindowTitle(window, t.c_str());
+            return true;
+        }
+        window = SDL_CreateWindow(t.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  static_cast<int>(size.width), static_cast<int>(size.height), SDL_WINDOW_SHOWN);
+        if (!window) {
+            ENGINE_LOG_ERROR("cannot open the window: %s", SDL_GetError());
+            return false;
+        }
+        SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!r) {
+            ENGINE_LOG_WARN("no GPU renderer (%s); drawing in software", SDL_GetError());
+            r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!r) {
+            ENGINE_LOG_ERROR("no renderer for the window: %s", SDL_GetError());
+            SDL_DestroyWindow(window);
+            window = nullptr;
+            return false;
+        }
+        renderer = std::make_unique<backend::SdlRenderer>(r);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(r, &w, &h);
+        Size px(static_cast<float>(w), static_cast<float>(h));
+        Director::getInstance()->setWinSize(px);
+        Director::getInstance()->setRenderer(renderer.get());
+        input.setWindowSize(px);
+        return true;
+    }
+
+    void handle(const SDL_Event& e) {
+        Application* app = Application::getInstance();
+        EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+        switch (e.type) {
+            case SDL_QUIT: quit = true; break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        if (!minimised) {
+                            minimised = true;
+                            input.cancelAll();
+                            app->enterBackground();
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        if (minimised) {
+                            minimised = false;
+                            app->enterForeground();
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: input.cancelAll(); break;
+                    case SDL_WINDOWEVENT_CLOSE: quit = true; break;
+                    default: break;
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                minimised = true;
+                input.cancelAll();
+                app->enterBackground();
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                minimised = false;
+                app->enterForeground();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    input.mouseDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    input.mouseMoved(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    input.mouseUp(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                break;
+            case SDL_FINGERDOWN: input.fingerDown(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y); break;
+            case SDL_FINGERMOTION: input.fingerMoved(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y); break;
+            case SDL_FINGERUP: input.fingerUp(e.tfinger.fingerId, e.tfinger.x, e.tfinger.y); break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat) {
+                    KeyCode k = keyFor(e.key.keysym.sym);
+                    if (k != KeyCode::Unknown) events->keyPressed(k);
+                }
+                break;
+            case SDL_KEYUP: {
+                KeyCode k = keyFor(e.key.keysym.sym);
+                if (k != KeyCode::Unknown) events->keyReleased(k);
+                break;
+            }
+            default: break;
+        }
+    }
+};
+
+bool WindowBackend::displayAvailable() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Without X11 or Wayland there is nothing to show a window on; asking SDL would only
+    // print the probes' complaints.
+    auto set = [](const char* name) {
+        const char* v = SDL_getenv(name);
+        return v && *v;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) return false;
+#endif
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // SDL falls back to drivers that show nothing; they count only when asked for by name
+    // (SDL_VIDEODRIVER), as the smoke test does.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    bool showsNothing = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    bool available = !showsNothing || (asked && *asked);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return available;
+}
+
+WindowBackend::WindowBackend(Size size, std::string title) : impl_(std::make_unique<Impl>()) {
+    impl_->size = size;
+    impl_->title = std::move(title);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        ENGINE_LOG_ERROR("no video: %s", SDL_GetError());
+        return;
+    }
+    impl_->videoUp = true;
+    // The mouse stays a mouse and touches stay touches; we pair them up ourselves.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    Director::getInstance()->setWinSize(size);
+    impl_->input.setWindowSize(size);
+    Application::getInstance()->setView(impl_.get());
+}
+
+WindowBackend::~WindowBackend() {
+    Director* d = Director::getInstance();
+    if (impl_->renderer && d->getRenderer() == impl_->renderer.get()) d->setRenderer(nullptr);
+    if (Application::getInstance()->getView() == impl_.get()) Application::getInstance()->setView(nullptr);
+    impl_->renderer.reset();
+    if (impl_->window) SDL_DestroyWindow(impl_->window);
+    if (impl_->videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+int WindowBackend::run(const std::string& screenshot, int maxFrames) {
+    if (!impl_->videoUp) return 1;
+    Application* app = Application::getInstance();
+    Director* d = Director::getInstance();
+    if (!app->finishLaunching()) {
+        ENGINE_LOG_ERROR("the application did not launch");
+        return 1;
+    }
+    if (!impl_->window && !impl_->createView(impl_->title)) return 1;
+
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    auto now = [freq] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
+    double last = now();
+    SDL_Event e;
+    int frames = 0;
+    while (!impl_->quit && !d->isEnding() && (maxFrames < 0 || frames < maxFrames)) {
+        if (impl_->minimised) {
+            // No frames while in the background: sleep until the window comes back.
+            if (SDL_WaitEvent(&e)) impl_->handle(e);
+            last = now();
+            continue;
+        }
+        while (SDL_PollEvent(&e)) impl_->handle(e);
+        if (impl_->quit || impl_->minimised) continue;
+        double t = now();
+        double interval = std::max(0.001, d->getAnimationInterval());
+        if (t - last < interval) {
+            SDL_Delay(static_cast<Uint32>(std::max(1.0, (interval - (t - last)) * 1000.0 - 0.5)));
+            continue;
+        }
+        double dt = std::min(t - last, kMaxFrameDelta);
+        last = t;
+        d->stepFrame(dt);
+        d->drawFrame();
+        SDL_RenderPresent(impl_->renderer->sdl());
+        ++frames;
+    }
+    if (!screenshot.empty()) {
+        // The presented buffer is gone: draw the last frame again and read it before showing it.
+        d->drawFrame();
+        int w = 0, h = 0;
+        auto pixels = impl_->renderer->readPixels(w, h);
+        if (!backend::writePng(screenshot, w, h, pixels)) return 1;
+    }
+    return 0;
+}
+
+}  // namespace engine
