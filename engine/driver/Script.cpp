@@ -163,7 +163,6 @@ struct ScriptRunner::Impl {
     std::string name;
     int lineNo = 0;
     ScriptResult result;
-    size_t hostSeen = 0, soundsSeen = 0, requestsSeen = 0;
 
     void report(const std::string& what) { r.out_ << name << ":" << lineNo << ": " << what << "\n"; }
     void error(const std::string& what) {
@@ -313,7 +312,7 @@ struct ScriptRunner::Impl {
             case Condition::Kind::Host: {
                 const auto& all = r.records_.host();
                 std::string seen;
-                for (size_t i = hostSeen; i < all.size(); ++i) {
+                for (size_t i = r.hostSeen_; i < all.size(); ++i) {
                     if (hostMatches(all[i], c.key, c.arg)) return {true, {}};
                     seen += (seen.empty() ? "" : ", ") + all[i].method;
                 }
@@ -324,7 +323,7 @@ struct ScriptRunner::Impl {
                 bool sound = c.kind == Condition::Kind::Sound;
                 const auto& all = sound ? r.records_.sounds() : r.records_.requests();
                 std::string seen;
-                for (size_t i = sound ? soundsSeen : requestsSeen; i < all.size(); ++i) {
+                for (size_t i = sound ? r.soundsSeen_ : r.requestsSeen_; i < all.size(); ++i) {
                     if (sound ? soundMatches(all[i].text, c.key) : requestMatches(all[i].text, c.key)) return {true, {}};
                     seen += (seen.empty() ? "" : ", ") + all[i].text;
                 }
@@ -336,9 +335,9 @@ struct ScriptRunner::Impl {
 
     // A check is done: the next host, sound or request check looks only at what comes after.
     void settle(const Condition& c) {
-        if (c.kind == Condition::Kind::Host) hostSeen = r.records_.host().size();
-        if (c.kind == Condition::Kind::Sound) soundsSeen = r.records_.sounds().size();
-        if (c.kind == Condition::Kind::Request) requestsSeen = r.records_.requests().size();
+        if (c.kind == Condition::Kind::Host) r.hostSeen_ = r.records_.host().size();
+        if (c.kind == Condition::Kind::Sound) r.soundsSeen_ = r.records_.sounds().size();
+        if (c.kind == Condition::Kind::Request) r.requestsSeen_ = r.records_.requests().size();
     }
 
     void check(const Outcome& o, const Line& line) {

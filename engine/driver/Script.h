@@ -8,6 +8,7 @@
 // Every expect and until is a check; a script error (unknown command, bad point, a path that
 // names no node where a node is needed, a file that cannot be written) is reported with its
 // line and counts as a failed check. The script goes on after either.
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -35,7 +36,8 @@ public:
     // Messages (failures and errors, "NAME:LINE: ...") go to `out`.
     ScriptRunner(ScriptTarget& target, Records& records, std::ostream& out);
 
-    // Runs script text; `name` labels the messages.
+    // Runs script text; `name` labels the messages. Host, sound and request checks look at
+    // what happened since the previous check of their kind, also across runs.
     ScriptResult run(const std::string& text, const std::string& name);
     // Reads and runs a file; a file that cannot be read is one failure.
     ScriptResult runFile(const std::string& path);
@@ -45,6 +47,7 @@ private:
     ScriptTarget& target_;
     Records& records_;
     std::ostream& out_;
+    size_t hostSeen_ = 0, soundsSeen_ = 0, requestsSeen_ = 0;
 };
 
 // The summary line: "N passed, N failed".
