@@ -287,20 +287,20 @@ LayoutData readLayout(std::string_view text, const std::string& source, std::str
         reader.fail("offset " + std::to_string(doc.GetErrorOffset()), rapidjson::GetParseError_En(doc.GetParseError()));
     } else if (!doc.IsObject()) {
         reader.fail("(file)", "expected an object");
-    } else if (reader.checkKeys(doc, "(file)", {"format", "version", "root", "timeline"})) {
-        auto fmt = doc.FindMember("format");
-        auto ver = doc.FindMember("version");
-        auto root = doc.FindMember("root");
+    } else if (const Value& top = doc; reader.checkKeys(top, "(file)", {"format", "version", "root", "timeline"})) {
+        auto fmt = top.FindMember("format");
+        auto ver = top.FindMember("version");
+        auto root = top.FindMember("root");
         int version = 0;
-        if (fmt == doc.MemberEnd() || !fmt->value.IsString() || std::string_view(fmt->value.GetString()) != "toothfairy-layout")
+        if (fmt == top.MemberEnd() || !fmt->value.IsString() || std::string_view(fmt->value.GetString()) != "toothfairy-layout")
             reader.fail("(file)", "not a layout (\"format\" must be \"toothfairy-layout\")");
-        else if (ver == doc.MemberEnd() || !reader.integer(ver->value, "version", version, 1, 1))
+        else if (ver == top.MemberEnd() || !reader.integer(ver->value, "version", version, 1, 1))
             reader.fail("(file)", "unsupported version");
-        else if (root == doc.MemberEnd())
+        else if (root == top.MemberEnd())
             reader.fail("(file)", "no \"root\" node");
         else if (reader.node(root->value, "", 0, result.root)) {
             ok = true;
-            if (auto tl = doc.FindMember("timeline"); tl != doc.MemberEnd()) {
+            if (auto tl = top.FindMember("timeline"); tl != top.MemberEnd()) {
                 result.timeline.emplace();
                 ok = reader.timeline(tl->value, *result.timeline);
             }

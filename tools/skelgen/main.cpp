@@ -307,7 +307,8 @@ int main(int argc, char** argv) {
 
     // The parts are the pictures the slots name.
     std::map<std::string, Part> parts;
-    if (auto slots = rig.FindMember("slots"); slots != rig.MemberEnd() && slots->value.IsArray()) {
+    const Value& rigRoot = rig;
+    if (auto slots = rigRoot.FindMember("slots"); slots != rigRoot.MemberEnd() && slots->value.IsArray()) {
         for (const auto& s : slots->value.GetArray()) {
             std::string part = s.IsObject() ? str(s, "part") : std::string();
             if (part.empty() || parts.count(part)) continue;
@@ -382,7 +383,7 @@ int main(int argc, char** argv) {
     rapidjson::StringBuffer skeBuf;
     {
         Writer w(skeBuf);
-        if (!writeSkeleton(rig, name, w)) return report(g_error);
+        if (!writeSkeleton(rigRoot, name, w)) return report(g_error);
     }
 
     // What the game will read must read back cleanly and name only pictures the atlas has.
