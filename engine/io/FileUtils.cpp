@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/io/ResourceRoot.h"
 
 namespace fs = std::filesystem;
 
@@ -30,7 +31,11 @@ bool isUnder(const fs::path& file, const fs::path& root) {
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
-    static FileUtils* instance = new FileUtils();
+    static FileUtils* instance = [] {
+        auto* f = new FileUtils();
+        f->root_ = defaultResourceRoot();
+        return f;
+    }();
     return instance;
 }
 
