@@ -9,7 +9,7 @@ namespace {
 struct State {
     std::vector<std::pair<int, Observer>> observers;
     int nextId = 1;
-    std::function<int()> pending;
+    std::vector<std::pair<int, std::function<int()>>> pending;
 };
 
 State& state() {
@@ -23,6 +23,15 @@ void notify(Kind kind, std::string_view text) {
     std::string t(text);
     for (auto& o : observers) o.second(kind, t);
 }
+
+template <class T>
+void eraseId(std::vector<std::pair<int, T>>& list, int id) {
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->first == id) {
+            list.erase(it);
+            return;
+        }
+}
 }  // namespace
 
 int addObserver(Observer observer) {
@@ -31,23 +40,23 @@ int addObserver(Observer observer) {
     return s.nextId++;
 }
 
-void removeObserver(int id) {
-    auto& obs = state().observers;
-    for (auto it = obs.begin(); it != obs.end(); ++it)
-        if (it->first == id) {
-            obs.erase(it);
-            return;
-        }
-}
+void removeObserver(int id) { eraseId(state().observers, id); }
 
 void soundPlayed(std::string_view file) { notify(Kind::Sound, file); }
 void requestSent(std::string_view url) { notify(Kind::Request, url); }
 
-void setPendingRequestsProbe(std::function<int()> probe) { state().pending = std::move(probe); }
+int addPendingRequestsProbe(std::function<int()> probe) {
+    State& s = state();
+    s.pending.emplace_back(s.nextId, std::move(probe));
+    return s.nextId++;
+}
+
+void removePendingRequestsProbe(int id) { eraseId(state().pending, id); }
 
 int pendingRequests() {
-    auto& p = state().pending;
-    return p ? p() : 0;
+    int n = 0;
+    for (auto& p : state().pending) n += p.second();
+    return n;
 }
 
 }  // namespace engine::records

@@ -21,8 +21,11 @@ void soundPlayed(std::string_view file);
 // The HTTP client: a request was sent, by its full URL.
 void requestSent(std::string_view url);
 
-// The HTTP client tells how many of its requests are in flight; without a probe, none are.
-void setPendingRequestsProbe(std::function<int()> probe);
+// Each HTTP client tells how many of its requests are in flight. Returns an id for
+// removePendingRequestsProbe.
+int addPendingRequestsProbe(std::function<int()> probe);
+void removePendingRequestsProbe(int id);
+// The sum over the probes; 0 without any.
 int pendingRequests();
 
 }  // namespace engine::records

@@ -9,7 +9,12 @@
 #include "engine/core/Random.h"
 #include "engine/driver/Records.h"
 #include "engine/driver/Script.h"
+#include "engine/driver/Facts.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/HttpClient.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/io/Settings.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 
@@ -71,7 +76,8 @@ int runHeadless(const Options& o, Records& records) {
 int run(const Options& o, ApplicationDelegate& delegate) {
     setCurrent(o);
     if (o.seed) seedRandom(*o.seed);
-    if (o.resourceRoot) FileUtils::getInstance()->setResourceRoot(*o.resourceRoot);
+    // The store condition reads the game's store (opened in the settings' data directory).
+    facts::setStoreReader([](const std::string& key) { return KeyValueStore::getInstance()->getText(key); });
     // Listening starts before launch: the first host calls come from the game's start-up.
     Records records;
     if (!o.hostLog.empty() && !records.openHostLog(o.hostLog)) {
@@ -97,7 +103,8 @@ int run(const Options& o, ApplicationDelegate& delegate) {
 int main(int argc, const char* const* argv, ApplicationDelegate& game, ApplicationDelegate* demo) {
     Options options;
     std::string error;
-    if (!parseCommandLine(argc, argv, options, error)) {
+    Settings* settings = Settings::getInstance();
+    if (!loadCommandLine(argc, argv, *settings, options, error)) {
         std::fprintf(stderr, "toothfairy: %s\n%s", error.c_str(), usage());
         return 2;
     }
@@ -105,7 +112,12 @@ int main(int argc, const char* const* argv, ApplicationDelegate& game, Applicati
         std::fprintf(stderr, "toothfairy: this build has no demo scene\n");
         return 2;
     }
-    return run(options, options.demoScene ? *demo : game);
+    settings->apply();
+    Label::setDefaultFontPaths(settings->getFontPaths());
+    int status = run(options, options.demoScene ? *demo : game);
+    // Quitting: pending transfers are cancelled (the store flushes itself at exit).
+    HttpClient::destroyInstance();
+    return status;
 }
 
 }  // namespace engine::driver

@@ -78,10 +78,12 @@ const char* usage() {
            "  --headless                 no window, offscreen rendering, fixed 1/60 s steps\n"
            "  --size WxH                 window size in pixels (540x960 windowed, 1080x1920 headless)\n"
            "  --safe-area X,Y,W,H        safe-area rectangle in window pixels (default: the window)\n"
-           "  --data-dir DIR             where the key-value store lives\n"
-           "  --server URL               app server base URL\n"
-           "  --package NAME             the application's own package name\n"
+           "  --data-dir DIR             where the key-value store and the settings file live\n"
+           "  --server URL               app server base URL (also TOOTHFAIRY_SERVER, settings file)\n"
+           "  --package NAME             the application's own package name (also TOOTHFAIRY_PACKAGE)\n"
            "  --res DIR                  resource root\n"
+           "  --fonts A:B                font files tried in order\n"
+           "  --log-level L / --log-file FILE   debug, info, warning, error, off / log to a file\n"
            "  --installed a,b,c          installed packages the desktop host reports\n"
            "  --language N               language number the desktop host reports\n"
            "  --banner-height N          banner height the desktop host reports\n"
@@ -94,17 +96,13 @@ const char* usage() {
            "  --demo-scene               run the driver's demo scene instead of the game (tests only)\n";
 }
 
-bool parseCommandLine(int argc, const char* const* argv, Options& out, std::string& error) {
+bool parseCommandLine(const std::vector<std::string>& args, Options& out, std::string& error) {
     Options o;
     using Handler = std::function<bool(const std::string&)>;
     // Options that take a value; each handler answers whether the value is well formed.
     const std::map<std::string, Handler> valued = {
         {"--size", [&](const std::string& v) { Size s; return parseSize(v, s) && (o.size = s, true); }},
         {"--safe-area", [&](const std::string& v) { Rect r; return parseRect(v, r) && (o.safeArea = r, true); }},
-        {"--data-dir", [&](const std::string& v) { return !v.empty() && (o.dataDir = v, true); }},
-        {"--server", [&](const std::string& v) { o.server = v; return true; }},
-        {"--package", [&](const std::string& v) { return !v.empty() && (o.package = v, true); }},
-        {"--res", [&](const std::string& v) { return !v.empty() && (o.resourceRoot = v, true); }},
         {"--installed",
          [&](const std::string& v) {
              std::vector<std::string> names;
@@ -124,20 +122,30 @@ bool parseCommandLine(int argc, const char* const* argv, Options& out, std::stri
         {"--screenshot", [&](const std::string& v) { return !v.empty() && (o.screenshot = v, true); }},
         {"--frames", [&](const std::string& v) { long long n; return parseInt(v, 0, INT_MAX, n) && (o.frames = int(n), true); }},
     };
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string a = args[i];
+        std::optional<std::string> inlineValue;
+        if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = a.substr(eq + 1);
+            a.resize(eq);
+        }
+        auto it = valued.find(a);
+        if (inlineValue && it == valued.end()) {
+            error = "option '" + a + "' takes no value";
+            return false;
+        }
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--no-ads") {
             o.noAds = true;
         } else if (a == "--demo-scene") {
             o.demoScene = true;
-        } else if (auto it = valued.find(a); it != valued.end()) {
-            if (i + 1 >= argc) {
+        } else if (it != valued.end()) {
+            if (!inlineValue && i + 1 >= args.size()) {
                 error = a + " needs a value";
                 return false;
             }
-            std::string v = argv[++i];
+            std::string v = inlineValue ? *inlineValue : args[++i];
             if (!it->second(v)) {
                 error = a + ": bad value '" + v + "'";
                 return false;
@@ -149,6 +157,12 @@ bool parseCommandLine(int argc, const char* const* argv, Options& out, std::stri
     }
     out = o;
     return true;
+}
+
+bool loadCommandLine(int argc, const char* const* argv, Settings& settings, Options& out, std::string& error,
+                     const Settings::EnvLookup& env) {
+    std::vector<std::string> rest = settings.load(argc, argv, env);
+    return parseCommandLine(rest, out, error);
 }
 
 const Options& current() { return currentOptions(); }

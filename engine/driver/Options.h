@@ -1,12 +1,15 @@
 #pragma once
-// The command line of `toothfairy`. The driver acts on what it owns (backend, size, safe
-// area, seed, script, screenshot, host log); the rest is kept here as settings values for
-// the services and the game's desktop host to read.
+// The command line of `toothfairy`. The engine's settings (engine/io/Settings.h) take the
+// options they own (--server, --package, --data-dir, --res, --fonts, --log-level,
+// --log-file); the driver parses the rest. It acts on what it owns (backend, size, safe
+// area, seed, script, screenshot, host log) and keeps what the game's desktop host reports
+// (--installed, --language, --banner-height, --no-ads) for the host to read.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/io/Settings.h"
 
 namespace engine::driver {
 
@@ -14,10 +17,6 @@ struct Options {
     bool headless = false;
     std::optional<Size> size;           // default: 540x960 windowed, 1080x1920 headless
     std::optional<Rect> safeArea;       // window pixels; default the whole window
-    std::optional<std::string> dataDir;
-    std::optional<std::string> server;  // app server base URL
-    std::optional<std::string> package; // the application's own package name
-    std::optional<std::string> resourceRoot;
     // What the desktop host reports.
     std::optional<std::vector<std::string>> installed;
     std::optional<int> language;
@@ -34,9 +33,14 @@ struct Options {
     Size windowSize() const;
 };
 
-// Parses argv[1..]; false with a message in `error` for an unknown option, a missing value
-// or a malformed one.
-bool parseCommandLine(int argc, const char* const* argv, Options& out, std::string& error);
+// Parses the driver's options ("--opt value" or "--opt=value"); false with a message in
+// `error` for an unknown option, a missing value or a malformed one.
+bool parseCommandLine(const std::vector<std::string>& args, Options& out, std::string& error);
+
+// The whole command line (argv[0] is the program): the settings load their layers and take
+// their options, the driver's options are parsed from the rest.
+bool loadCommandLine(int argc, const char* const* argv, Settings& settings, Options& out, std::string& error,
+                     const Settings::EnvLookup& env = {});
 
 // One line per option, for --help and error messages.
 const char* usage();

@@ -62,7 +62,7 @@ bool requestMatches(std::string_view url, std::string_view wanted) {
         auto cut = rest.find_first_of("/?");
         rest = cut == std::string::npos ? std::string() : rest.substr(cut);
         // A bare host has the path "/".
-        if (rest.empty() || rest.front() == '?') rest.insert(0, "/");
+        if (rest.empty() || rest.front() == '?') rest = "/" + rest;
     }
     return rest == wanted;
 }

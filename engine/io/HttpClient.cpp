@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/core/Records.h"
 #include "engine/scene/Director.h"
 
 namespace engine {
@@ -54,6 +55,7 @@ HttpClient::HttpClient() {
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi_ = curl_multi_init();
     hookId_ = Director::getInstance()->addFrameHook([this] { deliver(); });
+    probeId_ = records::addPendingRequestsProbe([this] { return static_cast<int>(getPendingCount()); });
     worker_ = std::thread([this] { workerLoop(); });
 }
 
@@ -86,6 +88,7 @@ void HttpClient::send(HttpRequest* request) {
         incoming_.emplace_back(request);
         ++pending_;
     }
+    records::requestSent(request->getUrl());
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
@@ -104,6 +107,7 @@ void HttpClient::shutdown() {
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
     multi_ = nullptr;
     Director::getInstance()->removeFrameHook(hookId_);
+    records::removePendingRequestsProbe(probeId_);
 }
 
 bool HttpClient::waitForResponse(long maxMs) {

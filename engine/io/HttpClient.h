@@ -113,6 +113,7 @@ private:
     size_t maxBodyBytes_ = kMaxBodyBytes;
     void* multi_ = nullptr;  // CURLM*
     int hookId_ = 0;
+    int probeId_ = 0;  // in-flight count for the driver (engine/core/Records.h)
     std::thread worker_;
 };
 

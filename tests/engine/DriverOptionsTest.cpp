@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -15,27 +18,21 @@ using namespace engine::driver;
 namespace {
 
 bool parse(std::vector<const char*> args, Options& o, std::string& error) {
-    args.insert(args.begin(), "toothfairy");
-    return parseCommandLine(static_cast<int>(args.size()), args.data(), o, error);
+    return parseCommandLine(std::vector<std::string>(args.begin(), args.end()), o, error);
 }
 
 TEST(DriverOptions, ParsesEveryOption) {
     Options o;
     std::string error;
-    ASSERT_TRUE(parse({"--headless", "--size", "540x960", "--safe-area", "0,40,540,880", "--data-dir", "/tmp/d",
-                       "--server", "http://127.0.0.1:8080", "--package", "com.brix.tooth", "--installed",
-                       "com.a,com.b", "--language", "8", "--banner-height", "60", "--no-ads", "--host-log",
-                       "host.log", "--seed", "42", "--script", "s.txt", "--screenshot", "out.png", "--res", "res",
-                       "--frames", "5"},
+    ASSERT_TRUE(parse({"--headless", "--size", "540x960", "--safe-area", "0,40,540,880", "--installed",
+                       "com.a,com.b", "--language", "8", "--banner-height=60", "--no-ads", "--host-log",
+                       "host.log", "--seed", "42", "--script", "s.txt", "--screenshot", "out.png", "--frames", "5"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.windowSize(), Size(540, 960));
     ASSERT_TRUE(o.safeArea);
     EXPECT_EQ(*o.safeArea, Rect(0, 40, 540, 880));
-    EXPECT_EQ(o.dataDir, "/tmp/d");
-    EXPECT_EQ(o.server, "http://127.0.0.1:8080");
-    EXPECT_EQ(o.package, "com.brix.tooth");
     EXPECT_EQ(o.installed, (std::vector<std::string>{"com.a", "com.b"}));
     EXPECT_EQ(o.language, 8);
     EXPECT_EQ(o.bannerHeight, 60);
@@ -44,7 +41,6 @@ TEST(DriverOptions, ParsesEveryOption) {
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.script, "s.txt");
     EXPECT_EQ(o.screenshot, "out.png");
-    EXPECT_EQ(o.resourceRoot, "res");
     EXPECT_EQ(o.frames, 5);
     EXPECT_FALSE(o.demoScene);
 }
@@ -79,6 +75,8 @@ TEST(DriverOptions, RefusesBadCommandLines) {
         {"--script"},
         {"--frames", "-3"},
         {"headless"},
+        {"--headless=yes"},
+        {"--server", "http://x"},  // the settings' option: not the driver's
     };
     for (const auto& args : bad) {
         Options o;
@@ -86,6 +84,28 @@ TEST(DriverOptions, RefusesBadCommandLines) {
         EXPECT_FALSE(parse(args, o, error)) << args[0];
         EXPECT_FALSE(error.empty()) << args[0];
     }
+}
+
+// The settings take their options wherever they stand; the driver gets the rest.
+TEST(DriverOptions, SettingsTakeTheirOptionsAndTheDriverTheRest) {
+    auto data = std::filesystem::temp_directory_path() / ("driver_opts_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data);
+    std::vector<const char*> argv = {"toothfairy", "--server", "http://127.0.0.1:8080/", "--headless",
+                                     "--data-dir", data.c_str(), "--package=com.brix.tooth", "--seed", "3"};
+    Settings settings;
+    Options o;
+    std::string error;
+    auto noEnv = [](const char*) -> const char* { return nullptr; };
+    ASSERT_TRUE(loadCommandLine(static_cast<int>(argv.size()), argv.data(), settings, o, error, noEnv)) << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.seed, 3u);
+    EXPECT_EQ(settings.getServerUrl(), "http://127.0.0.1:8080");
+    EXPECT_EQ(settings.getPackageName(), "com.brix.tooth");
+    EXPECT_EQ(settings.getDataDir(), data.string());
+    argv.push_back("--nonsense");
+    EXPECT_FALSE(loadCommandLine(static_cast<int>(argv.size()), argv.data(), settings, o, error, noEnv));
+    EXPECT_NE(error.find("--nonsense"), std::string::npos);
+    std::filesystem::remove_all(data);
 }
 
 TEST(DriverFacts, IntegerAndTextFactsFromValuesAndSources) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <rapidjson/document.h>
 
 #include <filesystem>
@@ -56,7 +57,6 @@ protected:
         records.reset();
         facts::clear();
         facts::setStoreReader(nullptr);
-        records::setPendingRequestsProbe(nullptr);
         Application::getInstance()->setDelegate(nullptr);
         Application::getInstance()->reset();
         SceneTest::TearDown();
@@ -328,11 +328,12 @@ TEST_F(DriverScriptTest, ShotsAndDumpsGoToTheirFiles) {
 
 TEST_F(DriverScriptTest, FramesWaitOnWallClockOnlyWhileRequestsAreInFlight) {
     int asked = 0, inFlight = 1;
-    records::setPendingRequestsProbe([&] { return ++asked, inFlight; });
+    int probe = records::addPendingRequestsProbe([&] { return ++asked, inFlight; });
     scene->runAction(Sequence::create({DelayTime::create(0.1), CallFunc::create([&] { inFlight = 0; })}));
     auto r = run("wait 0.25\n");
     EXPECT_EQ(r.failed, 0);
     EXPECT_EQ(asked, 15);  // asked once a frame
+    records::removePendingRequestsProbe(probe);
 }
 
 TEST(DriverSummary, IsTheLineTheToolsRead) {
