@@ -10,6 +10,13 @@ pkgs=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
   default-jdk-headless
 )
+# Optional groups on the command line: "fuzz" adds clang and libFuzzer (docs/fuzzing.md).
+for group in "$@"; do
+  case "$group" in
+    fuzz) pkgs+=(clang libclang-rt-14-dev) ;;
+    *) echo "install-deps.sh: unknown group '$group'" >&2; exit 2 ;;
+  esac
+done
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
