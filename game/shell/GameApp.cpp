@@ -1,6 +1,8 @@
 #include "game/shell/GameApp.h"
 
+#include "engine/bridge/JavaBridge.h"
 #include "engine/scene/Director.h"
+#include "game/host/DesktopHost.h"
 #include "game/framework/SavedKeys.h"
 #include "game/shell/BrixLayers.h"
 #include "game/shell/BrixMain.h"
@@ -14,6 +16,8 @@ bool GameAppDelegate::didFinishLaunching() {
     if (!app->hasView() && !app->createView("My Game")) return false;
     auto* director = engine::Director::getInstance();
     director->setAnimationInterval(1.0 / 60);
+    // On a desktop nothing stands behind the bridge yet: the desktop host answers.
+    if (!engine::bridge::current()) installDesktopHost(DesktopHostConfig{});
     BrixMain main;
     main.onRun();
     // The policy text download starts here once the policy service exists.
