@@ -1,5 +1,6 @@
 #include "game/framework/LanguageManager.h"
 
+#include "engine/io/PropertyList.h"
 #include "game/host/BrixSDKManager.h"
 
 namespace game {
@@ -28,7 +29,8 @@ void LanguageManager::setLanguage(int32_t language) {
 }
 
 void LanguageManager::onReadLanguage() {
-    // The table is read with the property-list reader of the engine's services.
+    engine::Value root = engine::readPropertyList(getFileName(language_));
+    table_ = root.asArray();
 }
 
 }  // namespace game

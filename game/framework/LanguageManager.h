@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/io/Value.h"
+
 #include "game/framework/BrixSingleton.h"
 
 namespace game {
@@ -31,6 +33,8 @@ public:
     void setLanguage(int32_t language);
     void onReadLanguage();
     int32_t getLanguage() const { return language_; }
+    // The elements of the current language's file, in file order (empty when it is missing).
+    const engine::Value::Array& getLanguageTable() const { return table_; }
 
     // "zhongwen" ... "taiyu"; empty outside 1-12.
     static std::string getFileWord(int32_t language);
@@ -41,6 +45,7 @@ private:
     LanguageManager() = default;
 
     int32_t language_ = LANGUAGE_ZHONGWEN;
+    engine::Value::Array table_;
 };
 
 }  // namespace game

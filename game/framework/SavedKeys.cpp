@@ -1,13 +1,11 @@
 #include "game/framework/SavedKeys.h"
 
+#include "engine/io/KeyValueStore.h"
+
 namespace game::savedkeys {
 
-namespace {
-// Kept in memory until the engine's key-value store is there.
-bool g_agree = false;
-}  // namespace
+bool getYinSiAgree() { return engine::KeyValueStore::getInstance()->getBool(kYinSiAgree, false); }
 
-bool getYinSiAgree() { return g_agree; }
-void setYinSiAgree(bool agreed) { g_agree = agreed; }
+void setYinSiAgree(bool agreed) { engine::KeyValueStore::getInstance()->setBool(kYinSiAgree, agreed); }
 
 }  // namespace game::savedkeys

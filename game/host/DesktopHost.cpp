@@ -6,6 +6,7 @@
 
 #include "engine/action/Action.h"
 #include "engine/core/Log.h"
+#include "engine/io/KeyValueStore.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/host/NativeCallbacks.h"
@@ -87,6 +88,7 @@ void DesktopHost::install(HostRegistry& registry) {
     registry.registerVoid("onAllInit", [this] { callbacks::APPListManager::setAppList(joined(config_.installed)); });
     registry.registerVoid("onExit", [] {
         ENGINE_LOG_INFO("host: exit");
+        KeyValueStore::getInstance()->flush();
         Director::getInstance()->end();
     });
     registry.registerVoidString("onApp", [](const std::string& link) { ENGINE_LOG_INFO("host: open app %s", link.c_str()); });

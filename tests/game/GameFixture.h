@@ -3,15 +3,20 @@
 // host the test fills, and game time advanced in exact 1/60 s steps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/bridge/HostRegistry.h"
+#include "engine/io/AudioEngine.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/KeyValueStore.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/framework/BrixData.h"
+#include "game/framework/BrixEffectManager.h"
 #include "game/framework/BrixLocalManager.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LanguageManager.h"
@@ -36,6 +41,7 @@ inline void dropGameSingletons() {
     BrixSoundManager::destroyInstance();
     BrixLocalManager::destroyInstance();
     LanguageManager::destroyInstance();
+    BrixEffectManager::destroyInstance();
 }
 
 class GameTest : public ::testing::Test {
@@ -46,6 +52,13 @@ protected:
         engine::FileUtils::getInstance()->clearSearchPaths();
         backend = std::make_unique<engine::HeadlessBackend>(engine::Size(540, 960));
         engine::bridge::setCurrent(&host);
+        dataDir = std::filesystem::path(::testing::TempDir()) /
+                  ("game_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        store = engine::KeyValueStore::resetInstance(dataDir.string());
+        engine::AudioEngine::getInstance()->stopAllEffects();
+        engine::AudioEngine::getInstance()->clearRecord();
     }
     void TearDown() override {
         director()->reset();
@@ -55,6 +68,16 @@ protected:
         engine::Application::getInstance()->reset();
         engine::bridge::setCurrent(nullptr);
         backend.reset();
+    }
+
+    // A new run of the application over the same saved state: everything in memory is
+    // dropped and the store is read back from its file.
+    void restart() {
+        director()->reset();
+        dropGameSingletons();
+        engine::FileUtils::getInstance()->clearSearchPaths();
+        engine::Application::getInstance()->reset();
+        store = engine::KeyValueStore::resetInstance(dataDir.string());
     }
 
     // Launches the game through its application delegate.
@@ -73,6 +96,8 @@ protected:
         director()->getEventDispatcher()->touchEnded(id, p);
     }
 
+    std::filesystem::path dataDir;
+    engine::KeyValueStore* store = nullptr;
     std::unique_ptr<engine::HeadlessBackend> backend;
     engine::HostRegistry host;
     game::GameAppDelegate delegate;
