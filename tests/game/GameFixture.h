@@ -9,6 +9,7 @@
 
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/bridge/HostRegistry.h"
+#include "engine/event/EventDispatcher.h"
 #include "engine/io/AudioEngine.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/KeyValueStore.h"
