@@ -1,16 +1,31 @@
 #include "engine/core/Log.h"
 
+#include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace engine::log {
 namespace {
 std::mutex g_mutex;  // HTTP worker threads may log too
-LogLevel g_level = LogLevel::Info;
+std::atomic<LogLevel> g_level{LogLevel::Info};
 FILE* g_file = nullptr;
-double (*g_clock)() = nullptr;
-void (*g_observer)(LogLevel, const std::string&) = nullptr;
+std::atomic<double (*)()> g_clock{nullptr};
+std::thread::id g_clockThread;
+std::atomic<double> g_lastStamp{0.0};
+std::atomic<void (*)(LogLevel, const std::string&)> g_observer{nullptr};
+
+// Game time belongs to the main thread; worker threads must not read it while it changes.
+double stamp() {
+    auto clock = g_clock.load();
+    if (!clock) return 0.0;
+    if (std::this_thread::get_id() != g_clockThread) return g_lastStamp.load();
+    double t = clock();
+    g_lastStamp.store(t);
+    return t;
+}
 
 const char* levelName(LogLevel l) {
     switch (l) {
@@ -26,6 +41,20 @@ const char* levelName(LogLevel l) {
 void setLevel(LogLevel level) { g_level = level; }
 LogLevel level() { return g_level; }
 
+bool parseLevel(const std::string& text, LogLevel* out) {
+    std::string t;
+    for (char c : text) t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const struct { const char* name; LogLevel level; } names[] = {
+        {"debug", LogLevel::Debug}, {"info", LogLevel::Info},   {"warning", LogLevel::Warning},
+        {"warn", LogLevel::Warning}, {"error", LogLevel::Error}, {"off", LogLevel::Off}};
+    for (const auto& n : names)
+        if (t == n.name) {
+            *out = n.level;
+            return true;
+        }
+    return false;
+}
+
 bool setFile(const std::string& path) {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_file) {
@@ -37,11 +66,14 @@ bool setFile(const std::string& path) {
     return g_file != nullptr;
 }
 
-void setClock(double (*clock)()) { g_clock = clock; }
+void setClock(double (*clock)()) {
+    g_clockThread = std::this_thread::get_id();
+    g_clock = clock;
+}
 void setObserver(void (*observer)(LogLevel, const std::string&)) { g_observer = observer; }
 
 void writev(LogLevel lvl, const char* fmt, va_list args) {
-    if (lvl < g_level && !g_observer) return;
+    if (lvl < g_level.load() && !g_observer.load()) return;
     va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(nullptr, 0, fmt, copy);
@@ -52,11 +84,11 @@ void writev(LogLevel lvl, const char* fmt, va_list args) {
         std::vsnprintf(buf.data(), buf.size(), fmt, args);
         text.assign(buf.data(), static_cast<size_t>(n));
     }
+    double t = stamp();
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_observer) g_observer(lvl, text);
-    if (lvl < g_level) return;
+    if (auto observer = g_observer.load()) observer(lvl, text);
+    if (lvl < g_level.load()) return;
     FILE* out = g_file ? g_file : stderr;
-    double t = g_clock ? g_clock() : 0.0;
     std::fprintf(out, "[%9.3f %s] %s\n", t, levelName(lvl), text.c_str());
     std::fflush(out);
 }

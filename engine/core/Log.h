@@ -12,9 +12,12 @@ namespace log {
 
 void setLevel(LogLevel level);
 LogLevel level();
+// "debug", "info", "warning" (or "warn"), "error", "off"; case-insensitive. False when unknown.
+bool parseLevel(const std::string& text, LogLevel* out);
 // Appends to FILE instead of standard error; an empty path goes back to standard error.
 bool setFile(const std::string& path);
-// Source of the time stamp (game seconds); the Director installs itself.
+// Source of the time stamp (game seconds); the Director installs itself. The clock is only
+// read on the thread that installed it: lines from other threads carry the last stamp seen there.
 void setClock(double (*clock)());
 
 void write(LogLevel level, const char* fmt, ...) __attribute__((format(printf, 2, 3)));

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/io/ResourceRoot.h"
 
 namespace fs = std::filesystem;
 
@@ -30,11 +30,31 @@ bool isUnder(const fs::path& file, const fs::path& root) {
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
-    static FileUtils* instance = new FileUtils();
+    static FileUtils* instance = [] {
+        auto* f = new FileUtils();
+        f->root_ = defaultResourceRoot();
+        return f;
+    }();
     return instance;
 }
 
-void FileUtils::setResourceRoot(const std::string& dir) { root_ = dir; }
+std::string FileUtils::defaultResourceRoot() {
+#ifdef TOOTHFAIRY_DEFAULT_RES_DIR
+    return TOOTHFAIRY_DEFAULT_RES_DIR;
+#else
+    return "res";
+#endif
+}
+
+FileUtils::FileUtils() { setResourceRoot(defaultResourceRoot()); }
+
+void FileUtils::setResourceRoot(const std::string& dir) {
+    std::error_code ec;
+    fs::path p = dir.empty() ? fs::current_path(ec) : fs::absolute(dir, ec);
+    root_ = ec ? dir : p.lexically_normal().string();
+    // "a/b/" and "a/b" are one root.
+    while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+}
 
 void FileUtils::addSearchPath(const std::string& path) {
     if (!path.empty() && !isSafeRelativeName(path)) {
@@ -55,7 +75,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
         ENGINE_LOG_ERROR("refused resource name '%s': it leaves the resource root", name.c_str());
         return {};
     }
-    fs::path root = root_.empty() ? fs::path(".") : fs::path(root_);
+    fs::path root(root_);
     std::error_code ec;
     for (const auto& sp : searchPaths_) {
         fs::path candidate = root / sp / name;
@@ -70,8 +90,18 @@ std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string
     std::string path = fullPathForFilename(name);
     if (path.empty()) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in) {
+        ENGINE_LOG_ERROR("cannot read '%s'", path.c_str());
+        return std::nullopt;
+    }
+    std::vector<uint8_t> data;
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0)
+        data.insert(data.end(), reinterpret_cast<uint8_t*>(buf), reinterpret_cast<uint8_t*>(buf) + in.gcount());
+    if (in.bad()) {
+        ENGINE_LOG_ERROR("cannot read '%s'", path.c_str());
+        return std::nullopt;
+    }
     return data;
 }
 

@@ -58,6 +58,19 @@ void Director::removeFrameHook(int id) {
         }
 }
 
+int Director::addEndOfFrameHook(std::function<void()> fn) {
+    endOfFrameHooks_.emplace_back(nextHookId_, std::move(fn));
+    return nextHookId_++;
+}
+
+void Director::removeEndOfFrameHook(int id) {
+    for (auto it = endOfFrameHooks_.begin(); it != endOfFrameHooks_.end(); ++it)
+        if (it->first == id) {
+            endOfFrameHooks_.erase(it);
+            return;
+        }
+}
+
 int Director::addPurgeHook(std::function<void()> fn) {
     purgeHooks_.emplace_back(nextHookId_, std::move(fn));
     return nextHookId_++;
@@ -92,6 +105,8 @@ void Director::stepFrame(double dt) {
     for (auto& h : hooks) h.second();
     actions_->update(dt);
     scheduler_->update(dt);
+    auto endHooks = endOfFrameHooks_;
+    for (auto& h : endHooks) h.second();
 }
 
 void Director::drawFrame() {

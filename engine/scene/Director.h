@@ -59,6 +59,10 @@ public:
     // Called at the start of every frame step, before actions (the HTTP client delivers here).
     int addFrameHook(std::function<void()> fn);
     void removeFrameHook(int id);
+    // Called at the end of every frame step, after the scheduled callbacks (the key-value
+    // store persists the frame's writes here).
+    int addEndOfFrameHook(std::function<void()> fn);
+    void removeEndOfFrameHook(int id);
 
     // Caches register what to drop when the scene switcher purges behind the loading curtain.
     int addPurgeHook(std::function<void()> fn);
@@ -91,6 +95,7 @@ private:
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;
     std::vector<std::pair<int, std::function<void()>>> frameHooks_;
+    std::vector<std::pair<int, std::function<void()>>> endOfFrameHooks_;
     std::vector<std::pair<int, std::function<void()>>> purgeHooks_;
     int nextHookId_ = 1;
 };

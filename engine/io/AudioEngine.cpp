@@ -1,0 +1,76 @@
+#include "engine/io/AudioEngine.h"
+
+#include <algorithm>
+
+#include "engine/backend/headless/RecordingAudio.h"
+#include "engine/core/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/scene/Director.h"
+
+namespace engine {
+
+namespace {
+std::unique_ptr<AudioEngine>& current() {
+    static std::unique_ptr<AudioEngine> engine;
+    return engine;
+}
+}  // namespace
+
+AudioEngine* AudioEngine::getInstance() {
+    auto& engine = current();
+    if (!engine) engine = std::make_unique<RecordingAudio>();
+    return engine.get();
+}
+
+void AudioEngine::setInstance(std::unique_ptr<AudioEngine> engine) { current() = std::move(engine); }
+
+void AudioEngine::logOnce(const std::string& name, const std::string& message) {
+    if (reported_.insert(name).second) ENGINE_LOG_ERROR("sound '%s': %s", name.c_str(), message.c_str());
+}
+
+int AudioEngine::playEffect(const std::string& name) {
+    std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+    if (path.empty()) {
+        logOnce(name, "not found");
+        return kNoEffect;
+    }
+    int id = nextId_++;
+    std::string error;
+    if (!startEffect(id, path, &error)) {
+        logOnce(name, error.empty() ? std::string("cannot be played") : error);
+        return kNoEffect;
+    }
+    playing_[id] = name;
+    record_.push_back({SoundEvent::Kind::Started, name, id, Director::getInstance()->getGameTime()});
+    return id;
+}
+
+void AudioEngine::stopEffect(int id) {
+    auto it = playing_.find(id);
+    if (it == playing_.end()) return;
+    haltEffect(id);
+    record_.push_back({SoundEvent::Kind::Stopped, it->second, id, Director::getInstance()->getGameTime()});
+    playing_.erase(it);
+}
+
+void AudioEngine::stopAllEffects() {
+    double now = Director::getInstance()->getGameTime();
+    for (const auto& [id, name] : getPlaying()) {
+        haltEffect(id);
+        record_.push_back({SoundEvent::Kind::Stopped, name, id, now});
+    }
+    playing_.clear();
+}
+
+void AudioEngine::setBackgroundMusicVolume(float volume) {
+    musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    applyMusicVolume(musicVolume_);
+}
+
+const std::map<int, std::string>& AudioEngine::getPlaying() {
+    for (auto it = playing_.begin(); it != playing_.end();)
+        it = isStillPlaying(it->first) ? std::next(it) : playing_.erase(it);
+    return playing_;
+}
+
+}  // namespace engine

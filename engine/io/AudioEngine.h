@@ -1,0 +1,66 @@
+#pragma once
+// Sound effects. The game plays effects by file name (found through the search paths), stops
+// them all, and sets the background-music volume. The backend is chosen at start-up: the
+// window backend plays through the platform mixer, the headless backend plays nothing. Both
+// keep a record of every effect started and stopped, stamped with game time, which tests and
+// the driver read.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct SoundEvent {
+    enum class Kind { Started, Stopped };
+    Kind kind;
+    std::string name;  // as the game named it ("click_btn.mp3")
+    int id;
+    double time;  // game seconds
+};
+
+class AudioEngine {
+public:
+    static constexpr int kNoEffect = -1;
+
+    // The backend set at start-up; a silent recording one until then.
+    static AudioEngine* getInstance();
+    // Takes ownership; null goes back to the silent one.
+    static void setInstance(std::unique_ptr<AudioEngine> engine);
+
+    virtual ~AudioEngine() = default;
+
+    // Plays the file once (no loop, pitch 1, pan 0, gain 1). A missing or undecodable file
+    // plays nothing and is logged once per name; the result is then kNoEffect.
+    int playEffect(const std::string& name);
+    void stopEffect(int id);
+    void stopAllEffects();
+    // 0 ... 1.
+    void setBackgroundMusicVolume(float volume);
+    float getBackgroundMusicVolume() const { return musicVolume_; }
+
+    const std::vector<SoundEvent>& getRecord() const { return record_; }
+    void clearRecord() { record_.clear(); }
+    // Ids started and neither stopped nor known to have finished, with their names.
+    const std::map<int, std::string>& getPlaying();
+
+protected:
+    // Starts the sound at fullPath; false (with a reason) when it cannot be played.
+    virtual bool startEffect(int id, const std::string& fullPath, std::string* error) = 0;
+    virtual void haltEffect(int id) = 0;
+    virtual void applyMusicVolume(float volume) = 0;
+    // Whether an effect the backend started is still sounding (a silent backend cannot tell).
+    virtual bool isStillPlaying(int id) { (void)id; return true; }
+
+private:
+    void logOnce(const std::string& name, const std::string& message);
+
+    int nextId_ = 1;
+    float musicVolume_ = 1.0f;
+    std::map<int, std::string> playing_;
+    std::set<std::string> reported_;
+    std::vector<SoundEvent> record_;
+};
+
+}  // namespace engine
