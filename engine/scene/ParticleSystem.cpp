@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/io/PropertyList.h"
+#include "engine/scene/ParticleLoader.h"
 
 namespace engine {
 
@@ -28,17 +30,29 @@ ParticleSystem::ParticleSystem() = default;
 
 bool ParticleSystem::init() { return true; }
 
-RefPtr<ParticleSystem> ParticleSystem::create(const ParticleConfig& config) {
+RefPtr<ParticleSystem> ParticleSystem::create(const ParticleConfig& config) { return create(config, ""); }
+
+RefPtr<ParticleSystem> ParticleSystem::create(const ParticleConfig& config, const std::string& source) {
     if (config.maxParticles <= 0) {
-        ENGINE_LOG_ERROR("particle system without particles (maxParticles %d)", config.maxParticles);
+        ENGINE_LOG_ERROR("%s: particle system without particles (maxParticles %d)",
+                         source.empty() ? "particle config" : source.c_str(), config.maxParticles);
         return nullptr;
     }
     auto ps = createNode<ParticleSystem>();
     ps->config_ = config;
-    ps->config_.textureImageData.clear();  // decoded once by whoever made the config
     if (ps->config_.life < 0) ps->config_.life = 0;
-    if (!config.textureFileName.empty()) ps->texture_ = TextureCache::getInstance()->addImage(config.textureFileName);
+    if (!config.textureFileName.empty() || !config.textureImageData.empty())
+        ps->texture_ = loadParticleTexture(config, source);
+    ps->config_.textureImageData.clear();  // decoded into the texture; not kept per system
     return ps;
+}
+
+RefPtr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
+    Value description = readPropertyList(plistFile);
+    if (description.isNull()) return nullptr;
+    auto config = particleConfigFromDescription(description, plistFile);
+    if (!config) return nullptr;
+    return create(*config, plistFile);
 }
 
 void ParticleSystem::onEnter() {

@@ -65,6 +65,11 @@ public:
     // A system that starts emitting once it is in the running scene. Null for a config
     // without particles (maxParticles <= 0).
     static RefPtr<ParticleSystem> create(const ParticleConfig& config);
+    // A Particle Designer file through the search paths; null when it cannot be read or
+    // describes no particles. A missing picture leaves plain coloured squares.
+    static RefPtr<ParticleSystem> create(const std::string& plistFile);
+    // `source` names the description in logged errors and finds a picture beside it.
+    static RefPtr<ParticleSystem> create(const ParticleConfig& config, const std::string& source);
 
     const ParticleConfig& getConfig() const { return config_; }
     // Picture of every particle; null draws plain coloured squares.
