@@ -266,6 +266,13 @@ void ScrollView::onExit() {
     Node::onExit();
 }
 
+void ScrollView::cleanup() {
+    // Clean-up cancels the tick that drives inertia and animations: they end here.
+    flinging_ = animating_ = false;
+    velocity_ = Vec2();
+    Node::cleanup();
+}
+
 void ScrollView::visit(Renderer& renderer, const DrawState& parent) {
     if (!isVisible()) return;
     if (!clipping_) {

@@ -95,6 +95,7 @@ public:
     void visit(Renderer& renderer, const DrawState& parent) override;
     void onEnter() override;
     void onExit() override;
+    void cleanup() override;
 
     ScrollView();
     bool init() override;
