@@ -6,7 +6,6 @@
 
 #include "DrawingSupport.h"
 #include "engine/action/GridActions.h"
-#include "engine/backend/Pictures.h"
 #include "engine/core/Random.h"
 #include "engine/scene/GridNode.h"
 #include "engine/scene/MotionStreak.h"
@@ -114,7 +113,7 @@ TEST_F(EffectsShot, EveryWidgetInOneFrame) {
 
     std::filesystem::create_directories("screenshots");
     ASSERT_TRUE(backend->saveScreenshot("screenshots/effects.png"));
-    ASSERT_TRUE(backend::loadPictureFile(std::filesystem::absolute("screenshots/effects.png").string()));
+    ASSERT_TRUE(enginetest::decodeFile("screenshots/effects.png"));
 
     Color4B bg{30, 30, 70, 255};
     // The table: a cell swatch inside the view, nothing of the content above the view.
