@@ -37,12 +37,9 @@ std::string folderOf(const std::string& fileName) {
 }  // namespace
 
 const SkeletonData* SkeletonFactory::loadSkeletonData(const std::string& fileName, const std::string& name) {
+    // The reader logs a missing or malformed file and one without an armature.
     SkeletonData data = loadSkeleton(fileName);
-    if (data.empty()) {
-        // The reader has logged malformed files; a well-formed one may still name no armature.
-        ENGINE_LOG_ERROR("skeleton %s: no armature to show", fileName.c_str());
-        return nullptr;
-    }
+    if (data.empty()) return nullptr;
     std::string key = name.empty() ? data.name : name;
     keep(skeletons_, key, std::make_shared<const SkeletonData>(std::move(data)));
     return findByName(skeletons_, key)->get();
@@ -50,10 +47,7 @@ const SkeletonData* SkeletonFactory::loadSkeletonData(const std::string& fileNam
 
 const TextureAtlasData* SkeletonFactory::loadTextureAtlasData(const std::string& fileName, const std::string& name) {
     TextureAtlasData data = loadTextureAtlas(fileName);
-    if (data.empty()) {
-        ENGINE_LOG_ERROR("atlas %s: no regions to draw", fileName.c_str());
-        return nullptr;
-    }
+    if (data.empty()) return nullptr;
     Atlas atlas;
     std::string picture = folderOf(fileName) + data.imagePath;
     atlas.texture = TextureCache::getInstance()->addImage(picture);
