@@ -4,6 +4,7 @@
 
 #include "engine/backend/headless/RecordingAudio.h"
 #include "engine/core/Log.h"
+#include "engine/core/Records.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
 
@@ -42,6 +43,7 @@ int AudioEngine::playEffect(const std::string& name) {
     }
     playing_[id] = name;
     record_.push_back({SoundEvent::Kind::Started, name, id, Director::getInstance()->getGameTime()});
+    records::soundPlayed(name);
     return id;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/core/Records.h"
 #include "engine/scene/Director.h"
 
 namespace engine {
@@ -54,6 +55,7 @@ HttpClient::HttpClient() {
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi_ = curl_multi_init();
     hookId_ = Director::getInstance()->addFrameHook([this] { deliver(); });
+    probeId_ = records::addPendingRequestsProbe([this] { return static_cast<int>(getPendingCount()); });
     worker_ = std::thread([this] { workerLoop(); });
 }
 
@@ -86,6 +88,7 @@ void HttpClient::send(HttpRequest* request) {
         incoming_.emplace_back(request);
         ++pending_;
     }
+    records::requestSent(request->getUrl());
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
@@ -101,9 +104,12 @@ void HttpClient::shutdown() {
     readyCv_.notify_all();
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
     worker_.join();
+    orphans_.clear();
+    cancelledRequests_.clear();
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
     multi_ = nullptr;
     Director::getInstance()->removeFrameHook(hookId_);
+    records::removePendingRequestsProbe(probeId_);
 }
 
 bool HttpClient::waitForResponse(long maxMs) {
@@ -131,7 +137,9 @@ void HttpClient::deliver() {
 
 void HttpClient::finishTransfer(Transfer* t, int code) {
     RefPtr<HttpResponse> response(new HttpResponse());
-    response->request_ = t->request;
+    // Moved, never copied: reference counts are not atomic, so this thread must not touch
+    // the count of a request the main thread also holds.
+    response->request_ = std::move(t->request);
     long status = 0;
     curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
     response->status_ = status;
@@ -144,10 +152,14 @@ void HttpClient::finishTransfer(Transfer* t, int code) {
     } else {
         response->succeed_ = true;
     }
-    // The body of a failed response is kept too (an error page), unless it was cut off.
-    if (!t->tooBig) response->body_ = std::move(t->body);
+    // A complete answer keeps its body even with an error status (an error page); a broken
+    // transfer has only a fragment, which is dropped.
+    if (code == CURLE_OK) response->body_ = std::move(t->body);
     std::lock_guard<std::mutex> lock(mutex_);
-    if (stopping_) return;
+    if (stopping_) {
+        orphans_.push_back(std::move(response));  // released on the main thread
+        return;
+    }
     ready_.push_back(std::move(response));
     readyCv_.notify_all();
 }
@@ -169,11 +181,11 @@ void HttpClient::workerLoop() {
         }
         for (auto& request : fresh) {
             auto t = std::make_unique<Transfer>();
-            t->request = request;
+            t->request = std::move(request);  // moved, never copied (see finishTransfer)
             t->cap = cap;
             t->easy = curl_easy_init();
             CURL* e = t->easy;
-            curl_easy_setopt(e, CURLOPT_URL, request->getUrl().c_str());
+            curl_easy_setopt(e, CURLOPT_URL, t->request->getUrl().c_str());
             curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
             curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
             curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onData);
@@ -224,10 +236,14 @@ void HttpClient::workerLoop() {
         // Sleeps until a socket is ready, a timer is due or send()/shutdown() wakes it.
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
+    std::vector<RefPtr<HttpRequest>> cancelled;
     for (auto& t : active) {
         curl_multi_remove_handle(multi, t->easy);
         curl_easy_cleanup(t->easy);
+        cancelled.push_back(std::move(t->request));
     }
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& r : cancelled) cancelledRequests_.push_back(std::move(r));  // released on the main thread
 }
 
 }  // namespace engine

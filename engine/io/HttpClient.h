@@ -106,6 +106,9 @@ private:
     std::condition_variable readyCv_;
     std::deque<RefPtr<HttpRequest>> incoming_;
     std::deque<RefPtr<HttpResponse>> ready_;
+    // What the worker leaves at shutdown, for the main thread to release.
+    std::vector<RefPtr<HttpResponse>> orphans_;
+    std::vector<RefPtr<HttpRequest>> cancelledRequests_;
     size_t pending_ = 0;  // sent, not yet delivered
     bool stopping_ = false;
     long connectTimeoutMs_ = kConnectTimeoutMs;
@@ -113,6 +116,7 @@ private:
     size_t maxBodyBytes_ = kMaxBodyBytes;
     void* multi_ = nullptr;  // CURLM*
     int hookId_ = 0;
+    int probeId_ = 0;  // in-flight count for the driver (engine/core/Records.h)
     std::thread worker_;
 };
 

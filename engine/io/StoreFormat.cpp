@@ -50,12 +50,13 @@ bool parseCount(const std::string& t, size_t* out) {
     return true;
 }
 
+// Only the form the writer produces ("-12", never "+12", "012" or "-0").
 bool parseInt(const std::string& t, int64_t* out) {
     if (t.empty() || t.size() > 20) return false;
     errno = 0;
     char* end = nullptr;
     long long v = std::strtoll(t.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || t[0] == '+' || t[0] == ' ') return false;
+    if (errno != 0 || *end != '\0' || std::to_string(v) != t) return false;
     *out = v;
     return true;
 }
@@ -137,7 +138,9 @@ std::optional<StoreMap> decodeStore(const std::string& bytes, std::string* error
             case 's': v = StoreValue::ofString(std::move(value)); break;
             default: return fail("unknown entry type");
         }
-        if (!out.emplace(std::move(key), std::move(v)).second) return fail("repeated key");
+        // The writer emits keys in ascending order, each once.
+        if (!out.empty() && !(out.rbegin()->first < key)) return fail("keys out of order or repeated");
+        out.emplace_hint(out.end(), std::move(key), std::move(v));
     }
     if (cur.pos != body.size()) return fail("data after the entries");
     return out;

@@ -1,26 +1,50 @@
 #include "game/shell/GameApp.h"
 
+#include "engine/bridge/JavaBridge.h"
 #include "engine/scene/Director.h"
+#include "game/host/DesktopHost.h"
+#include "game/framework/SavedKeys.h"
+#include "game/shell/BrixLayers.h"
+#include "game/shell/BrixMain.h"
+#include "game/shell/BrixScreenManager.h"
+#include "game/shell/ShellViews.h"
 
 namespace game {
-
-engine::Scene* startGame() {
-    auto* director = engine::Director::getInstance();
-    director->setAnimationInterval(1.0 / 60);
-    auto scene = engine::Scene::create();
-    director->runWithScene(scene);
-    return scene;
-}
 
 bool GameAppDelegate::didFinishLaunching() {
     auto* app = engine::Application::getInstance();
     if (!app->hasView() && !app->createView("My Game")) return false;
-    startGame();
+    auto* director = engine::Director::getInstance();
+    director->setAnimationInterval(1.0 / 60);
+    // On a desktop nothing stands behind the bridge yet: the desktop host answers.
+    if (!engine::bridge::current()) installDesktopHost(DesktopHostConfig{});
+    BrixMain main;
+    main.onRun();
+    // The policy text download starts here once the policy service exists.
+    if (savedkeys::getYinSiAgree()) {
+        BrixScreenManager::getInstance()->changeScene(SCENE_LOGO, false);
+    } else {
+        BrixMainLayer::getInstance()->addUINode(createConsentDialog());
+    }
     return true;
 }
 
 void GameAppDelegate::didEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
 
-void GameAppDelegate::willEnterForeground() { engine::Director::getInstance()->startAnimation(); }
+void GameAppDelegate::willEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+    if (savedkeys::getYinSiAgree()) return;
+    BrixMainLayer* main = BrixMainLayer::getInstance();
+    // The recorded view is only touched while it is still one of the layer's children.
+    engine::Node* old = main->getUINode();
+    for (auto& child : main->getChildren()) {
+        if (child.get() == old) {
+            main->removeChild(old, true);
+            break;
+        }
+    }
+    main->setUINode(nullptr);
+    main->addUINode(createConsentDialog());
+}
 
 }  // namespace game

@@ -1,19 +1,17 @@
 #pragma once
-// The game's entry point into the engine: the application delegate and the first scene.
+// The game's entry point into the engine: launch, background and foreground.
 #include "engine/scene/Application.h"
-#include "engine/scene/Scene.h"
 
 namespace game {
 
-// Creates the scene root the game runs in and makes it the running scene.
-engine::Scene* startGame();
-
-// Opens the window "My Game" when the backend has none, starts the game, and stops the
-// frame loop while the application is in the background.
+// Launch: the window "My Game" when the backend has none, the 1/60 s frame interval, the
+// scene root with its layers, then the logo scene with consent or the consent dialog without.
 class GameAppDelegate : public engine::ApplicationDelegate {
 public:
     bool didFinishLaunching() override;
+    // The frame loop stops; nothing else (sound is not paused here).
     void didEnterBackground() override;
+    // The frame loop restarts; while consent is missing the consent dialog is built afresh.
     void willEnterForeground() override;
 };
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -85,6 +89,19 @@ public:
     bool released = false;
 };
 
+// Binds a port and closes it again, so that connecting there is refused.
+int portNobodyListensOn() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    EXPECT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    close(fd);
+    return ntohs(addr.sin_port);
+}
+
 struct Seen {
     std::string tag;
     bool ok = false;
@@ -150,38 +167,40 @@ TEST_F(HttpClientTest, ASuccessCarriesStatusBodyAndTagAndNamesTheGame) {
 }
 
 TEST_F(HttpClientTest, FailuresAreReportedWithAnErrorText) {
-    // A port nobody listens on: bind one, then close it.
-    int closedPort;
-    {
-        httplib::Server gone;
-        closedPort = gone.bind_to_any_port("127.0.0.1");
-    }
-    client.setTimeouts(2000, 300);
+    int closedPort = portNobodyListensOn();
     get(server.url("/missing"), "404");
     get("http://127.0.0.1:" + std::to_string(closedPort) + "/x", "refused");
-    get(server.url("/slow"), "timeout");
     get(server.url("/huge"), "huge");
     get(server.url("/huge-chunked"), "huge-chunked");
     get("/port/api/appList?type=1", "no server set");
     get("file:///etc/passwd", "file");
     get(server.url("/to-file"), "redirect to file");
     get(server.url("/redirect/6"), "six redirects");
-    ASSERT_TRUE(handled(9));
-    server.release();
+    ASSERT_TRUE(handled(8));
     for (const auto& s : seen) {
         EXPECT_FALSE(s.ok) << s.tag;
         EXPECT_FALSE(s.error.empty()) << s.tag;
     }
     EXPECT_EQ(byTag("404").status, 404);
     EXPECT_EQ(byTag("404").error, "HTTP status 404");
+    EXPECT_EQ(byTag("404").body, "not here");
     EXPECT_EQ(byTag("refused").status, 0);
-    EXPECT_NE(byTag("timeout").error.find("imed out"), std::string::npos) << byTag("timeout").error;
+    EXPECT_NE(byTag("refused").error.find("onnect"), std::string::npos) << byTag("refused").error;
     for (const char* tag : {"huge", "huge-chunked"}) {
         EXPECT_NE(byTag(tag).error.find("larger than the limit of 8388608 bytes"), std::string::npos) << tag;
         EXPECT_TRUE(byTag(tag).body.empty()) << tag;
     }
     EXPECT_NE(byTag("file").error.find("rotocol"), std::string::npos) << byTag("file").error;
     EXPECT_NE(byTag("six redirects").error.find("edirect"), std::string::npos) << byTag("six redirects").error;
+}
+
+TEST_F(HttpClientTest, ATransferThatTakesTooLongTimesOut) {
+    client.setTimeouts(2000, 300);  // the real limits are 10 s and 30 s
+    get(server.url("/slow"), "timeout");
+    ASSERT_TRUE(handled(1));
+    EXPECT_FALSE(seen[0].ok);
+    EXPECT_NE(seen[0].error.find("imed out"), std::string::npos) << seen[0].error;
+    EXPECT_TRUE(seen[0].body.empty());
 }
 
 TEST_F(HttpClientTest, RedirectsAreFollowedUpToFive) {

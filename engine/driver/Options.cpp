@@ -1,0 +1,171 @@
+#include "engine/driver/Options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace engine::driver {
+
+namespace {
+
+bool parseInt(const std::string& s, long long lo, long long hi, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool parseFloat(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    float v = std::strtof(s.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(s);
+    while (std::getline(in, part, sep)) parts.push_back(part);
+    if (!s.empty() && s.back() == sep) parts.emplace_back();
+    return parts;
+}
+
+bool parseSize(const std::string& s, Size& out) {
+    auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    long long w = 0, h = 0;
+    if (!parseInt(s.substr(0, x), 1, 8192, w) || !parseInt(s.substr(x + 1), 1, 8192, h)) return false;
+    out = Size(static_cast<float>(w), static_cast<float>(h));
+    return true;
+}
+
+bool parseRect(const std::string& s, Rect& out) {
+    auto parts = split(s, ',');
+    if (parts.size() != 4) return false;
+    float v[4];
+    for (int i = 0; i < 4; ++i)
+        if (!parseFloat(parts[i], v[i])) return false;
+    if (v[2] <= 0 || v[3] <= 0) return false;
+    out = Rect(v[0], v[1], v[2], v[3]);
+    return true;
+}
+
+Options& currentOptions() {
+    static Options* o = new Options();
+    return *o;
+}
+
+}  // namespace
+
+Size Options::windowSize() const {
+    if (size) return *size;
+    return headless ? Size(1080, 1920) : Size(540, 960);
+}
+
+const char* usage() {
+    return "usage: toothfairy [options]\n"
+           "  --headless                 no window, offscreen rendering, fixed 1/60 s steps\n"
+           "  --size WxH                 window size in pixels (540x960 windowed, 1080x1920 headless)\n"
+           "  --safe-area X,Y,W,H        safe-area rectangle in window pixels (default: the window)\n"
+           "  --data-dir DIR             where the key-value store and the settings file live\n"
+           "  --server URL               app server base URL (also TOOTHFAIRY_SERVER, settings file)\n"
+           "  --package NAME             the application's own package name (also TOOTHFAIRY_PACKAGE)\n"
+           "  --res DIR                  resource root\n"
+           "  --fonts A:B                font files tried in order\n"
+           "  --log-level L / --log-file FILE   debug, info, warning, error, off / log to a file\n"
+           "  --installed a,b,c          installed packages the desktop host reports\n"
+           "  --language N               language number the desktop host reports\n"
+           "  --banner-height N          banner height the desktop host reports\n"
+           "  --no-ads                   the desktop host never loads a banner or interstitial\n"
+           "  --host-log FILE            append every host call and callback, one a line\n"
+           "  --seed N                   seed the C library's generator (tests only)\n"
+           "  --script FILE              run a driver script, print its summary, exit with its status\n"
+           "  --screenshot FILE          write the last frame as PNG on exit\n"
+           "  --frames N                 without a script: stop after N frames\n"
+           "  --demo-scene               run the driver's demo scene instead of the game (tests only)\n";
+}
+
+bool parseCommandLine(const std::vector<std::string>& args, Options& out, std::string& error) {
+    Options o;
+    using Handler = std::function<bool(const std::string&)>;
+    // Options that take a value; each handler answers whether the value is well formed.
+    const std::map<std::string, Handler> valued = {
+        {"--size", [&](const std::string& v) { Size s; return parseSize(v, s) && (o.size = s, true); }},
+        {"--safe-area", [&](const std::string& v) { Rect r; return parseRect(v, r) && (o.safeArea = r, true); }},
+        {"--installed",
+         [&](const std::string& v) {
+             std::vector<std::string> names;
+             for (auto& p : split(v, ','))
+                 if (!p.empty()) names.push_back(p);
+             o.installed = names;
+             return true;
+         }},
+        {"--language",
+         [&](const std::string& v) { long long n; return parseInt(v, 0, INT_MAX, n) && (o.language = int(n), true); }},
+        {"--banner-height",
+         [&](const std::string& v) { long long n; return parseInt(v, 0, INT_MAX, n) && (o.bannerHeight = int(n), true); }},
+        {"--host-log", [&](const std::string& v) { return !v.empty() && (o.hostLog = v, true); }},
+        {"--seed",
+         [&](const std::string& v) { long long n; return parseInt(v, 0, UINT_MAX, n) && (o.seed = unsigned(n), true); }},
+        {"--script", [&](const std::string& v) { return !v.empty() && (o.script = v, true); }},
+        {"--screenshot", [&](const std::string& v) { return !v.empty() && (o.screenshot = v, true); }},
+        {"--frames", [&](const std::string& v) { long long n; return parseInt(v, 0, INT_MAX, n) && (o.frames = int(n), true); }},
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string a = args[i];
+        std::optional<std::string> inlineValue;
+        if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = a.substr(eq + 1);
+            a.resize(eq);
+        }
+        auto it = valued.find(a);
+        if (inlineValue && it == valued.end()) {
+            error = "option '" + a + "' takes no value";
+            return false;
+        }
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--no-ads") {
+            o.noAds = true;
+        } else if (a == "--demo-scene") {
+            o.demoScene = true;
+        } else if (it != valued.end()) {
+            if (!inlineValue && i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            std::string v = inlineValue ? *inlineValue : args[++i];
+            if (!it->second(v)) {
+                error = a + ": bad value '" + v + "'";
+                return false;
+            }
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    out = o;
+    return true;
+}
+
+bool loadCommandLine(int argc, const char* const* argv, Settings& settings, Options& out, std::string& error,
+                     const Settings::EnvLookup& env) {
+    std::vector<std::string> rest = settings.load(argc, argv, env);
+    return parseCommandLine(rest, out, error);
+}
+
+const Options& current() { return currentOptions(); }
+void setCurrent(const Options& options) { currentOptions() = options; }
+
+}  // namespace engine::driver

@@ -1,0 +1,497 @@
+#include "engine/driver/Script.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Records.h"
+#include "engine/driver/Facts.h"
+#include "engine/driver/NodePath.h"
+#include "engine/driver/Records.h"
+#include "engine/driver/SceneDump.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+
+namespace engine::driver {
+
+namespace {
+
+constexpr int kFramesPerSecond = 60;
+constexpr double kDefaultUntil = 10;
+constexpr double kDefaultDrag = 0.5;
+constexpr int kTouchId = 0;
+
+// A word of a line and where it starts, so that free text can run to the end of the line.
+struct Token {
+    std::string text;
+    size_t start = 0;
+};
+
+struct Line {
+    std::vector<Token> tokens;
+    std::string raw;  // the line without its comment
+    // The raw text from token `first` up to the start of token `end` (or the end of the line).
+    std::string restFrom(size_t first, size_t end) const {
+        if (first >= tokens.size()) return {};
+        size_t stop = end < tokens.size() ? tokens[end].start : raw.size();
+        std::string s = raw.substr(tokens[first].start, stop - tokens[first].start);
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+        return s;
+    }
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// `#` starts a comment at the start of a line, or after a blank when a blank or the end of
+// the line follows it; `#2` in a path stays a tag.
+Line splitLine(const std::string& text) {
+    Line line;
+    size_t first = 0;
+    while (first < text.size() && isBlank(text[first])) ++first;
+    if (first < text.size() && text[first] == '#') return line;
+    std::string raw = text;
+    for (size_t i = 1; i < raw.size(); ++i)
+        if (raw[i] == '#' && isBlank(raw[i - 1]) && (i + 1 == raw.size() || isBlank(raw[i + 1]))) {
+            raw.resize(i);
+            break;
+        }
+    line.raw = raw;
+    size_t i = 0;
+    while (i < raw.size()) {
+        while (i < raw.size() && isBlank(raw[i])) ++i;
+        if (i >= raw.size()) break;
+        size_t start = i;
+        while (i < raw.size() && !isBlank(raw[i])) ++i;
+        line.tokens.push_back({raw.substr(start, i - start), start});
+    }
+    return line;
+}
+
+std::optional<double> parseNumber(const std::string& s) {
+    if (s.empty()) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(s.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<long long> parseInteger(const std::string& s) {
+    if (s.empty()) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return std::nullopt;
+    return v;
+}
+
+// Seconds to whole frames of 1/60 s.
+std::optional<int> parseSeconds(const std::string& s) {
+    auto v = parseNumber(s);
+    if (!v || *v < 0 || *v > 24 * 3600) return std::nullopt;
+    return static_cast<int>(std::lround(*v * kFramesPerSecond));
+}
+
+// Conditions take PATH; a leading '@' is accepted as in points.
+std::optional<NodePath> parsePath(const std::string& s, std::string& error) {
+    return NodePath::parse(!s.empty() && s.front() == '@' ? s.substr(1) : s, &error);
+}
+
+Node* sceneRoot() { return Director::getInstance()->getRunningScene(); }
+
+std::string inQuotes(const std::string& s) { return "'" + s + "'"; }
+
+struct Condition {
+    enum class Kind { Scene, Visible, Hidden, Exists, Missing, Opacity, Text, Store, Host, Sound, Request };
+    Kind kind = Kind::Exists;
+    std::optional<NodePath> path;
+    long long number = 0;
+    std::string key;   // store key, host method, sound file, request path
+    std::string text;  // label text, store value
+    std::optional<std::string> arg;  // host argument
+};
+
+struct Outcome {
+    bool holds = false;
+    std::string why;  // what was found, when it does not hold
+};
+
+struct ConditionShape {
+    const char* word;
+    Condition::Kind kind;
+    size_t min;       // words after the keyword
+    bool freeText;    // the last part runs to the end of the line
+    size_t untilMin;  // words that must stay when `until` takes a trailing time limit
+};
+
+const ConditionShape kShapes[] = {
+    {"scene", Condition::Kind::Scene, 1, false, 1},
+    {"visible", Condition::Kind::Visible, 1, false, 1},
+    {"hidden", Condition::Kind::Hidden, 1, false, 1},
+    {"exists", Condition::Kind::Exists, 1, false, 1},
+    {"missing", Condition::Kind::Missing, 1, false, 1},
+    {"opacity", Condition::Kind::Opacity, 2, false, 2},
+    {"text", Condition::Kind::Text, 1, true, 2},  // PATH and at least one word of text
+    {"store", Condition::Kind::Store, 1, true, 2},
+    {"host", Condition::Kind::Host, 1, true, 1},
+    {"sound", Condition::Kind::Sound, 1, false, 1},
+    {"request", Condition::Kind::Request, 1, false, 1},
+};
+
+const ConditionShape* shapeOf(const std::string& word) {
+    for (const auto& s : kShapes)
+        if (word == s.word) return &s;
+    return nullptr;
+}
+
+}  // namespace
+
+struct ScriptRunner::Impl {
+    Impl(ScriptRunner& runner, std::string scriptName) : r(runner), name(std::move(scriptName)) {}
+    ScriptRunner& r;
+    std::string name;
+    int lineNo = 0;
+    ScriptResult result;
+
+    void report(const std::string& what) { r.out_ << name << ":" << lineNo << ": " << what << "\n"; }
+    void error(const std::string& what) {
+        ++result.failed;
+        report("error: " + what);
+    }
+
+    // One frame; while HTTP requests are in flight, let a little wall-clock time pass so that
+    // answers from a local server can arrive.
+    void advance() {
+        r.target_.step();
+        if (records::pendingRequests() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    std::optional<Vec2> point(const std::string& s) {
+        if (!s.empty() && s.front() == '@') {
+            std::string why;
+            auto path = NodePath::parse(s.substr(1), &why);
+            if (!path) {
+                error("bad point " + inQuotes(s) + ": " + why);
+                return std::nullopt;
+            }
+            Node* node = path->resolve(sceneRoot());
+            if (!node) {
+                error("no node at " + inQuotes(path->text()));
+                return std::nullopt;
+            }
+            return node->getWorldBoundingBox().center();
+        }
+        auto comma = s.find(',');
+        std::optional<double> x, y;
+        if (comma != std::string::npos) {
+            x = parseNumber(s.substr(0, comma));
+            y = parseNumber(s.substr(comma + 1));
+        }
+        if (!x || !y) {
+            error("bad point " + inQuotes(s) + " (X,Y or @PATH)");
+            return std::nullopt;
+        }
+        return Vec2(static_cast<float>(*x), static_cast<float>(*y));
+    }
+
+    // Parses the condition in tokens [first, end) of the line.
+    std::optional<Condition> condition(const Line& line, size_t first, size_t end) {
+        if (first >= end) {
+            error("missing condition");
+            return std::nullopt;
+        }
+        const std::string& word = line.tokens[first].text;
+        const ConditionShape* shape = shapeOf(word);
+        if (!shape) {
+            error("unknown condition " + inQuotes(word));
+            return std::nullopt;
+        }
+        size_t count = end - first - 1;
+        size_t max = shape->freeText ? SIZE_MAX : shape->min;
+        if (count < shape->min || count > max) {
+            error("wrong number of words for " + inQuotes(word));
+            return std::nullopt;
+        }
+        auto tok = [&](size_t i) -> const std::string& { return line.tokens[first + 1 + i].text; };
+        Condition c;
+        c.kind = shape->kind;
+        std::string why;
+        switch (c.kind) {
+            case Condition::Kind::Scene: {
+                auto n = parseInteger(tok(0));
+                if (!n) return error("scene wants a number, got " + inQuotes(tok(0))), std::nullopt;
+                c.number = *n;
+                break;
+            }
+            case Condition::Kind::Opacity: {
+                auto n = parseInteger(tok(1));
+                if (!n || *n < 0 || *n > 255) return error("opacity wants 0-255, got " + inQuotes(tok(1))), std::nullopt;
+                c.number = *n;
+                [[fallthrough]];
+            }
+            case Condition::Kind::Visible:
+            case Condition::Kind::Hidden:
+            case Condition::Kind::Exists:
+            case Condition::Kind::Missing:
+                c.path = parsePath(tok(0), why);
+                if (!c.path) return error("bad path: " + why), std::nullopt;
+                break;
+            case Condition::Kind::Text:
+                c.path = parsePath(tok(0), why);
+                if (!c.path) return error("bad path: " + why), std::nullopt;
+                c.text = line.restFrom(first + 2, end);
+                break;
+            case Condition::Kind::Store:
+                c.key = tok(0);
+                c.text = line.restFrom(first + 2, end);
+                break;
+            case Condition::Kind::Host:
+                c.key = tok(0);
+                if (count > 1) c.arg = line.restFrom(first + 2, end);
+                break;
+            case Condition::Kind::Sound:
+            case Condition::Kind::Request:
+                c.key = tok(0);
+                break;
+        }
+        return c;
+    }
+
+    Outcome evaluate(const Condition& c) {
+        auto node = [&]() { return c.path ? c.path->resolve(sceneRoot()) : nullptr; };
+        switch (c.kind) {
+            case Condition::Kind::Scene: {
+                auto v = facts::getInt("scene");
+                if (!v) return {false, "the game registered no fact 'scene'"};
+                return {*v == c.number, "scene is " + std::to_string(*v)};
+            }
+            case Condition::Kind::Visible:
+            case Condition::Kind::Hidden: {
+                Node* n = node();
+                if (!n) return {false, "no node"};
+                bool visible = n->isVisibleInTree();
+                bool wanted = c.kind == Condition::Kind::Visible;
+                if (visible == wanted) return {true, {}};
+                if (visible) return {false, "it is visible"};
+                for (Node* p = n; p; p = p->getParent())
+                    if (!p->isVisible())
+                        return {false, p == n ? "it is hidden" : "its ancestor " + inQuotes(p->getName()) + " is hidden"};
+                return {false, "it is hidden"};
+            }
+            case Condition::Kind::Exists: return {node() != nullptr, "no node"};
+            case Condition::Kind::Missing: return {node() == nullptr, "the node exists"};
+            case Condition::Kind::Opacity: {
+                Node* n = node();
+                if (!n) return {false, "no node"};
+                return {n->getOpacity() == c.number, "opacity is " + std::to_string(n->getOpacity())};
+            }
+            case Condition::Kind::Text: {
+                Node* n = node();
+                if (!n) return {false, "no node"};
+                auto* label = dynamic_cast<Label*>(n);
+                if (!label) return {false, "it is a " + n->getTypeName() + ", not a label"};
+                return {label->getString() == c.text, "text is " + inQuotes(label->getString())};
+            }
+            case Condition::Kind::Store: {
+                if (!facts::hasStoreReader()) return {false, "no key-value store"};
+                auto v = facts::readStore(c.key);
+                if (!v) return {false, "the key is not stored"};
+                return {*v == c.text, "stored " + inQuotes(*v)};
+            }
+            case Condition::Kind::Host: {
+                const auto& all = r.records_.host();
+                std::string seen;
+                for (size_t i = r.hostSeen_; i < all.size(); ++i) {
+                    if (hostMatches(all[i], c.key, c.arg)) return {true, {}};
+                    seen += (seen.empty() ? "" : ", ") + all[i].method;
+                }
+                return {false, seen.empty() ? "no host call since the last check" : "since the last check: " + seen};
+            }
+            case Condition::Kind::Sound:
+            case Condition::Kind::Request: {
+                bool sound = c.kind == Condition::Kind::Sound;
+                const auto& all = sound ? r.records_.sounds() : r.records_.requests();
+                std::string seen;
+                for (size_t i = sound ? r.soundsSeen_ : r.requestsSeen_; i < all.size(); ++i) {
+                    if (sound ? soundMatches(all[i].text, c.key) : requestMatches(all[i].text, c.key)) return {true, {}};
+                    seen += (seen.empty() ? "" : ", ") + all[i].text;
+                }
+                return {false, (seen.empty() ? std::string("nothing") : seen) + " since the last check"};
+            }
+        }
+        return {};
+    }
+
+    // A check is done: the next host, sound or request check looks only at what comes after.
+    void settle(const Condition& c) {
+        if (c.kind == Condition::Kind::Host) r.hostSeen_ = r.records_.host().size();
+        if (c.kind == Condition::Kind::Sound) r.soundsSeen_ = r.records_.sounds().size();
+        if (c.kind == Condition::Kind::Request) r.requestsSeen_ = r.records_.requests().size();
+    }
+
+    void check(const Outcome& o, const Line& line) {
+        if (o.holds) {
+            ++result.passed;
+        } else {
+            ++result.failed;
+            report("failed: " + line.restFrom(0, line.tokens.size()) + (o.why.empty() ? "" : " (" + o.why + ")"));
+        }
+    }
+
+    bool prepareFile(const std::string& path) {
+        std::error_code ec;
+        auto parent = std::filesystem::path(path).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+        return true;
+    }
+
+    void touch(const std::string& cmd, Vec2 p) {
+        auto* events = Director::getInstance()->getEventDispatcher();
+        if (cmd == "down") events->touchBegan(kTouchId, p);
+        else if (cmd == "move") events->touchMoved(kTouchId, p);
+        else events->touchEnded(kTouchId, p);
+    }
+
+    void command(const Line& line) {
+        const auto& t = line.tokens;
+        const std::string& cmd = t[0].text;
+        size_t n = t.size() - 1;
+        auto arity = [&](size_t lo, size_t hi) {
+            if (n >= lo && n <= hi) return true;
+            error("wrong number of words for " + inQuotes(cmd));
+            return false;
+        };
+        auto* events = Director::getInstance()->getEventDispatcher();
+        if (cmd == "wait") {
+            if (!arity(1, 1)) return;
+            auto frames = parseSeconds(t[1].text);
+            if (!frames) return error("wait wants seconds, got " + inQuotes(t[1].text));
+            for (int i = 0; i < *frames; ++i) advance();
+        } else if (cmd == "expect") {
+            auto c = condition(line, 1, t.size());
+            if (!c) return;
+            check(evaluate(*c), line);
+            settle(*c);
+        } else if (cmd == "until") {
+            // A trailing number is the time limit when the condition is whole without it.
+            size_t end = t.size();
+            double limit = kDefaultUntil;
+            std::string limitText = "10";
+            if (n >= 2) {
+                const ConditionShape* shape = shapeOf(t[1].text);
+                size_t words = n - 1;
+                if (shape && words > shape->untilMin && (shape->freeText || words == shape->min + 1)) {
+                    if (auto s = parseNumber(t.back().text)) {
+                        if (*s < 0) return error("until wants a time limit of 0 or more seconds");
+                        limit = *s;
+                        limitText = t.back().text;
+                        --end;
+                    }
+                }
+            }
+            auto c = condition(line, 1, end);
+            if (!c) return;
+            int frames = static_cast<int>(std::lround(limit * kFramesPerSecond));
+            Outcome o = evaluate(*c);
+            for (int i = 0; i < frames && !o.holds; ++i) {
+                advance();
+                o = evaluate(*c);
+            }
+            if (!o.holds) o.why = "gave up after " + limitText + " s; " + o.why;
+            check(o, line);
+            settle(*c);
+        } else if (cmd == "tap") {
+            if (!arity(1, 1)) return;
+            auto p = point(t[1].text);
+            if (!p) return;
+            events->touchBegan(kTouchId, *p);
+            events->touchEnded(kTouchId, *p);
+        } else if (cmd == "drag") {
+            if (!arity(2, 3)) return;
+            auto from = point(t[1].text);
+            if (!from) return;
+            auto to = point(t[2].text);
+            if (!to) return;
+            int frames = static_cast<int>(std::lround(kDefaultDrag * kFramesPerSecond));
+            if (n == 3) {
+                auto f = parseSeconds(t[3].text);
+                if (!f) return error("drag wants seconds, got " + inQuotes(t[3].text));
+                frames = *f;
+            }
+            frames = std::max(frames, 1);
+            events->touchBegan(kTouchId, *from);
+            for (int i = 1; i <= frames; ++i) {
+                events->touchMoved(kTouchId, Vec2::lerp(*from, *to, static_cast<float>(i) / frames));
+                advance();
+            }
+            events->touchEnded(kTouchId, *to);
+        } else if (cmd == "down" || cmd == "move" || cmd == "up") {
+            if (!arity(1, 1)) return;
+            auto p = point(t[1].text);
+            if (p) touch(cmd, *p);
+        } else if (cmd == "back") {
+            if (!arity(0, 0)) return;
+            events->keyPressed(KeyCode::Back);
+            events->keyReleased(KeyCode::Back);
+        } else if (cmd == "background" || cmd == "foreground") {
+            if (!arity(0, 0)) return;
+            if (cmd == "background")
+                Application::getInstance()->enterBackground();
+            else
+                Application::getInstance()->enterForeground();
+        } else if (cmd == "shot") {
+            if (!arity(1, 1)) return;
+            prepareFile(t[1].text);
+            if (!r.target_.shot(t[1].text)) error("cannot write the screenshot " + inQuotes(t[1].text));
+        } else if (cmd == "dump") {
+            if (!arity(1, 1)) return;
+            prepareFile(t[1].text);
+            if (!writeSceneDump(sceneRoot(), t[1].text)) error("cannot write the dump " + inQuotes(t[1].text));
+        } else {
+            error("unknown command " + inQuotes(cmd));
+        }
+    }
+};
+
+ScriptRunner::ScriptRunner(ScriptTarget& target, Records& records, std::ostream& out)
+    : target_(target), records_(records), out_(out) {}
+
+ScriptResult ScriptRunner::run(const std::string& text, const std::string& name) {
+    Impl impl(*this, name);
+    std::istringstream in(text);
+    std::string raw;
+    while (std::getline(in, raw)) {
+        ++impl.lineNo;
+        Line line = splitLine(raw);
+        if (!line.tokens.empty()) impl.command(line);
+    }
+    return impl.result;
+}
+
+ScriptResult ScriptRunner::runFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        out_ << path << ": error: cannot read the script\n";
+        return {0, 1};
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return run(text.str(), path);
+}
+
+std::string summaryLine(const ScriptResult& result) {
+    return std::to_string(result.passed) + " passed, " + std::to_string(result.failed) + " failed";
+}
+
+}  // namespace engine::driver

@@ -1,0 +1,56 @@
+#pragma once
+// The driver's script language: one command a line, `#` starts a comment. See docs/driver.md.
+//
+//   wait S | until COND [S] | tap P | drag P Q [S] | down P | move P | up P | back
+//   background | foreground | shot FILE | dump FILE | expect COND
+//
+// A point P is `X,Y` in window pixels or `@PATH`, the centre of a node's world bounding box.
+// Every expect and until is a check; a script error (unknown command, bad point, a path that
+// names no node where a node is needed, a file that cannot be written) is reported with its
+// line and counts as a failed check. The script goes on after either.
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+
+namespace engine::driver {
+
+class Records;
+
+// What a script drives.
+class ScriptTarget {
+public:
+    virtual ~ScriptTarget() = default;
+    // One update of exactly 1/60 s, without drawing.
+    virtual void step() = 0;
+    // Draws the current frame and writes it as PNG.
+    virtual bool shot(const std::string& path) = 0;
+};
+
+struct ScriptResult {
+    int passed = 0;
+    int failed = 0;
+};
+
+class ScriptRunner {
+public:
+    // Messages (failures and errors, "NAME:LINE: ...") go to `out`.
+    ScriptRunner(ScriptTarget& target, Records& records, std::ostream& out);
+
+    // Runs script text; `name` labels the messages. Host, sound and request checks look at
+    // what happened since the previous check of their kind, also across runs.
+    ScriptResult run(const std::string& text, const std::string& name);
+    // Reads and runs a file; a file that cannot be read is one failure.
+    ScriptResult runFile(const std::string& path);
+
+private:
+    struct Impl;
+    ScriptTarget& target_;
+    Records& records_;
+    std::ostream& out_;
+    size_t hostSeen_ = 0, soundsSeen_ = 0, requestsSeen_ = 0;
+};
+
+// The summary line: "N passed, N failed".
+std::string summaryLine(const ScriptResult& result);
+
+}  // namespace engine::driver

@@ -1,0 +1,201 @@
+#include "game/framework/BrixBaseView.h"
+
+#include "engine/action/Action.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "game/shell/BrixScreenManager.h"
+
+namespace game {
+
+using engine::Node;
+using engine::RefPtr;
+using engine::Vec2;
+
+namespace {
+
+engine::EventDispatcher* dispatcher() { return engine::Director::getInstance()->getEventDispatcher(); }
+
+// The checks both hit tests share: the node can be seen and touched at all.
+bool isTouchable(Node* node) {
+    return node && node->getParent() && node->isVisible() && node->getOpacity() != 0 &&
+           BrixScreenManager::getScreenNodeVisible(node);
+}
+
+}  // namespace
+
+BrixBaseView::~BrixBaseView() { removeTouchListener(sceneGraphListener_); }
+
+bool BrixBaseView::init() {
+    onRun();
+    return true;
+}
+
+bool BrixBaseView::onTouchBegan(engine::Touch*) { return false; }
+void BrixBaseView::onTouchMoved(engine::Touch*) {}
+void BrixBaseView::onTouchEnded(engine::Touch*) {}
+void BrixBaseView::onTouchCancelled(engine::Touch* touch) { onTouchEnded(touch); }
+
+RefPtr<engine::EventListenerTouchOneByOne> BrixBaseView::makeTouchListener() {
+    auto listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    // The listener lives no longer than this view (the dispatcher drops it with its owner).
+    listener->onTouchBegan = [this](engine::Touch* t) { return onTouchBegan(t); };
+    listener->onTouchMoved = [this](engine::Touch* t) { onTouchMoved(t); };
+    listener->onTouchEnded = [this](engine::Touch* t) { onTouchEnded(t); };
+    listener->onTouchCancelled = [this](engine::Touch* t) { onTouchCancelled(t); };
+    return listener;
+}
+
+RefPtr<engine::EventListenerTouchOneByOne> BrixBaseView::addFixedTouchListener(int priority) {
+    auto listener = makeTouchListener();
+    dispatcher()->addEventListenerWithFixedPriority(listener, priority, this);
+    return listener;
+}
+
+void BrixBaseView::removeTouchListener(RefPtr<engine::EventListenerTouchOneByOne>& listener) {
+    if (listener) dispatcher()->removeEventListener(listener);
+    listener = nullptr;
+}
+
+void BrixBaseView::onEnter() {
+    // Re-entering after a move between parents must not leave two listeners behind.
+    removeTouchListener(sceneGraphListener_);
+    sceneGraphListener_ = makeTouchListener();
+    dispatcher()->addEventListenerWithSceneGraphPriority(sceneGraphListener_, this);
+    Node::onEnter();
+}
+
+void BrixBaseView::onExit() {
+    removeTouchListener(sceneGraphListener_);
+    Node::onExit();
+}
+
+bool BrixBaseView::getIsClickNode(Node* node, const Vec2& point) {
+    if (!isTouchable(node)) return false;
+    Vec2 local = node->getParent()->convertToNodeSpace(point);
+    return node->getBoundingBox().containsPoint(local);
+}
+
+bool BrixBaseView::getIsClickNodeRect(Node* node, const Vec2& point, float size) {
+    if (!isTouchable(node)) return false;
+    Vec2 local = node->getParent()->convertToNodeSpace(point);
+    engine::Rect square(local.x - size / 2, local.y - size / 2, size, size);
+    return node->getBoundingBox().intersects(square);
+}
+
+void BrixBaseView::addGrayLayer() {
+    auto gray = engine::Sprite::create("common/hui.png");
+    if (!gray) return;
+    engine::Size win = engine::Director::getInstance()->getWinSize();
+    engine::Size image = gray->getContentSize();
+    gray->setPosition(win.width / 2, win.height / 2);
+    if (image.width > 0 && image.height > 0) gray->setScale(win.width / image.width, win.height / image.height);
+    addChild(gray);
+}
+
+Node* BrixBaseView::getYingZi(Node* node) {
+    if (!node || !node->getParent()) return nullptr;
+    for (auto& child : node->getParent()->getChildren())
+        if (child->getName() == "yingzi" && child->getTag() == node->getTag()) return child.get();
+    return nullptr;
+}
+
+void BrixBaseView::addSUINode(Node* node, int type) {
+    auto* view = dynamic_cast<BrixBaseView*>(node);
+    if (!view) return;
+    addChild(view);
+    Node* ui = view->getUINode();
+    if (!ui) return;
+    using engine::DelayTime;
+    using engine::EaseBackOut;
+    using engine::ScaleTo;
+    using engine::Sequence;
+    if (type == ADD_UI_ZOOM) {
+        float sx = ui->getScaleX(), sy = ui->getScaleY();
+        ui->setScale(0);
+        ui->runAction(EaseBackOut::create(ScaleTo::create(0.5, sx, sy)));
+    } else if (type == ADD_UI_ZOOM_CHILDREN) {
+        size_t k = 0;
+        for (auto& child : ui->getChildren()) {
+            float sx = child->getScaleX(), sy = child->getScaleY();
+            child->setScale(0);
+            if (k == 0) {
+                child->runAction(EaseBackOut::create(ScaleTo::create(0.5, sx, sy)));
+            } else {
+                child->runAction(Sequence::create({DelayTime::create(0.5 + static_cast<double>(k - 1) * 0.15),
+                                                   EaseBackOut::create(ScaleTo::create(0.3, sx, sy))}));
+            }
+            ++k;
+        }
+    }
+}
+
+void BrixBaseView::removeSUINode(Node* node, int type, std::function<void()> callback) {
+    auto* view = dynamic_cast<BrixBaseView*>(node);
+    if (!view || !view->getParent() || view->getIsClose()) return;
+    view->setIsClose(true);
+    using engine::CallFunc;
+    using engine::DelayTime;
+    using engine::EaseBackIn;
+    using engine::ScaleTo;
+    using engine::Sequence;
+    // The callback may itself tear the pop-up down (a scene change), so hold it while it runs.
+    auto finish = CallFunc::create([view, callback = std::move(callback)] {
+        RefPtr<Node> keep(view);
+        if (callback) callback();
+        if (keep->getParent()) keep->removeFromParent();
+    });
+    Node* ui = view->getUINode();
+    if (type == ADD_UI_ZOOM && ui) {
+        ui->runAction(Sequence::create({EaseBackIn::create(ScaleTo::create(0.5, 0)), finish}));
+    } else if (type == ADD_UI_ZOOM_CHILDREN && ui) {
+        const auto& children = ui->getChildren();
+        long n = static_cast<long>(children.size());
+        long i = n - 1;
+        for (auto& child : children) {
+            if (i == n - 1 && n >= 2) {
+                child->runAction(Sequence::create({DelayTime::create(static_cast<double>(n - 2) * 0.15 + 0.3),
+                                                   EaseBackIn::create(ScaleTo::create(0.5, 0))}));
+            } else if (i > 0) {
+                child->runAction(Sequence::create({DelayTime::create(static_cast<double>(i) * 0.15),
+                                                   EaseBackIn::create(ScaleTo::create(0.3, 0))}));
+            } else {
+                child->runAction(EaseBackIn::create(ScaleTo::create(0.3, 0)));
+            }
+            --i;
+        }
+        view->runAction(Sequence::create({DelayTime::create(static_cast<double>(n - 2) * 0.15 + 0.8), finish}));
+    } else {
+        // Nothing to zoom: close after the time the zoom would have taken.
+        view->runAction(Sequence::create({DelayTime::create(0.5), finish}));
+    }
+}
+
+void SUIView::onEnter() {
+    removeTouchListener(listener_);
+    listener_ = addFixedTouchListener(kTouchPriority);
+    Node::onEnter();
+}
+
+void SUIView::onExit() {
+    removeTouchListener(listener_);
+    Node::onExit();
+}
+
+SUIView::~SUIView() { removeTouchListener(listener_); }
+
+void BrixUIView::onEnter() {
+    removeTouchListener(listener_);
+    listener_ = addFixedTouchListener(kTouchPriority);
+    Node::onEnter();
+}
+
+void BrixUIView::onExit() {
+    removeTouchListener(listener_);
+    Node::onExit();
+}
+
+BrixUIView::~BrixUIView() { removeTouchListener(listener_); }
+
+}  // namespace game

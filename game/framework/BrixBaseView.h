@@ -1,0 +1,108 @@
+#pragma once
+// The base of every view: built once in onRun() at creation, touched through a one-by-one
+// listener it may claim on touch down, with the shared hit tests, the grey backdrop, the
+// shadow lookup and the zoom presentation of pop-ups.
+#include <functional>
+
+#include "engine/event/EventListener.h"
+#include "engine/scene/Node.h"
+
+namespace game {
+
+enum ADD_UI_TYPE {
+    ADD_UI_ZOOM = 1,           // the UI node zooms in / out as a whole
+    ADD_UI_ZOOM_CHILDREN = 2,  // the UI node's children zoom in one after another, out in reverse
+};
+
+class BrixBaseView : public engine::Node {
+public:
+    static engine::RefPtr<BrixBaseView> create() { return engine::createNode<BrixBaseView>(); }
+
+    // Builds the view; called once by init().
+    virtual void onRun() {}
+    // Touch handlers; answering true on began claims the touch (moves, end and cancel follow).
+    virtual bool onTouchBegan(engine::Touch* touch);
+    virtual void onTouchMoved(engine::Touch* touch);
+    virtual void onTouchEnded(engine::Touch* touch);
+    virtual void onTouchCancelled(engine::Touch* touch);
+
+    // Plain slots; none owns its node (the scene graph does).
+    virtual engine::Node* getClickNode() { return clickNode_; }
+    virtual void setClickNode(engine::Node* node) { clickNode_ = node; }
+    virtual engine::Node* getUINode() { return uiNode_; }
+    virtual void setUINode(engine::Node* node) { uiNode_ = node; }
+    virtual engine::Node* getUIBgNode() { return uiBgNode_; }
+    virtual void setUIBgNode(engine::Node* node) { uiBgNode_ = node; }
+    virtual engine::Node* getCallbackNode() { return callbackNode_; }
+    virtual void setCallbackNode(engine::Node* node) { callbackNode_ = node; }
+    virtual bool getIsClose() { return isClose_; }
+    virtual void setIsClose(bool flag) { isClose_ = flag; }
+
+    // `point` in window coordinates. A null node, or one without a parent, is never hit; nor is
+    // a hidden one, one of opacity 0, or one under a hidden ancestor.
+    static bool getIsClickNode(engine::Node* node, const engine::Vec2& point);
+    // The same, hit when the square of side `size` centred on the point meets the node's box.
+    static bool getIsClickNodeRect(engine::Node* node, const engine::Vec2& point, float size);
+    // A grey backdrop over the whole window ("common/hui.png"), added to this view.
+    void addGrayLayer();
+    // The sibling named "yingzi" with the node's tag: its shadow. Null when there is none.
+    static engine::Node* getYingZi(engine::Node* node);
+    // Adds the pop-up `node` (a view) to this view and zooms it in.
+    void addSUINode(engine::Node* node, int type);
+    // Zooms the pop-up out, then runs `callback` (may be empty) and removes it. A second
+    // request while it is closing is ignored.
+    void removeSUINode(engine::Node* node, int type, std::function<void()> callback);
+
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+
+protected:
+    ~BrixBaseView() override;
+    // A one-by-one swallowing listener bound to the four handlers.
+    engine::RefPtr<engine::EventListenerTouchOneByOne> makeTouchListener();
+    // Registers such a listener with a fixed priority, owned (and paused) by this view.
+    engine::RefPtr<engine::EventListenerTouchOneByOne> addFixedTouchListener(int priority);
+    static void removeTouchListener(engine::RefPtr<engine::EventListenerTouchOneByOne>& listener);
+
+private:
+    engine::Node* clickNode_ = nullptr;
+    engine::Node* uiNode_ = nullptr;
+    engine::Node* uiBgNode_ = nullptr;
+    engine::Node* callbackNode_ = nullptr;
+    bool isClose_ = false;
+    engine::RefPtr<engine::EventListenerTouchOneByOne> sceneGraphListener_;
+};
+
+// The shell pop-ups (app wall, exit dialog, policy text, rating, customer service): modal,
+// their listener has fixed priority -4, ahead of every ordinary view.
+class SUIView : public BrixBaseView {
+public:
+    static constexpr int kTouchPriority = -4;
+    static engine::RefPtr<SUIView> create() { return engine::createNode<SUIView>(); }
+    void onEnter() override;
+    void onExit() override;
+
+protected:
+    ~SUIView() override;
+
+private:
+    engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
+};
+
+// Modal pop-ups one step after the shell pop-ups: fixed priority -3.
+class BrixUIView : public BrixBaseView {
+public:
+    static constexpr int kTouchPriority = -3;
+    static engine::RefPtr<BrixUIView> create() { return engine::createNode<BrixUIView>(); }
+    void onEnter() override;
+    void onExit() override;
+
+protected:
+    ~BrixUIView() override;
+
+private:
+    engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
+};
+
+}  // namespace game

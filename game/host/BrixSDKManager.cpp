@@ -1,0 +1,99 @@
+#include "game/host/BrixSDKManager.h"
+
+#include <cstdlib>
+
+#include "engine/bridge/JavaBridge.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/framework/BrixData.h"
+#include "game/framework/LanguageManager.h"
+#include "game/shell/BrixButtonLayer.h"
+#include "game/shell/BrixLayers.h"
+#include "game/shell/BrixScreenManager.h"
+
+namespace game {
+
+using engine::bridge::callHostString;
+using engine::bridge::callHostVoid;
+
+void BrixSDKManager::setPlaceholdersVisible(bool visible) {
+    engine::Scene* root = engine::Director::getInstance()->getRunningScene();
+    if (!root) return;
+    if (auto* bg = root->getChildByName(kBannerBackdropName)) bg->setVisible(visible);
+    if (auto* ads = root->getChildByName(kBannerFrameName)) ads->setVisible(visible);
+}
+
+void BrixSDKManager::showBanner() {
+    if (BrixScreenManager::getInstance()->getCurrentScene() < SCENE_OPENDOOR) return;
+    BrixData* data = BrixData::getInstance();
+    if (data->getBannerClose()) return;
+    data->setBannerVisible(true);
+    changeBanner();
+    callHostVoid("showBanner");
+}
+
+void BrixSDKManager::hideBanner() {
+    setPlaceholdersVisible(false);
+    BrixData::getInstance()->setBannerVisible(false);
+    BrixMainLayer::getInstance()->setPositionY(0);
+    callHostVoid("hideBanner");
+}
+
+void BrixSDKManager::changeBanner() {
+    BrixData* data = BrixData::getInstance();
+    if (!data->getBannerVisible() || !data->getBannerSuccess()) return;
+    setPlaceholdersVisible(true);
+    BrixMainLayer::getInstance()->setPositionY(static_cast<float>(getBannerHeight()));
+}
+
+int BrixSDKManager::getBannerHeight() {
+    auto text = callHostString("getBannerHeight");
+    if (!text) return kBannerExtra;
+    return std::atoi(text->c_str()) + kBannerExtra;
+}
+
+void BrixSDKManager::showChaYeAds() {
+    int32_t scene = BrixScreenManager::getInstance()->getCurrentScene();
+    if (scene == SCENE_OPENDOOR || scene == SCENE_TAKETOOTH || scene == SCENE_TROPHY) showInterstial();
+}
+
+void BrixSDKManager::showInterstial() {
+    if (!BrixButtonLayer::getInstance()->getCanBeShowFull()) return;
+    BrixData::getInstance()->setInterstitialSuccess(false);
+    callHostVoid("showInterstitial");
+}
+
+void BrixSDKManager::showSplash() { callHostVoid("showSplash"); }
+
+void BrixSDKManager::onApp(const std::string& link, const std::string& package, bool isRecommend) {
+    // The app list service decides whether this build may download directly; until it
+    // exists, links are always opened.
+    bool selfType = false;
+    ENGINE_LOG_DEBUG("onApp isRecommend=%d selfType=%d", isRecommend ? 1 : 0, selfType ? 1 : 0);
+    if (isRecommend && selfType)
+        callHostVoid("onDownApp", package);
+    else
+        callHostVoid("onApp", link);
+}
+
+void BrixSDKManager::getLanguage() {
+    auto text = callHostString("getLanguage");
+    if (!text) return;
+    int language = std::atoi(text->c_str());
+    // 0 (or no number) would only ask the host again: the language stays as it is.
+    if (language == LANGUAGE_DEVICE) return;
+    LanguageManager::getInstance()->setLanguage(language);
+}
+
+void BrixSDKManager::onYinSiZhengCe() {
+    // The policy text viewer arrives with the policy text service.
+}
+
+void BrixSDKManager::onExit() { callHostVoid("onExit"); }
+void BrixSDKManager::onAllInit() { callHostVoid("onAllInit"); }
+void BrixSDKManager::showAuthority() { callHostVoid("showAuthority"); }
+void BrixSDKManager::showCommon() { callHostVoid("showCommon"); }
+void BrixSDKManager::onCommon() { callHostVoid("onCommon"); }
+
+}  // namespace game

@@ -1,0 +1,41 @@
+#pragma once
+// The game's only way to the Java host: static calls of the host's methods through the Java
+// bridge (a method that cannot be found is skipped), and the banner bookkeeping that keeps the
+// on-screen placeholders and the main layer's offset in step with the host's banner.
+#include <string>
+
+namespace game {
+
+class BrixSDKManager {
+public:
+    static constexpr const char* kBannerBackdropName = "banner_bg";
+    static constexpr const char* kBannerFrameName = "__ads";
+    // Added to the host's banner height, and the height when the host cannot be asked.
+    static constexpr int kBannerExtra = 15;
+
+    // From the open-door scene on, unless the user closed the banner.
+    static void showBanner();
+    static void hideBanner();
+    // Shows the placeholders and raises the main layer once the banner is wanted and loaded.
+    static void changeBanner();
+    static int getBannerHeight();
+    // 0.5 s after each scene change: an interstitial in the open-door, take-tooth and trophy scenes.
+    static void showChaYeAds();
+    static void showInterstial();
+    static void showSplash();
+    static void onApp(const std::string& link, const std::string& package, bool isRecommend);
+    // Asks the host for the device language and hands it to the language manager.
+    static void getLanguage();
+    // The policy text viewer over everything.
+    static void onYinSiZhengCe();
+    static void onExit();
+    static void onAllInit();
+    static void showAuthority();
+    static void showCommon();
+    static void onCommon();
+
+    // Shows or hides both banner placeholders on the running scene.
+    static void setPlaceholdersVisible(bool visible);
+};
+
+}  // namespace game

@@ -1,0 +1,115 @@
+#include "game/host/DesktopHost.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/action/Action.h"
+#include "engine/core/Log.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/host/NativeCallbacks.h"
+
+namespace game {
+
+using namespace engine;
+
+namespace {
+
+// The host's later callbacks run on the engine's thread, timed on game time.
+void later(double seconds, std::function<void()> fn) {
+    Scene* root = Director::getInstance()->getRunningScene();
+    if (!root) {
+        fn();
+        return;
+    }
+    root->runAction(Sequence::create({DelayTime::create(seconds), CallFunc::create(std::move(fn))}));
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) out += ',';
+        out += items[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+DesktopHost::DesktopHost(DesktopHostConfig config) : config_(std::move(config)) {}
+
+int DesktopHost::languageOfLocale(const std::string& locale) {
+    std::string code;
+    for (char c : locale) {
+        if (!std::isalpha(static_cast<unsigned char>(c))) break;
+        code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    static const struct {
+        const char* code;
+        int number;
+    } kCodes[] = {{"zh", 1}, {"en", 2}, {"ar", 3}, {"pt", 4},  {"es", 5},  {"vi", 6},
+                  {"id", 7}, {"ru", 8}, {"fr", 9}, {"ko", 10}, {"ja", 11}, {"th", 12}};
+    for (auto& entry : kCodes)
+        if (code == entry.code) return entry.number;
+    return 2;
+}
+
+int DesktopHost::languageOfEnvironment() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return languageOfLocale(value);
+    }
+    return 2;
+}
+
+void DesktopHost::install(HostRegistry& registry) {
+    registry.registerVoid("showSplash", [] {
+        later(kSplashSeconds, [] {
+            callbacks::ADSplashActivity::onCloseSplash();
+            callbacks::ADSplashActivity::onSplashClose();
+        });
+    });
+    registry.registerVoid("showBanner", [this] {
+        if (config_.noAds || bannerRequested_) return;
+        bannerRequested_ = true;
+        later(kBannerLoadSeconds, [] { callbacks::ADBannerManager::onBannerSuccess(); });
+    });
+    registry.registerVoid("showInterstitial", [this] {
+        if (config_.noAds) return;
+        callbacks::ADInterstialManager::onInterstitialSuccess();
+        later(kInterstitialSeconds, [] { callbacks::ADInterstialManager::onInterstitialCloseComplete(); });
+    });
+    registry.registerString("getBannerHeight", [this] { return std::to_string(config_.bannerHeight); });
+    registry.registerString("getLanguage", [this] {
+        return std::to_string(config_.language ? *config_.language : languageOfEnvironment());
+    });
+    registry.registerVoid("onAllInit", [this] { callbacks::APPListManager::setAppList(joined(config_.installed)); });
+    registry.registerVoid("onExit", [] {
+        ENGINE_LOG_INFO("host: exit");
+        KeyValueStore::getInstance()->flush();
+        Director::getInstance()->end();
+    });
+    registry.registerVoidString("onApp", [](const std::string& link) { ENGINE_LOG_INFO("host: open app %s", link.c_str()); });
+    registry.registerVoidString("onDownApp", [](const std::string& package) {
+        ENGINE_LOG_INFO("host: download app %s", package.c_str());
+    });
+    registry.registerVoid("showCommon", [] { ENGINE_LOG_INFO("host: shell action"); });
+    registry.registerVoid("onCommon", [] { ENGINE_LOG_INFO("host: common"); });
+    registry.registerVoid("showAuthority", [] { ENGINE_LOG_INFO("host: permissions asked"); });
+    registry.registerVoid("hideBanner", [] { ENGINE_LOG_INFO("host: banner hidden"); });
+}
+
+void installDesktopHost(const DesktopHostConfig& config) {
+    static std::unique_ptr<HostRegistry> registry;
+    static std::unique_ptr<DesktopHost> host;
+    if (!registry) {
+        registry = std::make_unique<HostRegistry>();
+        host = std::make_unique<DesktopHost>(config);
+        host->install(*registry);
+    }
+    bridge::setCurrent(registry.get());
+}
+
+}  // namespace game

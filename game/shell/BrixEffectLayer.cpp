@@ -1,0 +1,74 @@
+#include "game/shell/BrixEffectLayer.h"
+
+#include <cmath>
+
+#include "engine/action/Action.h"
+#include "engine/core/Random.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "game/shell/BrixScreenManager.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kStarKey = "screen_star";
+constexpr const char* kDropViewName = "drop_view";
+}  // namespace
+
+void BrixEffectLayer::onEnter() {
+    Layer::onEnter();
+    schedule([this](float) {
+        if (getIsScreenStar()) addScreenStar();
+    }, kStarKey, kStarInterval);
+
+    auto* events = engine::Director::getInstance()->getEventDispatcher();
+    if (listener_) events->removeEventListener(listener_);
+    listener_ = engine::EventListenerTouchOneByOne::create();
+    listener_->setSwallowTouches(true);
+    // While something is being dragged, no other touch may start.
+    listener_->onTouchBegan = [this](engine::Touch*) { return getChildByName(kDropViewName) != nullptr; };
+    events->addEventListenerWithFixedPriority(listener_, kDragGuardPriority, this);
+}
+
+void BrixEffectLayer::onExit() {
+    unschedule(kStarKey);
+    if (listener_) engine::Director::getInstance()->getEventDispatcher()->removeEventListener(listener_);
+    listener_ = nullptr;
+    Layer::onExit();
+}
+
+void BrixEffectLayer::addParticle(const std::string& file, const engine::Vec2& position) {
+    // Particle systems join with the engine's particle module.
+    (void)file;
+    (void)position;
+}
+
+void BrixEffectLayer::addParticle(const std::string& file, engine::Node* node) {
+    if (!node) return;
+    engine::Vec2 p = node->getPosition();
+    if (node->getParent()) p = node->getParent()->convertToWorldSpace(p);
+    addParticle(file, p);
+}
+
+void BrixEffectLayer::addScreenStar() {
+    engine::Size win = engine::Director::getInstance()->getWinSize();
+    int w = static_cast<int>(std::floor(win.width));
+    int h = static_cast<int>(std::floor(win.height));
+    float big = BrixScreenManager::getScreenBigScale(680, 1024);
+    using namespace engine;
+    for (int i = 0; i < 5; ++i) {
+        auto star = Sprite::create("xingxing.png");
+        if (!star) return;
+        addChild(star);
+        star->setScale(0);
+        int x = randomMod(w);
+        int y = randomMod(h);
+        star->setPosition(static_cast<float>(x), static_cast<float>(y));
+        float target = static_cast<float>(randomMod(10)) / 10.0f * big;
+        star->runAction(Sequence::create({ScaleTo::create(0.3, target), RotateTo::create(0.5, 20),
+                                          FadeTo::create(0.3, 0), RemoveSelf::create()}));
+    }
+}
+
+}  // namespace game

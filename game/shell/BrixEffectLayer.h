@@ -1,0 +1,36 @@
+#pragma once
+// The top layer: screen stars, particles, the dragging view ("drop_view") and hint hands, the
+// loading curtain. While a drag is in progress it swallows every new touch.
+#include <string>
+
+#include "engine/event/EventListener.h"
+#include "engine/scene/Scene.h"
+#include "game/framework/BrixSingleton.h"
+
+namespace game {
+
+class BrixEffectLayer : public engine::Layer, public BrixLayerSingleton<BrixEffectLayer> {
+public:
+    using BrixLayerSingleton<BrixEffectLayer>::getInstance;
+    static constexpr int kDragGuardPriority = -2;
+    static constexpr float kStarInterval = 0.1f;
+
+    // A particle system from `file` (under "particle") at a window position, scaled to the
+    // screen; it stays until the layer is emptied at the next scene change.
+    void addParticle(const std::string& file, const engine::Vec2& position);
+    // At `node`'s position, converted from its parent's space to the window.
+    void addParticle(const std::string& file, engine::Node* node);
+    // Five short-lived stars at random places.
+    void addScreenStar();
+    virtual bool getIsScreenStar() const { return isScreenStar_; }
+    virtual void setIsScreenStar(bool flag) { isScreenStar_ = flag; }
+
+    void onEnter() override;
+    void onExit() override;
+
+private:
+    bool isScreenStar_ = false;
+    engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
+};
+
+}  // namespace game

@@ -1,0 +1,122 @@
+#include "game/shell/BrixScreenManager.h"
+
+#include <algorithm>
+
+#include "engine/action/Action.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/framework/BrixData.h"
+#include "game/framework/BrixSoundManager.h"
+#include "game/host/BrixSDKManager.h"
+#include "game/shell/BrixButtonLayer.h"
+#include "game/shell/BrixEffectLayer.h"
+#include "game/shell/BrixLayers.h"
+#include "game/shell/LoadingView.h"
+#include "game/shell/ShellViews.h"
+
+namespace game {
+
+using namespace engine;
+
+float BrixScreenManager::getScreenBigScale(float w, float h) {
+    Size win = Director::getInstance()->getWinSize();
+    return std::max(win.width / w, win.height / h);
+}
+
+float BrixScreenManager::getScreenSmallScale(float w, float h) {
+    Size win = Director::getInstance()->getWinSize();
+    return std::min(win.width / w, win.height / h);
+}
+
+float BrixScreenManager::getScreenFullScaleX(float w) { return Director::getInstance()->getWinSize().width / w; }
+
+float BrixScreenManager::getScreenFullScaleY(float h) { return Director::getInstance()->getWinSize().height / h; }
+
+bool BrixScreenManager::getScreenNodeVisible(const Node* node) {
+    if (!node) return false;
+    for (const Node* p = node->getParent(); p; p = p->getParent())
+        if (!p->isVisible()) return false;
+    return true;
+}
+
+void BrixScreenManager::changeScene(int32_t scene, bool withLoading) {
+    // A newly won trophy would cancel the change here; the trophy list of this game is empty.
+    currentScene_ = scene;
+    if (Scene* running = Director::getInstance()->getRunningScene()) {
+        running->runAction(Sequence::create({DelayTime::create(0.5), CallFunc::create([] {
+                                                 BrixSDKManager::showChaYeAds();
+                                             })}));
+    }
+    BrixButtonLayer::getInstance()->onNextVisible(false);
+    BrixSDKManager::hideBanner();
+    BrixEffectLayer* effects = BrixEffectLayer::getInstance();
+    effects->setIsScreenStar(false);
+    // Also takes down the curtain of a change still in progress, so only this one completes.
+    effects->removeAllChildren();
+
+    if (!withLoading) {
+        BrixMainLayer::getInstance()->removeAllChildren();
+        BrixBgLayer::getInstance()->removeAllChildren();
+        loadingCallBack();
+        return;
+    }
+    auto curtain = LoadingView::create();
+    if (!curtain) return;
+    effects->addChild(curtain, kLoadingZOrder);
+    LoadingView* view = curtain.get();
+    curtain->runAction(Sequence::create({
+        DelayTime::create(0.3),
+        CallFunc::create([this] { clearOldScene(); }),
+        DelayTime::create(0.3),
+        CallFunc::create([] { Director::getInstance()->purgeCachedData(); }),
+        DelayTime::create(0.3),
+        CallFunc::create([this] { loadingCallBack(); }),
+        DelayTime::create(0.2),
+        CallFunc::create([view] { view->onClear(); }),
+    }));
+}
+
+void BrixScreenManager::clearOldScene() {
+    BrixMainLayer::getInstance()->removeAllChildren();
+    BrixBgLayer::getInstance()->removeAllChildren();
+    BrixUiLayer::getInstance()->removeAllChildren();
+    BrixSoundManager::getInstance()->onStopAllEffect();
+    // The hint hands are taken away here once they exist.
+}
+
+void BrixScreenManager::loadingCallBack() {
+    BrixButtonLayer::getInstance()->changeScene();
+    switch (currentScene_) {
+        case SCENE_LOGO:
+            break;
+        case SCENE_HOME:
+            BrixSDKManager::showBanner();
+            if (!BrixData::getInstance()->getFirstHome()) {
+                BrixSDKManager::onAllInit();
+                BrixData::getInstance()->setFirstHome(true);
+            }
+            BrixEffectLayer::getInstance()->setIsScreenStar(true);
+            break;
+        case SCENE_MAP:
+            // The rating prompt counts map visits here once it exists.
+            BrixSDKManager::showBanner();
+            break;
+        case SCENE_OPENDOOR:
+        case SCENE_TAKETOOTH:
+        case SCENE_BOX:
+        case SCENE_DRESSUP:
+        case SCENE_SHOW:
+            BrixSDKManager::showBanner();
+            break;
+        case SCENE_TROPHY:
+            BrixEffectLayer::getInstance()->setIsScreenStar(true);
+            BrixSDKManager::showBanner();
+            break;
+        default:
+            return;
+    }
+    auto view = createSceneView(currentScene_);
+    BrixMainLayer::getInstance()->addUINode(view);
+}
+
+}  // namespace game

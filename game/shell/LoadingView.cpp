@@ -1,0 +1,50 @@
+#include "game/shell/LoadingView.h"
+
+#include "engine/action/Action.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "game/shell/BrixScreenManager.h"
+
+namespace game {
+
+using namespace engine;
+
+void LoadingView::onEnter() {
+    Node::onEnter();
+    auto* events = Director::getInstance()->getEventDispatcher();
+    if (listener_) events->removeEventListener(listener_);
+    listener_ = EventListenerTouchOneByOne::create();
+    listener_->setSwallowTouches(true);
+    listener_->onTouchBegan = [](Touch*) { return true; };
+    events->addEventListenerWithSceneGraphPriority(listener_, this);
+
+    Size win = Director::getInstance()->getWinSize();
+    Vec2 centre(win.width / 2, win.height / 2);
+    if (auto bg = Sprite::create("loader/logo_bj.png")) {
+        bg->setScale(BrixScreenManager::getScreenFullScaleX680_1024(), BrixScreenManager::getScreenFullScaleY680_1024());
+        bg->setPosition(centre);
+        bg->setOpacity(0);
+        addChild(bg);
+        bg->runAction(FadeTo::create(0.5, 255));
+    }
+    if (auto name = Sprite::create("loader/logo_cn.png")) {
+        name->setScale(BrixScreenManager::getScreenSmallScale(680, 680));
+        name->setPosition(centre);
+        name->setOpacity(0);
+        addChild(name);
+        name->runAction(FadeTo::create(0.5, 255));
+    }
+}
+
+void LoadingView::onExit() {
+    if (listener_) Director::getInstance()->getEventDispatcher()->removeEventListener(listener_);
+    listener_ = nullptr;
+    Node::onExit();
+}
+
+void LoadingView::onClear() {
+    runAction(Sequence::create({DelayTime::create(1.5), RemoveSelf::create()}));
+}
+
+}  // namespace game

@@ -1,0 +1,22 @@
+#pragma once
+// The loading curtain: covers the window while a scene is torn down and the next one built,
+// swallowing every touch, then dissolves in tiles and removes itself.
+#include "engine/event/EventListener.h"
+#include "engine/scene/Node.h"
+
+namespace game {
+
+class LoadingView : public engine::Node {
+public:
+    static engine::RefPtr<LoadingView> create() { return engine::createNode<LoadingView>(); }
+    // Dissolves over 1.5 s from the bottom-left towards the top-right, then removes itself.
+    void onClear();
+
+    void onEnter() override;
+    void onExit() override;
+
+private:
+    engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
+};
+
+}  // namespace game

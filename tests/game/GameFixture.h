@@ -1,0 +1,107 @@
+#pragma once
+// A fresh game per test: every singleton dropped, a headless 540x960 frame, an in-process
+// host the test fills, and game time advanced in exact 1/60 s steps.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/bridge/HostRegistry.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/io/AudioEngine.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/framework/BrixData.h"
+#include "game/framework/BrixEffectManager.h"
+#include "game/framework/BrixLocalManager.h"
+#include "game/framework/BrixSoundManager.h"
+#include "game/framework/LanguageManager.h"
+#include "game/shell/BrixButtonLayer.h"
+#include "game/shell/BrixEffectLayer.h"
+#include "game/shell/BrixLayers.h"
+#include "game/shell/BrixScreenManager.h"
+#include "game/shell/GameApp.h"
+
+namespace gametest {
+
+inline void dropGameSingletons() {
+    using namespace game;
+    BrixBgLayer::destroyInstance();
+    BrixMainLayer::destroyInstance();
+    BrixButtonLayer::destroyInstance();
+    BrixMiniGameLayer::destroyInstance();
+    BrixUiLayer::destroyInstance();
+    BrixEffectLayer::destroyInstance();
+    BrixScreenManager::destroyInstance();
+    BrixData::destroyInstance();
+    BrixSoundManager::destroyInstance();
+    BrixLocalManager::destroyInstance();
+    LanguageManager::destroyInstance();
+    BrixEffectManager::destroyInstance();
+}
+
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        director()->reset();
+        dropGameSingletons();
+        engine::FileUtils::getInstance()->clearSearchPaths();
+        backend = std::make_unique<engine::HeadlessBackend>(engine::Size(540, 960));
+        engine::bridge::setCurrent(&host);
+        dataDir = std::filesystem::path(::testing::TempDir()) /
+                  ("game_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        store = engine::KeyValueStore::resetInstance(dataDir.string());
+        engine::AudioEngine::getInstance()->stopAllEffects();
+        engine::AudioEngine::getInstance()->clearRecord();
+    }
+    void TearDown() override {
+        director()->reset();
+        dropGameSingletons();
+        engine::FileUtils::getInstance()->clearSearchPaths();
+        engine::Application::getInstance()->setDelegate(nullptr);
+        engine::Application::getInstance()->reset();
+        engine::bridge::setCurrent(nullptr);
+        backend.reset();
+    }
+
+    // A new run of the application over the same saved state: everything in memory is
+    // dropped and the store is read back from its file.
+    void restart() {
+        director()->reset();
+        dropGameSingletons();
+        engine::FileUtils::getInstance()->clearSearchPaths();
+        engine::Application::getInstance()->reset();
+        store = engine::KeyValueStore::resetInstance(dataDir.string());
+    }
+
+    // Launches the game through its application delegate.
+    bool launch() {
+        engine::Application::getInstance()->setDelegate(&delegate);
+        return backend->launch();
+    }
+    static engine::Director* director() { return engine::Director::getInstance(); }
+    static engine::Scene* root() { return director()->getRunningScene(); }
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) director()->stepFrame(1.0 / 60);
+    }
+    static void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
+    static void tap(engine::Vec2 p, int id = 1) {
+        director()->getEventDispatcher()->touchBegan(id, p);
+        director()->getEventDispatcher()->touchEnded(id, p);
+    }
+
+    std::filesystem::path dataDir;
+    engine::KeyValueStore* store = nullptr;
+    std::unique_ptr<engine::HeadlessBackend> backend;
+    engine::HostRegistry host;
+    game::GameAppDelegate delegate;
+};
+
+}  // namespace gametest

@@ -1,0 +1,222 @@
+// Scene changes with and without the curtain, the interstitial hook, the one-time host
+// initialisation, the splash flow, and the scale functions.
+#include "engine/bridge/JavaBridge.h"
+#include "engine/event/EventDispatcher.h"
+#include "game/framework/BrixBaseView.h"
+#include "game/framework/SavedKeys.h"
+#include "game/host/DesktopHost.h"
+#include "game/shell/LoadingView.h"
+#include "game/shell/LogoView.h"
+#include "tests/game/GameFixture.h"
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+class SceneSwitchTest : public gametest::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        savedkeys::setYinSiAgree(true);
+    }
+    static BrixScreenManager* screens() { return BrixScreenManager::getInstance(); }
+    static LoadingView* curtain() {
+        for (auto& c : BrixEffectLayer::getInstance()->getChildren())
+            if (auto* v = dynamic_cast<LoadingView*>(c.get())) return v;
+        return nullptr;
+    }
+    static Node* view() { return BrixMainLayer::getInstance()->getUINode(); }
+    static std::vector<std::string> callbacks(const BridgeRecorder& r) {
+        std::vector<std::string> out;
+        for (auto& rec : r.records())
+            if (rec.kind == BridgeRecord::Kind::Callback) out.push_back(rec.method);
+        return out;
+    }
+    static size_t count(const BridgeRecorder& r, const std::string& method) {
+        size_t n = 0;
+        for (auto& rec : r.records())
+            if (rec.kind == BridgeRecord::Kind::Call && rec.method == method) ++n;
+        return n;
+    }
+};
+
+// A claiming view under the curtain, to see whether touches get through.
+class CountingView : public BrixBaseView {
+public:
+    static RefPtr<CountingView> create() { return createNode<CountingView>(); }
+    bool onTouchBegan(Touch*) override {
+        ++began;
+        return true;
+    }
+    int began = 0;
+};
+
+TEST_F(SceneSwitchTest, CurtainTimeline) {
+    ASSERT_TRUE(launch());
+    auto below = CountingView::create();
+    BrixMiniGameLayer::getInstance()->addChild(below);
+    Node* logo = view();
+    RefPtr<Node> keepLogo(logo);
+    screens()->changeScene(SCENE_MAP, true);
+    EXPECT_EQ(screens()->getCurrentScene(), SCENE_MAP);
+    LoadingView* c = curtain();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->getLocalZOrder(), BrixScreenManager::kLoadingZOrder);
+
+    int touches = 0;
+    auto touch = [&] {
+        director()->getEventDispatcher()->touchBegan(++touches, {270, 480});
+        director()->getEventDispatcher()->touchEnded(touches, {270, 480});
+    };
+    // The old scene goes at 0.3 s, the new one is built at 0.9 s, the curtain is gone at 2.6 s.
+    frames(17);
+    EXPECT_EQ(keepLogo->getParent(), BrixMainLayer::getInstance());
+    touch();
+    frames(1);
+    EXPECT_EQ(keepLogo->getParent(), nullptr);
+    EXPECT_EQ(BrixMainLayer::getInstance()->getChildrenCount(), 0u);
+    frames(35);  // 0.9 s - 1 frame
+    EXPECT_EQ(BrixMainLayer::getInstance()->getChildrenCount(), 0u);
+    frames(1);
+    ASSERT_EQ(BrixMainLayer::getInstance()->getChildrenCount(), 1u);
+    EXPECT_EQ(view()->getName(), "map_view");
+    touch();
+    frames(101);  // 2.6 s - 1 frame
+    ASSERT_EQ(curtain(), c);
+    touch();
+    EXPECT_EQ(below->began, 0);
+    frames(1);
+    EXPECT_EQ(curtain(), nullptr);
+    touch();
+    EXPECT_EQ(below->began, 1);
+}
+
+TEST_F(SceneSwitchTest, CurtainHasTheBackdropAndTheNameFadingIn) {
+    ASSERT_TRUE(launch());
+    screens()->changeScene(SCENE_HOME, true);
+    LoadingView* c = curtain();
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->getChildrenCount(), 2u);
+    Node* bg = c->getChildren()[0].get();
+    EXPECT_EQ(bg->getOpacity(), 0);
+    Rect box = bg->getWorldBoundingBox();
+    EXPECT_NEAR(box.minX(), 0, 0.01);
+    EXPECT_NEAR(box.maxX(), 540, 0.01);
+    EXPECT_NEAR(box.maxY(), 960, 0.01);
+    seconds(0.5);
+    EXPECT_EQ(bg->getOpacity(), 255);
+    EXPECT_EQ(c->getChildren()[1]->getOpacity(), 255);
+}
+
+TEST_F(SceneSwitchTest, SecondChangeDuringTheCurtainWins) {
+    ASSERT_TRUE(launch());
+    screens()->changeScene(SCENE_MAP, true);
+    seconds(0.5);
+    screens()->changeScene(SCENE_OPENDOOR, true);
+    for (int i = 0; i < 240; ++i) {
+        frames(1);
+        for (auto& child : BrixMainLayer::getInstance()->getChildren()) EXPECT_NE(child->getName(), "map_view");
+    }
+    ASSERT_EQ(BrixMainLayer::getInstance()->getChildrenCount(), 1u);
+    EXPECT_EQ(view()->getName(), "opendoor_view");
+    EXPECT_EQ(curtain(), nullptr);
+    EXPECT_EQ(screens()->getCurrentScene(), SCENE_OPENDOOR);
+}
+
+TEST_F(SceneSwitchTest, WithoutCurtainTheViewIsBuiltInTheSameCall) {
+    ASSERT_TRUE(launch());
+    auto pop = Node::create();
+    BrixUiLayer::getInstance()->addChild(pop);
+    screens()->changeScene(SCENE_TAKETOOTH, false);
+    EXPECT_EQ(curtain(), nullptr);
+    ASSERT_EQ(BrixMainLayer::getInstance()->getChildrenCount(), 1u);
+    EXPECT_EQ(view()->getName(), "taketooth_view");
+    EXPECT_EQ(pop->getParent(), BrixUiLayer::getInstance());  // the UI layer stays
+
+    // A value outside 1-9 empties the layers and builds nothing.
+    screens()->changeScene(42, false);
+    EXPECT_EQ(BrixMainLayer::getInstance()->getChildrenCount(), 0u);
+}
+
+TEST_F(SceneSwitchTest, InterstitialComesHalfASecondAfterEnteringOnlyThreeScenes) {
+    ASSERT_TRUE(launch());
+    for (int scene = SCENE_LOGO; scene <= SCENE_TROPHY; ++scene) {
+        BridgeRecorder calls;
+        screens()->changeScene(scene, scene != SCENE_LOGO);
+        frames(29);
+        EXPECT_FALSE(calls.called("showInterstitial")) << "scene " << scene;
+        frames(1);
+        bool wanted = scene == SCENE_OPENDOOR || scene == SCENE_TAKETOOTH || scene == SCENE_TROPHY;
+        EXPECT_EQ(calls.called("showInterstitial"), wanted) << "scene " << scene;
+        seconds(3);
+        EXPECT_EQ(count(calls, "showInterstitial"), wanted ? 1u : 0u) << "scene " << scene;
+    }
+}
+
+TEST_F(SceneSwitchTest, HostInitialisationOnlyOnTheFirstHomeEntry) {
+    ASSERT_TRUE(launch());
+    BridgeRecorder calls;
+    screens()->changeScene(SCENE_HOME, false);
+    EXPECT_EQ(count(calls, "onAllInit"), 1u);
+    EXPECT_TRUE(BrixData::getInstance()->getFirstHome());
+    EXPECT_TRUE(BrixEffectLayer::getInstance()->getIsScreenStar());
+    screens()->changeScene(SCENE_MAP, false);
+    EXPECT_FALSE(BrixEffectLayer::getInstance()->getIsScreenStar());
+    screens()->changeScene(SCENE_HOME, true);
+    seconds(3);
+    EXPECT_EQ(count(calls, "onAllInit"), 1u);
+    EXPECT_EQ(view()->getName(), "home_view");
+    screens()->changeScene(SCENE_TROPHY, false);
+    EXPECT_TRUE(BrixEffectLayer::getInstance()->getIsScreenStar());
+}
+
+TEST_F(SceneSwitchTest, SplashLeadsFromTheLogoToHomeWithTheCurtain) {
+    DesktopHost desktop;
+    desktop.install(host);
+    BridgeRecorder calls;
+    ASSERT_TRUE(launch());
+    ASSERT_NE(dynamic_cast<LogoView*>(view()), nullptr);
+    // Splash asked at 0.5 s, closed by the host 1.5 s later, home asked for 0.3 s after that.
+    frames(119);
+    EXPECT_TRUE(callbacks(calls).empty());
+    frames(1);
+    EXPECT_EQ(callbacks(calls), (std::vector<std::string>{"onCloseSplash", "onSplashClose"}));
+    EXPECT_EQ(screens()->getCurrentScene(), SCENE_LOGO);
+    frames(17);
+    EXPECT_EQ(screens()->getCurrentScene(), SCENE_LOGO);
+    frames(1);
+    EXPECT_EQ(screens()->getCurrentScene(), SCENE_HOME);
+    EXPECT_NE(curtain(), nullptr);
+    seconds(2.6);
+    EXPECT_EQ(curtain(), nullptr);
+    EXPECT_EQ(view()->getName(), "home_view");
+}
+
+TEST_F(SceneSwitchTest, SplashCloseOutsideTheLogoDoesNothing) {
+    DesktopHost desktop;
+    desktop.install(host);
+    ASSERT_TRUE(launch());
+    screens()->changeScene(SCENE_MAP, false);
+    seconds(3);
+    EXPECT_EQ(screens()->getCurrentScene(), SCENE_MAP);
+    EXPECT_EQ(view()->getName(), "map_view");
+}
+
+TEST_F(SceneSwitchTest, ScaleFunctionsOnAFullHdWindow) {
+    director()->setWinSize({1080, 1920});
+    EXPECT_FLOAT_EQ(BrixScreenManager::getScreenBigScale(680, 1024), 1.875f);
+    EXPECT_FLOAT_EQ(BrixScreenManager::getScreenSmallScale(680, 1024), 1080.0f / 680);
+    EXPECT_FLOAT_EQ(BrixScreenManager::getScreenFullScaleX(680), 1080.0f / 680);
+    EXPECT_FLOAT_EQ(BrixScreenManager::getScreenFullScaleY(1024), 1.875f);
+    EXPECT_FLOAT_EQ(BrixScreenManager::getScreenBigScale680_1024(), 1.875f);
+    EXPECT_FLOAT_EQ(BrixScreenManager::getScreenSmallScale680_1024(), 1080.0f / 680);
+    EXPECT_FLOAT_EQ(BrixScreenManager::getScreenFullScaleX680_1024(), 1080.0f / 680);
+    EXPECT_FLOAT_EQ(BrixScreenManager::getScreenFullScaleY680_1024(), 1.875f);
+    // A landscape window swaps which axis decides.
+    director()->setWinSize({2048, 1024});
+    EXPECT_FLOAT_EQ(BrixScreenManager::getScreenBigScale(680, 1024), 2048.0f / 680);
+    EXPECT_FLOAT_EQ(BrixScreenManager::getScreenSmallScale(680, 1024), 1.0f);
+}
+
+}  // namespace
