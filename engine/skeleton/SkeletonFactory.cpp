@@ -40,7 +40,8 @@ const SkeletonData* SkeletonFactory::loadSkeletonData(const std::string& fileNam
     // The reader logs a missing or malformed file and one without an armature.
     SkeletonData data = loadSkeleton(fileName);
     if (data.empty()) return nullptr;
-    std::string key = name.empty() ? data.name : name;
+    std::string key = !name.empty() ? name : (!data.name.empty() ? data.name : fileName);
+    if (data.name.empty()) data.name = key;
     keep(skeletons_, key, std::make_shared<const SkeletonData>(std::move(data)));
     return findByName(skeletons_, key)->get();
 }
@@ -52,7 +53,8 @@ const TextureAtlasData* SkeletonFactory::loadTextureAtlasData(const std::string&
     std::string picture = folderOf(fileName) + data.imagePath;
     atlas.texture = TextureCache::getInstance()->addImage(picture);
     if (!atlas.texture) ENGINE_LOG_ERROR("atlas %s: picture %s not found", fileName.c_str(), picture.c_str());
-    std::string key = name.empty() ? data.name : name;
+    std::string key = !name.empty() ? name : (!data.name.empty() ? data.name : fileName);
+    if (data.name.empty()) data.name = key;
     atlas.data = std::make_shared<const TextureAtlasData>(std::move(data));
     keep(atlases_, key, std::move(atlas));
     return findByName(atlases_, key)->data.get();

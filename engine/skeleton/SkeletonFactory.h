@@ -14,11 +14,12 @@ namespace engine::skeleton {
 
 class SkeletonFactory {
 public:
-    // Reads a skeleton file and keeps it under `name` (empty: the name inside the file).
+    // Reads a skeleton file and keeps it under `name` (empty: the name inside the file, or the
+    // file name when it has none, which then becomes the data's name).
     // Null, with a logged error, when the file is missing or malformed or has no armature.
     const SkeletonData* loadSkeletonData(const std::string& fileName, const std::string& name = "");
     // Reads an atlas file and its picture (the "imagePath" beside the file, through the texture
-    // cache) and keeps it under `name` (empty: the name inside the file). Null, logged, when the
+    // cache) and keeps it under `name` (empty: as for skeletons). Null, logged, when the
     // file cannot be read; a missing picture is logged and the atlas kept without one.
     const TextureAtlasData* loadTextureAtlasData(const std::string& fileName, const std::string& name = "");
 

@@ -69,8 +69,9 @@ LayoutNodes buildLayoutNodes(const LayoutData& data) {
     return out;
 }
 
-RefPtr<Node> createLayoutNode(const std::string& fileName, bool withTimeline) {
+RefPtr<Node> createLayoutNode(const std::string& fileName, bool withTimeline, bool* loaded) {
     LayoutData data = loadLayout(fileName);
+    if (loaded) *loaded = data.valid;
     LayoutNodes nodes = buildLayoutNodes(data);
     if (withTimeline && data.valid && data.timeline) {
         auto timeline = std::make_shared<const TimelineData>(std::move(*data.timeline));

@@ -26,7 +26,8 @@ LayoutNodes buildLayoutNodes(const LayoutData& data);
 
 // Reads `fileName` through FileUtils and builds it. With `withTimeline` and a timeline in the
 // file, a TimelineAction is run on the root, standing on frame 0 until it is told to play.
-// A missing or malformed file gives an empty node (the reader has logged why).
-RefPtr<Node> createLayoutNode(const std::string& fileName, bool withTimeline = true);
+// A missing or malformed file gives an empty node (the reader has logged why); `loaded`, when
+// given, tells the two apart.
+RefPtr<Node> createLayoutNode(const std::string& fileName, bool withTimeline = true, bool* loaded = nullptr);
 
 }  // namespace engine::studio

@@ -4,7 +4,7 @@
 #include "engine/scene/Director.h"
 #include "engine/studio/LayoutNodes.h"
 #include "engine/studio/TimelineAction.h"
-#include "game/framework/ScreenScale.h"
+#include "game/shell/BrixScreenManager.h"
 
 namespace game {
 
@@ -14,12 +14,15 @@ using engine::Size;
 using engine::Vec2;
 
 ScreenScales ScreenScales::forDesign(float w, float h) {
-    return {getScreenBigScale(w, h), getScreenSmallScale(w, h), getScreenFullScaleX(w), getScreenFullScaleY(h)};
+    using S = BrixScreenManager;
+    return {S::getScreenBigScale(w, h), S::getScreenSmallScale(w, h), S::getScreenFullScaleX(w),
+            S::getScreenFullScaleY(h)};
 }
 
 ScreenScales ScreenScales::forDesign680_1024() {
-    return {getScreenBigScale680_1024(), getScreenSmallScale680_1024(), getScreenFullScaleX680_1024(),
-            getScreenFullScaleY680_1024()};
+    using S = BrixScreenManager;
+    return {S::getScreenBigScale680_1024(), S::getScreenSmallScale680_1024(), S::getScreenFullScaleX680_1024(),
+            S::getScreenFullScaleY680_1024()};
 }
 
 void applyScaleType(Node* node, SCALETYPE scale, const ScreenScales& s) {
@@ -35,6 +38,8 @@ void applyScaleType(Node* node, SCALETYPE scale, const ScreenScales& s) {
 }
 
 namespace {
+
+constexpr float kW = BrixScreenManager::kDesignWidth, kH = BrixScreenManager::kDesignHeight;
 
 Vec2 alignedOrigin(ALIGNTYPE align, float sx, float sy, float w, float h) {
     Size win = engine::Director::getInstance()->getWinSize();
@@ -79,13 +84,12 @@ RefPtr<Node> BrixReaderManager::getNodeFromStudio(const std::string& file, ALIGN
 }
 
 RefPtr<Node> BrixReaderManager::getNodeFromStudio680_1024(const std::string& file, ALIGNTYPE align, SCALETYPE scale) {
-    return load(file, align, scale, kDesignWidth, kDesignHeight, ScreenScales::forDesign680_1024(), false);
+    return load(file, align, scale, kW, kH, ScreenScales::forDesign680_1024(), false);
 }
 
 RefPtr<Node> BrixReaderManager::getActionNodeFromStudio(const std::string& file, ALIGNTYPE align, SCALETYPE scale,
                                                         bool loop) {
-    RefPtr<Node> root =
-        load(file, align, scale, kDesignWidth, kDesignHeight, ScreenScales::forDesign(kDesignWidth, kDesignHeight), true);
+    RefPtr<Node> root = load(file, align, scale, kW, kH, ScreenScales::forDesign(kW, kH), true);
     if (auto* timeline = engine::studio::TimelineAction::getFrom(root)) timeline->gotoFrameAndPlay(0, loop);
     return root;
 }

@@ -6,7 +6,7 @@ engine::RefPtr<DragonBonesView> DragonBonesView::create() { return engine::creat
 
 bool DragonBonesView::init() {
     factory_ = std::make_unique<engine::skeleton::SkeletonFactory>();
-    return true;
+    return BrixBaseView::init();
 }
 
 void DragonBonesView::addDragonBonesAnimate(const std::string& skeleton, const std::string& atlas, int playTimes) {

@@ -4,14 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene/Node.h"
 #include "engine/skeleton/ArmatureDisplay.h"
 #include "engine/skeleton/SkeletonFactory.h"
+#include "game/framework/BrixBaseView.h"
 
 namespace game {
 
-// TODO(base views): derive from BrixBaseView once it lands; the view adds nothing virtual.
-class DragonBonesView : public engine::Node {
+// Adds nothing virtual and keeps the base's empty onRun.
+class DragonBonesView : public BrixBaseView {
 public:
     // Null on failure.
     static engine::RefPtr<DragonBonesView> create();
@@ -27,6 +27,9 @@ public:
     engine::skeleton::SkeletonFactory& getFactory() { return *factory_; }
 
     bool init() override;
+
+protected:
+    ~DragonBonesView() override = default;
 
 private:
     std::unique_ptr<engine::skeleton::SkeletonFactory> factory_;

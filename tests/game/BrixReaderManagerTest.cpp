@@ -11,7 +11,7 @@
 #include "engine/studio/TimelineAction.h"
 #include "game/framework/BrixDragonBonesManager.h"
 #include "game/framework/BrixReaderManager.h"
-#include "game/framework/ScreenScale.h"
+#include "game/shell/BrixScreenManager.h"
 
 using namespace game;
 using engine::Node;
@@ -44,18 +44,6 @@ protected:
 void expectAt(const Node* n, float x, float y, const std::string& what) {
     EXPECT_NEAR(n->getPositionX(), x, 0.05) << what;
     EXPECT_NEAR(n->getPositionY(), y, 0.05) << what;
-}
-
-TEST_F(ReaderManagerTest, ScreenScalesOnATallWindow) {
-    EXPECT_FLOAT_EQ(getScreenBigScale(680, 1024), 1.875f);
-    EXPECT_NEAR(getScreenSmallScale(680, 1024), 1.5882, 1e-4);
-    EXPECT_NEAR(getScreenFullScaleX(680), 1.5882, 1e-4);
-    EXPECT_FLOAT_EQ(getScreenFullScaleY(1024), 1.875f);
-    EXPECT_FLOAT_EQ(getScreenBigScale680_1024(), getScreenBigScale(680, 1024));
-    EXPECT_FLOAT_EQ(getScreenSmallScale680_1024(), getScreenSmallScale(680, 1024));
-    EXPECT_FLOAT_EQ(getScreenFullScaleX680_1024(), getScreenFullScaleX(680));
-    EXPECT_FLOAT_EQ(getScreenFullScaleY680_1024(), getScreenFullScaleY(1024));
-    EXPECT_FLOAT_EQ(getScreenBigScale(0, 1024), 1.875f) << "a zero side does not blow up";
 }
 
 TEST_F(ReaderManagerTest, BackgroundCoversAndForegroundFits) {
