@@ -1,6 +1,7 @@
 // The resource chain end to end on the headless backend: the sample layout with its looping
-// timeline, the emo skeleton with its looping animation, and one sound, built from res/ and
-// loaded the way the game loads them. Leaves proof_chain.png in the working directory.
+// timeline, the emo skeleton with its looping animation, a particle burst and one sound, built
+// from res/ and loaded the way the game loads them. Leaves proof_chain.png in the working
+// directory.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/io/AudioEngine.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/studio/TimelineAction.h"
 #include "game/framework/BrixDragonBonesManager.h"
@@ -60,14 +62,27 @@ TEST(ProofOfChainTest, LayoutSkeletonAndSoundFromTheResourceTree) {
     EXPECT_EQ(audio->getRecord()[0].name, "sound/click_btn.mp3");
     audio->stopAllEffects();
 
-    // Both loops last two seconds, so frames two seconds apart match and frames a second
-    // apart do not.
+    // Both loops last two seconds, so frames two seconds apart match (the burst left out) and
+    // frames a second apart do not.
     for (int i = 0; i < 48; ++i) backend.frame();  // 0.8 s
     std::vector<uint8_t> early = backend.pixels();
-    for (int i = 0; i < 60; ++i) backend.frame();  // 1.8 s: lamp on, title fading in
+    for (int i = 0; i < 24; ++i) backend.frame();  // 1.2 s: a burst of stars
+
+    std::srand(3);
+    RefPtr<engine::ParticleSystem> stars = engine::ParticleSystem::create("particle/xiaoxing.plist");
+    ASSERT_TRUE(stars);
+    stars->setPosition(420, 600);
+    scene->addChild(stars);
+    for (int i = 0; i < 36; ++i) backend.frame();  // 1.8 s: lamp on, title fading in, stars flying
+    EXPECT_GT(stars->getParticleCount(), 0u);
     std::vector<uint8_t> shot = backend.pixels();
     EXPECT_TRUE(backend.saveScreenshot("proof_chain.png"));
     EXPECT_GT(difference(early, shot), 1000) << "the timeline and the skeleton move";
+    stars->setVisible(false);
+    backend.draw();
+    std::vector<uint8_t> withoutStars = backend.pixels();
+    EXPECT_GT(difference(withoutStars, shot), 50) << "the burst shows";
+    stars->setVisible(true);
 
     // The lamp (design 150, 300) is lit: warm pixels at its bulb in window pixels.
     const float s = 960 / 1024.0f, left = (540 - 680 * s) / 2;
@@ -78,7 +93,9 @@ TEST(ProofOfChainTest, LayoutSkeletonAndSoundFromTheResourceTree) {
     EXPECT_GT(cloud.r + cloud.g + cloud.b, 360) << int(cloud.r) << "," << int(cloud.g) << "," << int(cloud.b);
 
     for (int i = 0; i < 120; ++i) backend.frame();  // 3.8 s: one whole round later
-    EXPECT_EQ(difference(backend.pixels(), shot), 0) << "both loops wrap onto the same picture";
+    stars->setVisible(false);
+    backend.draw();
+    EXPECT_EQ(difference(backend.pixels(), withoutStars), 0) << "both loops wrap onto the same picture";
 
     scene = nullptr;
     director->reset();
