@@ -1,5 +1,5 @@
 #pragma once
-// Picture files through the platform's codecs (SDL2_image on desktop builds).
+// Writing pictures through the platform's codecs (SDL2_image on desktop builds).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,8 +9,6 @@
 
 namespace engine::backend {
 
-// PNG or JPEG by full path; null and a logged error when unreadable or over Image::kMaxSide.
-RefPtr<Image> loadPictureFile(const std::string& fullPath);
 // Writes RGBA pixels (rows from the top) as PNG; false and a logged error on failure.
 bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
 

@@ -4,12 +4,14 @@
 #include <iostream>
 
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/WindowBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/driver/Records.h"
 #include "engine/driver/Script.h"
 #include "engine/driver/Facts.h"
+#include "engine/io/AudioEngine.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/KeyValueStore.h"
@@ -93,8 +95,11 @@ int run(const Options& o, ApplicationDelegate& delegate) {
     } else {
         if (o.safeArea) Director::getInstance()->setSafeAreaRect(*o.safeArea);
         WindowBackend window(o.windowSize(), "My Game");
+        // A person hears the effects; without an audio device the silent recorder stays.
+        if (auto audio = SdlAudio::create()) AudioEngine::setInstance(std::move(audio));
         status = window.run(o.screenshot, o.frames);
         Director::getInstance()->reset();
+        AudioEngine::setInstance(nullptr);  // close the device while SDL is still up
     }
     app->setDelegate(nullptr);
     return status;

@@ -14,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Settings.h"
+#include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 
 namespace fs = std::filesystem;
@@ -80,10 +81,13 @@ KeyValueStore::KeyValueStore(const std::string& dataDir)
         if (dirty_) submit();
         reportWriterStatus();
     });
+    // Going to the background may be the last thing the process does.
+    backgroundHookId_ = Application::getInstance()->addBackgroundHook([this] { flush(); });
 }
 
 KeyValueStore::~KeyValueStore() {
     Director::getInstance()->removeEndOfFrameHook(hookId_);
+    Application::getInstance()->removeBackgroundHook(backgroundHookId_);
     flush();
     {
         std::lock_guard<std::mutex> lock(mutex_);

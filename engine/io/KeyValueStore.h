@@ -4,7 +4,7 @@
 // Reads are served from memory, and a value read back is always the last one written.
 // Writes made during a frame are persisted together at the end of that frame, by a writer
 // thread, so the frame never waits on the disk; flush() persists at once and waits (call it
-// when the application goes to the background or quits). Every persist replaces the file
+// on quitting; going to the background does it by itself). Every persist replaces the file
 // atomically (temporary file, flushed to disk, renamed over the old one), so a crash or a
 // power cut leaves the previous or the new state, never a torn file.
 //
@@ -78,6 +78,7 @@ private:
     bool dirty_ = false;
     bool persisting_ = true;
     int hookId_ = 0;
+    int backgroundHookId_ = 0;
 
     mutable std::mutex mutex_;
     std::condition_variable cv_;

@@ -2,7 +2,9 @@
 // The application's life cycle as the game sees it. A backend (window or headless) owns the
 // frame loop and reports launching and going to and from the background here; the game's
 // delegate answers. The game creates its view (the window) when launching if none exists.
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -44,6 +46,9 @@ public:
     void enterBackground();
     void enterForeground();
     bool isInBackground() const { return background_; }
+    // Services that must act before the game is suspended (the store persists its writes).
+    int addBackgroundHook(std::function<void()> fn);
+    void removeBackgroundHook(int id);
     // Back to the state before launch (tests).
     void reset() { background_ = false; title_.clear(); }
 
@@ -53,6 +58,8 @@ private:
     ApplicationView* view_ = nullptr;
     std::string title_;
     bool background_ = false;
+    std::vector<std::pair<int, std::function<void()>>> backgroundHooks_;
+    int nextHookId_ = 1;
 };
 
 }  // namespace engine

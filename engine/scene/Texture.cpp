@@ -1,6 +1,5 @@
 #include "engine/scene/Texture.h"
 
-#include "engine/backend/Pictures.h"
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Image.h"
@@ -51,7 +50,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     }
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second.get();
-    RefPtr<Image> image = backend::loadPictureFile(path);
+    RefPtr<Image> image = Image::loadFile(path);
     if (!image) return nullptr;
     RefPtr<Texture2D> tex = Texture2D::createWithImage(*image);
     if (!tex) return nullptr;

@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "engine/action/Scheduler.h"
 #include "engine/io/KeyValueStore.h"
+#include "engine/scene/Application.h"
 
 using namespace engine;
 using enginetest::LogCapture;
@@ -87,6 +88,17 @@ TEST_F(KeyValueStoreTest, ABurstWrittenInAFrameIsPersistedOnceAtTheEndOfThatFram
     frames(3);
     store.flush();
     EXPECT_EQ(store.getPersistCount(), 1u);
+}
+
+TEST_F(KeyValueStoreTest, GoingToTheBackgroundPersistsWritesAtOnce) {
+    KeyValueStore store(dir.path());
+    store.setBool("sound_flag", false);  // no frame ends before the app is suspended
+    Application::getInstance()->enterBackground();
+    Application::getInstance()->enterForeground();
+    auto onDisk = decodeStore(readFile(file()));
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(onDisk->count("sound_flag"), 1u);
+    Application::getInstance()->reset();
 }
 
 TEST_F(KeyValueStoreTest, ACorruptOrUnreadableFileGivesDefaultsAndIsKeptAside) {

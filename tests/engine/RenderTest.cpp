@@ -1,6 +1,9 @@
 // Pixel probes of the render backend and the drawing nodes on a 100x100 headless frame.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "DrawingSupport.h"
 #include "engine/backend/Pictures.h"
 #include "engine/scene/Renderer.h"
@@ -204,7 +207,9 @@ TEST_F(DrawingTest, ScreenshotIsADecodablePngOfTheFrameSize) {
     backend->frame();
     std::string path = ::testing::TempDir() + "drawing_shot.png";
     ASSERT_TRUE(backend->saveScreenshot(path));
-    auto image = backend::loadPictureFile(path);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto image = Image::decode(bytes.data(), bytes.size());
     ASSERT_TRUE(image);
     EXPECT_EQ(image->getWidth(), kW);
     EXPECT_EQ(image->getHeight(), kH);

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/backend/Fonts.h"
+#include "engine/backend/sdl/SurfacePixels.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Director.h"
 
@@ -107,17 +108,12 @@ RefPtr<Image> renderText(const TextRequest& r) {
         ENGINE_LOG_ERROR("text does not render: %s", TTF_GetError());
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels;
+    bool copied = copySurfaceRgba(s, &w, &h, &pixels);
     SDL_FreeSurface(s);
-    if (!rgba) return nullptr;
-    std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(&pixels[static_cast<size_t>(y) * rgba->w * 4], static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
-    SDL_UnlockSurface(rgba);
-    RefPtr<Image> image(new Image(rgba->w, rgba->h, std::move(pixels)));
-    SDL_FreeSurface(rgba);
+    if (!copied) return nullptr;
+    RefPtr<Image> image(new Image(w, h, std::move(pixels)));
     return image;
 }
 

@@ -2,9 +2,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cstring>
 #include <mutex>
 
+#include "engine/backend/sdl/SurfacePixels.h"
 #include "engine/io/ImageCodec.h"
 
 namespace engine::codec {
@@ -29,22 +29,12 @@ bool decodeImage(const uint8_t* data, size_t size, ImageFormat format, int* widt
         *error = IMG_GetError();
         return false;
     }
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    bool copied = backend::copySurfaceRgba(loaded, width, height, rgba);
     SDL_FreeSurface(loaded);
-    if (!converted) {
+    if (!copied) {
         *error = SDL_GetError();
         return false;
     }
-    *width = converted->w;
-    *height = converted->h;
-    const size_t row = static_cast<size_t>(converted->w) * 4;
-    rgba->assign(row * static_cast<size_t>(converted->h), 0);
-    SDL_LockSurface(converted);
-    for (int y = 0; y < converted->h; ++y)
-        std::memcpy(rgba->data() + row * static_cast<size_t>(y),
-                    static_cast<const uint8_t*>(converted->pixels) + static_cast<size_t>(y) * converted->pitch, row);
-    SDL_UnlockSurface(converted);
-    SDL_FreeSurface(converted);
     return true;
 }
 
