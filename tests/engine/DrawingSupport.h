@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/io/Image.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Texture.h"
@@ -73,5 +77,12 @@ inline ::testing::AssertionResult near(engine::Color4B got, engine::Color4B want
 }
 
 constexpr engine::Color4B kBlack{0, 0, 0, 255};
+
+// Decodes a picture file anywhere on disk (screenshots land outside the resource root).
+inline engine::RefPtr<engine::Image> decodeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return engine::Image::decode(bytes.data(), bytes.size());
+}
 
 }  // namespace enginetest

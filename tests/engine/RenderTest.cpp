@@ -1,8 +1,6 @@
 // Pixel probes of the render backend and the drawing nodes on a 100x100 headless frame.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 
 #include "DrawingSupport.h"
 #include "engine/backend/Pictures.h"
@@ -133,6 +131,22 @@ TEST_F(DrawingTest, AdditiveBlendAddsLight) {
     for (auto& c : scene->getChildren())
         if (auto* s = dynamic_cast<Sprite*>(c.get())) s->setBlendMode(BlendMode::Normal);
     EXPECT_TRUE(near(drawAndProbe(50, 50), {100, 50, 10, 255}));
+
+    // Untextured fills add light too.
+    scene->removeAllChildren();
+    Renderer* r = director()->getRenderer();
+    Vertex quad[4] = {{{0, 0}, {0, 0}, {100, 50, 10, 255}},
+                      {{100, 0}, {0, 0}, {100, 50, 10, 255}},
+                      {{0, 100}, {0, 0}, {100, 50, 10, 255}},
+                      {{100, 100}, {0, 0}, {100, 50, 10, 255}}};
+    r->beginFrame({20, 20, 20, 255});
+    r->drawQuad(nullptr, quad, BlendMode::Additive);
+    r->drawQuad(nullptr, quad, BlendMode::Additive);
+    r->endFrame();
+    int w = 0, h = 0;
+    auto px = r->readPixels(w, h);
+    size_t at = (static_cast<size_t>(h - 50) * w + 50) * 4;
+    EXPECT_TRUE(near({px[at], px[at + 1], px[at + 2], px[at + 3]}, {220, 120, 40, 255}));
 }
 
 TEST_F(DrawingTest, ClipRectanglesNestAndAnEmptyClipDrawsNothing) {
@@ -207,9 +221,7 @@ TEST_F(DrawingTest, ScreenshotIsADecodablePngOfTheFrameSize) {
     backend->frame();
     std::string path = ::testing::TempDir() + "drawing_shot.png";
     ASSERT_TRUE(backend->saveScreenshot(path));
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto image = Image::decode(bytes.data(), bytes.size());
+    auto image = enginetest::decodeFile(path);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->getWidth(), kW);
     EXPECT_EQ(image->getHeight(), kH);

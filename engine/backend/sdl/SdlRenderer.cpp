@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/io/Image.h"
+#include "engine/scene/Texture.h"
 
 namespace engine::backend {
 
@@ -122,6 +124,11 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* v, size_t coun
         drawTriangles(texture, fan, 5, kFan, 12, blend);
         return;
     }
+    bool solid = !texture && blend == BlendMode::Additive;
+    if (solid) {
+        if (!white_) white_ = Texture2D::createWithImage(Image(4, 4, std::vector<uint8_t>(64, 255)));
+        texture = white_.get();
+    }
     SDL_Texture* sdlTex = nullptr;
     if (texture) {
         if (texture == levels_.back().target.get()) return;  // cannot sample what is being drawn
@@ -139,7 +146,10 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* v, size_t coun
         SDL_Vertex sv;
         sv.position = SDL_FPoint{v[i].position.x, h - v[i].position.y};
         sv.color = SDL_Color{v[i].color.r, v[i].color.g, v[i].color.b, v[i].color.a};
-        sv.tex_coord = SDL_FPoint{v[i].uv.x, v[i].uv.y};
+        // Spread over the white picture: a triangle with one texture coordinate at every
+        // corner is drawn as a plain fill again.
+        sv.tex_coord = solid ? SDL_FPoint{(i & 1) ? 0.75f : 0.25f, (i & 2) ? 0.75f : 0.25f}
+                             : SDL_FPoint{v[i].uv.x, v[i].uv.y};
         vertices_.push_back(sv);
     }
     if (indices) {

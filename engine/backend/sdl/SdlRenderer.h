@@ -59,6 +59,9 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     RefPtr<Texture2D> batchTexture_;
+    // SDL's software renderer blends untextured geometry normally whatever the mode asks, so
+    // additive fills are drawn through a small white picture.
+    RefPtr<Texture2D> white_;
     SDL_Texture* batchSdlTexture_ = nullptr;
     BlendMode batchBlend_ = BlendMode::Normal;
     size_t batches_ = 0, lastBatches_ = 0;
