@@ -16,34 +16,10 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "game/framework/BrixData.h"
-#include "game/framework/BrixEffectManager.h"
-#include "game/framework/BrixLocalManager.h"
-#include "game/framework/BrixSoundManager.h"
-#include "game/framework/LanguageManager.h"
-#include "game/shell/BrixButtonLayer.h"
-#include "game/shell/BrixEffectLayer.h"
-#include "game/shell/BrixLayers.h"
-#include "game/shell/BrixScreenManager.h"
 #include "game/shell/GameApp.h"
+#include "tests/game/GameSingletons.h"
 
 namespace gametest {
-
-inline void dropGameSingletons() {
-    using namespace game;
-    BrixBgLayer::destroyInstance();
-    BrixMainLayer::destroyInstance();
-    BrixButtonLayer::destroyInstance();
-    BrixMiniGameLayer::destroyInstance();
-    BrixUiLayer::destroyInstance();
-    BrixEffectLayer::destroyInstance();
-    BrixScreenManager::destroyInstance();
-    BrixData::destroyInstance();
-    BrixSoundManager::destroyInstance();
-    BrixLocalManager::destroyInstance();
-    LanguageManager::destroyInstance();
-    BrixEffectManager::destroyInstance();
-}
 
 class GameTest : public ::testing::Test {
 protected:
