@@ -13,6 +13,7 @@
 #include "game/shell/BrixLayers.h"
 #include "game/shell/LoadingView.h"
 #include "game/shell/ShellViews.h"
+#include "game/widgets/BrixHeadManager.h"
 
 namespace game {
 
@@ -81,7 +82,8 @@ void BrixScreenManager::clearOldScene() {
     BrixBgLayer::getInstance()->removeAllChildren();
     BrixUiLayer::getInstance()->removeAllChildren();
     BrixSoundManager::getInstance()->onStopAllEffect();
-    // The hint hands are taken away here once they exist.
+    BrixHeadManager::getInstance()->removeClickHead();
+    BrixHeadManager::getInstance()->removeMoveHead(MOVEHEAD_REMOVE);
 }
 
 void BrixScreenManager::loadingCallBack() {

@@ -9,6 +9,7 @@
 #include "game/shell/BrixEffectLayer.h"
 #include "game/shell/BrixLayers.h"
 #include "game/shell/BrixScreenManager.h"
+#include "game/widgets/BrixHeadManager.h"
 
 namespace gametest {
 
@@ -26,6 +27,7 @@ inline void dropGameSingletons() {
     BrixLocalManager::destroyInstance();
     LanguageManager::destroyInstance();
     BrixEffectManager::destroyInstance();
+    BrixHeadManager::destroyInstance();
 }
 
 }  // namespace gametest
