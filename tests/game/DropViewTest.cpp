@@ -108,7 +108,7 @@ TEST_F(DropViewTest, TheEndOfAFlyBackLeavesADragBegunMeanwhileAlone) {
     Node* wand = board->node("wand", 1);
     Node* target = board->node("target", 2);
     down(board->worldCentre("wand", 1));
-    Node* first = dropView();
+    RefPtr<Node> first = dropView();
     up(Vec2(50, 50));
     frames(6);
 
