@@ -5,6 +5,7 @@
 
 #include "engine/action/Action.h"
 #include "engine/scene/Sprite.h"
+#include "game/framework/LayoutContract.h"
 
 namespace game {
 
@@ -14,6 +15,9 @@ using engine::Size;
 using engine::TableView;
 using engine::TableViewCell;
 using engine::Vec2;
+
+// The strip every list of the game loads.
+BRIX_LAYOUT_CONTRACT("list.csb", "quyu", "bg");
 
 namespace {
 const engine::Color3B kSelectedTint(166, 166, 166);
