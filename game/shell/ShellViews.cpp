@@ -1,8 +1,8 @@
 #include "game/shell/ShellViews.h"
 
 #include "game/framework/BrixBaseView.h"
+#include "game/privacy/YinSiView.h"
 #include "game/shell/BrixScreenManager.h"
-#include "game/shell/ConsentPlaceholderView.h"
 #include "game/shell/LogoView.h"
 
 namespace game {
@@ -31,7 +31,7 @@ engine::RefPtr<engine::Node> createSceneView(int32_t scene) {
     }
 }
 
-engine::RefPtr<engine::Node> createConsentDialog() { return ConsentPlaceholderView::create(); }
+engine::RefPtr<engine::Node> createConsentDialog() { return YinSiView::create(); }
 
 engine::RefPtr<engine::Node> createExitDialog() { return SUIView::create(); }
 

@@ -1,10 +1,12 @@
 #pragma once
 // Drops every singleton of the game, so that a test or a benchmark round starts a fresh run.
+#include "engine/io/HttpClient.h"
 #include "game/framework/BrixData.h"
 #include "game/framework/BrixEffectManager.h"
 #include "game/framework/BrixLocalManager.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LanguageManager.h"
+#include "game/privacy/YinSiZhengCeManager.h"
 #include "game/shell/BrixButtonLayer.h"
 #include "game/shell/BrixEffectLayer.h"
 #include "game/shell/BrixLayers.h"
@@ -28,6 +30,9 @@ inline void dropGameSingletons() {
     LanguageManager::destroyInstance();
     BrixEffectManager::destroyInstance();
     BrixHeadManager::destroyInstance();
+    YinSiZhengCeManager::destroyInstance();
+    // Responses of the last run must not reach the next one.
+    engine::HttpClient::destroyInstance();
 }
 
 }  // namespace gametest
