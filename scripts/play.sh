@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs the game: in a window when there is a display,
-# otherwise a headless demo play-through that writes screenshots into out/.
+# otherwise a headless demo play-through that writes screenshots into out/demo/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,5 +9,9 @@ cmake --build --preset default -j "$(nproc 2>/dev/null || echo 2)" --target toot
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/game/toothfairy "$@"
 fi
-mkdir -p out
-exec ./build/game/toothfairy --headless --size 540x960 --screenshot out/demo.png "$@"
+# No display: the demo play-through from a first start, one screenshot per stop.
+rm -rf out/demo
+mkdir -p out/demo
+(cd out/demo && ../../build/game/toothfairy --headless --size 540x960 --data-dir data \
+    --script ../../tests/scripts/demo_playthrough.txt "$@")
+echo "demo screenshots in $(pwd)/out/demo"

@@ -87,18 +87,18 @@ void DesktopHost::install(HostRegistry& registry) {
     });
     registry.registerVoid("onAllInit", [this] { callbacks::APPListManager::setAppList(joined(config_.installed)); });
     registry.registerVoid("onExit", [] {
-        ENGINE_LOG_INFO("host: exit");
+        ENGINE_LOG_DEBUG("host: exit");
         KeyValueStore::getInstance()->flush();
         Director::getInstance()->end();
     });
-    registry.registerVoidString("onApp", [](const std::string& link) { ENGINE_LOG_INFO("host: open app %s", link.c_str()); });
+    registry.registerVoidString("onApp", [](const std::string& link) { ENGINE_LOG_DEBUG("host: open app %s", link.c_str()); });
     registry.registerVoidString("onDownApp", [](const std::string& package) {
-        ENGINE_LOG_INFO("host: download app %s", package.c_str());
+        ENGINE_LOG_DEBUG("host: download app %s", package.c_str());
     });
-    registry.registerVoid("showCommon", [] { ENGINE_LOG_INFO("host: shell action"); });
-    registry.registerVoid("onCommon", [] { ENGINE_LOG_INFO("host: common"); });
-    registry.registerVoid("showAuthority", [] { ENGINE_LOG_INFO("host: permissions asked"); });
-    registry.registerVoid("hideBanner", [] { ENGINE_LOG_INFO("host: banner hidden"); });
+    registry.registerVoid("showCommon", [] { ENGINE_LOG_DEBUG("host: shell action"); });
+    registry.registerVoid("onCommon", [] { ENGINE_LOG_DEBUG("host: common"); });
+    registry.registerVoid("showAuthority", [] { ENGINE_LOG_DEBUG("host: permissions asked"); });
+    registry.registerVoid("hideBanner", [] { ENGINE_LOG_DEBUG("host: banner hidden"); });
 }
 
 void installDesktopHost(const DesktopHostConfig& config) {

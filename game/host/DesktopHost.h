@@ -24,7 +24,8 @@ public:
     static constexpr double kInterstitialSeconds = 1.0;
 
     explicit DesktopHost(DesktopHostConfig config = {});
-    // Registers every host method in `registry`.
+    // Registers every host method in `registry`; the methods use this host, which must stay
+    // alive as long as they can be called.
     void install(engine::HostRegistry& registry);
 
     // The language number of a locale name such as "ru_RU.UTF-8" (2 for anything unknown).

@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "game/shell/BrixScreenManager.h"
 
@@ -39,9 +40,11 @@ void BrixEffectLayer::onExit() {
 }
 
 void BrixEffectLayer::addParticle(const std::string& file, const engine::Vec2& position) {
-    // Particle systems join with the engine's particle module.
-    (void)file;
-    (void)position;
+    auto particle = engine::ParticleSystem::create(file);
+    if (!particle) return;
+    particle->setPosition(position);
+    particle->setScale(BrixScreenManager::getScreenSmallScale(680, 1024));
+    addChild(particle);
 }
 
 void BrixEffectLayer::addParticle(const std::string& file, engine::Node* node) {

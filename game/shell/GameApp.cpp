@@ -1,6 +1,8 @@
 #include "game/shell/GameApp.h"
 
 #include "engine/bridge/JavaBridge.h"
+#include "engine/driver/Facts.h"
+#include "engine/driver/Options.h"
 #include "engine/scene/Director.h"
 #include "game/host/DesktopHost.h"
 #include "game/framework/SavedKeys.h"
@@ -11,13 +13,27 @@
 
 namespace game {
 
+namespace {
+// What the command line asks the desktop host to report.
+DesktopHostConfig desktopHostConfig() {
+    const auto& options = engine::driver::current();
+    DesktopHostConfig config;
+    if (options.installed) config.installed = *options.installed;
+    config.language = options.language;
+    if (options.bannerHeight) config.bannerHeight = *options.bannerHeight;
+    config.noAds = options.noAds;
+    return config;
+}
+}  // namespace
+
 bool GameAppDelegate::didFinishLaunching() {
     auto* app = engine::Application::getInstance();
     if (!app->hasView() && !app->createView("My Game")) return false;
     auto* director = engine::Director::getInstance();
     director->setAnimationInterval(1.0 / 60);
     // On a desktop nothing stands behind the bridge yet: the desktop host answers.
-    if (!engine::bridge::current()) installDesktopHost(DesktopHostConfig{});
+    if (!engine::bridge::current()) installDesktopHost(desktopHostConfig());
+    engine::facts::provideInt("scene", [] { return BrixScreenManager::getInstance()->getCurrentScene(); });
     BrixMain main;
     main.onRun();
     // The policy text download starts here once the policy service exists.

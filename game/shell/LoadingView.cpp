@@ -1,6 +1,7 @@
 #include "game/shell/LoadingView.h"
 
 #include "engine/action/Action.h"
+#include "engine/action/GridActions.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
@@ -11,7 +12,7 @@ namespace game {
 using namespace engine;
 
 void LoadingView::onEnter() {
-    Node::onEnter();
+    GridNode::onEnter();
     auto* events = Director::getInstance()->getEventDispatcher();
     if (listener_) events->removeEventListener(listener_);
     listener_ = EventListenerTouchOneByOne::create();
@@ -40,11 +41,12 @@ void LoadingView::onEnter() {
 void LoadingView::onExit() {
     if (listener_) Director::getInstance()->getEventDispatcher()->removeEventListener(listener_);
     listener_ = nullptr;
-    Node::onExit();
+    GridNode::onExit();
 }
 
 void LoadingView::onClear() {
-    runAction(Sequence::create({DelayTime::create(1.5), RemoveSelf::create()}));
+    runAction(TiledFadeOut::create(kDissolveSeconds, kGridTiles, kGridTiles));
+    runAction(Sequence::create({DelayTime::create(kDissolveSeconds), RemoveSelf::create()}));
 }
 
 }  // namespace game

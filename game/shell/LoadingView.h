@@ -2,12 +2,14 @@
 // The loading curtain: covers the window while a scene is torn down and the next one built,
 // swallowing every touch, then dissolves in tiles and removes itself.
 #include "engine/event/EventListener.h"
-#include "engine/scene/Node.h"
+#include "engine/scene/GridNode.h"
 
 namespace game {
 
-class LoadingView : public engine::Node {
+class LoadingView : public engine::GridNode {
 public:
+    static constexpr int kGridTiles = 8;
+    static constexpr double kDissolveSeconds = 1.5;
     static engine::RefPtr<LoadingView> create() { return engine::createNode<LoadingView>(); }
     // Dissolves over 1.5 s from the bottom-left towards the top-right, then removes itself.
     void onClear();

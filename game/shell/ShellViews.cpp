@@ -2,6 +2,7 @@
 
 #include "game/framework/BrixBaseView.h"
 #include "game/shell/BrixScreenManager.h"
+#include "game/shell/ConsentPlaceholderView.h"
 #include "game/shell/LogoView.h"
 
 namespace game {
@@ -30,7 +31,7 @@ engine::RefPtr<engine::Node> createSceneView(int32_t scene) {
     }
 }
 
-engine::RefPtr<engine::Node> createConsentDialog() { return placeholder("yinsi_view"); }
+engine::RefPtr<engine::Node> createConsentDialog() { return ConsentPlaceholderView::create(); }
 
 engine::RefPtr<engine::Node> createExitDialog() { return SUIView::create(); }
 

@@ -99,6 +99,31 @@ TEST_F(HostBridgeTest, AfterTheUserClosedTheBannerNoneIsAskedFor) {
     EXPECT_TRUE(calls.called("showBanner"));
 }
 
+TEST_F(HostBridgeTest, ShellPopupsHideTheBannerWhileTheyAreUp) {
+    ASSERT_TRUE(launch());
+    enter(SCENE_OPENDOOR);
+    callbacks::ADBannerManager::onBannerSuccess();
+    ASSERT_TRUE(bannerShown());
+    BridgeRecorder calls;
+    auto popup = Node::create();
+    BrixUiLayer::getInstance()->addHideBannerUI(popup);
+    EXPECT_EQ(popup->getParent(), BrixUiLayer::getInstance());
+    EXPECT_TRUE(calls.called("hideBanner"));
+    EXPECT_FALSE(bannerShown());
+    BrixUiLayer::getInstance()->removeHideBannerUI(popup);
+    EXPECT_EQ(popup->getParent(), nullptr);
+    EXPECT_TRUE(bannerShown());
+
+    // Added while no banner was wanted: closing it asks for none.
+    BrixSDKManager::hideBanner();
+    calls.clear();
+    auto other = Node::create();
+    BrixUiLayer::getInstance()->addHideBannerUI(other);
+    BrixUiLayer::getInstance()->removeHideBannerUI(other);
+    EXPECT_FALSE(calls.called("showBanner"));
+    EXPECT_FALSE(calls.called("hideBanner"));
+}
+
 TEST_F(HostBridgeTest, InterstitialClearsTheShownFlagFirst) {
     host.registerVoid("showInterstitial", [] {
         EXPECT_FALSE(BrixData::getInstance()->getInterstitialSuccess());

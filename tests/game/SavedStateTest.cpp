@@ -6,6 +6,8 @@
 #include "engine/io/AudioEngine.h"
 #include "engine/io/KeyValueStore.h"
 #include "game/framework/BrixEffectManager.h"
+#include "engine/core/Random.h"
+#include "engine/scene/ParticleSystem.h"
 #include "game/framework/SavedKeys.h"
 #include "tests/game/GameFixture.h"
 
@@ -209,6 +211,45 @@ TEST_F(EffectTest, GrowInStartsFromNothing) {
     EXPECT_GT(node->getScale(), 2);  // the back-out overshoot
     frames(1);
     EXPECT_FLOAT_EQ(node->getScale(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EffectTest, DecorationSparkleIsOneOfThreeBurstsWithItsChime) {
+    FileUtils::getInstance()->addSearchPath("particle");
+    FileUtils::getInstance()->addSearchPath("sound");
+    auto* effects = BrixEffectLayer::getInstance();
+    scene->addChild(effects);
+    auto parent = Node::create();
+    parent->setPosition(100, 200);
+    scene->addChild(parent);
+    auto item = Node::create();
+    item->setPosition(10, 20);
+    parent->addChild(item);
+
+    seedRandom(3);
+    std::set<std::string> pictures;
+    for (int i = 0; i < 30; ++i) BrixEffectManager::getInstance()->addDressUpPar(item);
+    ASSERT_EQ(effects->getChildrenCount(), 30u);
+    for (auto& child : effects->getChildren()) {
+        auto* particle = dynamic_cast<ParticleSystem*>(child.get());
+        ASSERT_NE(particle, nullptr);
+        pictures.insert(particle->getConfig().textureFileName);
+        EXPECT_EQ(particle->getPosition(), Vec2(110, 220));  // the item's place in the window
+        EXPECT_FLOAT_EQ(particle->getScale(), BrixScreenManager::getScreenSmallScale(680, 1024));
+    }
+    EXPECT_EQ(pictures, (std::set<std::string>{"sanhua_heart.png", "sanhua_petal.png", "sanhua_star.png"}));
+    size_t chimes = 0;
+    for (auto& e : AudioEngine::getInstance()->getRecord())
+        if (e.kind == SoundEvent::Kind::Started && e.name == "dress.mp3") ++chimes;
+    EXPECT_EQ(chimes, 30u);
+
+    // The bursts stay until the layer is emptied.
+    seconds(5);
+    EXPECT_EQ(effects->getChildrenCount(), 30u);
+    effects->removeFromParent();
 }
 
 }  // namespace

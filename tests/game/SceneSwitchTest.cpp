@@ -109,6 +109,30 @@ TEST_F(SceneSwitchTest, CurtainHasTheBackdropAndTheNameFadingIn) {
     EXPECT_EQ(c->getChildren()[1]->getOpacity(), 255);
 }
 
+TEST_F(SceneSwitchTest, CurtainDissolvesInTilesTowardsTheTopRight) {
+    ASSERT_TRUE(launch());
+    screens()->changeScene(SCENE_MAP, true);
+    LoadingView* c = curtain();
+    ASSERT_NE(c, nullptr);
+    frames(66);  // 1.1 s: the dissolve begins
+    ASSERT_TRUE(c->hasGrid());
+    EXPECT_EQ(c->getGridCols(), 8);
+    EXPECT_EQ(c->getGridRows(), 8);
+    EXPECT_EQ(c->getVisibleTileCount(), 64);
+    frames(45);  // half-way
+    EXPECT_EQ(c->getTileAmount(0, 0), 0.0f);
+    EXPECT_EQ(c->getTileAmount(7, 7), 1.0f);
+    EXPECT_GT(c->getVisibleTileCount(), 0);
+    EXPECT_LT(c->getVisibleTileCount(), 64);
+    frames(44);
+    ASSERT_EQ(curtain(), c);
+    EXPECT_EQ(c->getVisibleTileCount(), 1);  // only the top-right corner is left
+    EXPECT_GT(c->getTileAmount(7, 7), 0.0f);
+    EXPECT_LT(c->getTileAmount(7, 7), 0.1f);
+    frames(1);
+    EXPECT_EQ(curtain(), nullptr);
+}
+
 TEST_F(SceneSwitchTest, SecondChangeDuringTheCurtainWins) {
     ASSERT_TRUE(launch());
     screens()->changeScene(SCENE_MAP, true);

@@ -1,0 +1,31 @@
+#pragma once
+// Drops every singleton of the game, so that a test or a benchmark round starts a fresh run.
+#include "game/framework/BrixData.h"
+#include "game/framework/BrixEffectManager.h"
+#include "game/framework/BrixLocalManager.h"
+#include "game/framework/BrixSoundManager.h"
+#include "game/framework/LanguageManager.h"
+#include "game/shell/BrixButtonLayer.h"
+#include "game/shell/BrixEffectLayer.h"
+#include "game/shell/BrixLayers.h"
+#include "game/shell/BrixScreenManager.h"
+
+namespace gametest {
+
+inline void dropGameSingletons() {
+    using namespace game;
+    BrixBgLayer::destroyInstance();
+    BrixMainLayer::destroyInstance();
+    BrixButtonLayer::destroyInstance();
+    BrixMiniGameLayer::destroyInstance();
+    BrixUiLayer::destroyInstance();
+    BrixEffectLayer::destroyInstance();
+    BrixScreenManager::destroyInstance();
+    BrixData::destroyInstance();
+    BrixSoundManager::destroyInstance();
+    BrixLocalManager::destroyInstance();
+    LanguageManager::destroyInstance();
+    BrixEffectManager::destroyInstance();
+}
+
+}  // namespace gametest
