@@ -152,6 +152,10 @@ void BrixButtonLayer::onRun() {
     auto timer = Node::create();
     addChild(timer);
     timerNode_ = timer.get();
+
+    // Hidden until a scene shows it: over the consent dialog of a first start no button may
+    // lead into the game.
+    setVisible(false);
 }
 
 void BrixButtonLayer::onEnter() {

@@ -5,6 +5,9 @@
 #include "game/framework/BrixLocalManager.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LanguageManager.h"
+#include "game/progress/CollectionManager.h"
+#include "game/progress/MapManager.h"
+#include "game/progress/TrophyManager.h"
 #include "game/shell/BrixButtonLayer.h"
 #include "game/shell/BrixEffectLayer.h"
 #include "game/shell/BrixLayers.h"
@@ -26,6 +29,9 @@ inline void dropGameSingletons() {
     BrixLocalManager::destroyInstance();
     LanguageManager::destroyInstance();
     BrixEffectManager::destroyInstance();
+    MapManager::destroyInstance();
+    CollectionManager::destroyInstance();
+    TrophyManager::destroyInstance();
 }
 
 }  // namespace gametest
