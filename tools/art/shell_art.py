@@ -155,9 +155,13 @@ def title_screen():
     write("kaichang/bj.svg", 680, 1024, body, sky)
 
     grad = f'<linearGradient id="t" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{LAMP2}"/><stop offset="1" stop-color="#f4b860"/></linearGradient>'
-    text_style = (f'font-family="DejaVu Serif" font-weight="bold" text-anchor="middle" fill="url(#t)" '
-                  f'stroke="{INK}" stroke-width="7" stroke-linejoin="round" paint-order="stroke"')
-    body = f"""  <text x="300" y="80" font-size="56" {text_style}>The Moonlit</text>
+    font = 'font-family="DejaVu Serif" font-weight="bold" text-anchor="middle"'
+    # A soft lamp-light halo first, so the dark outline stands off the night sky.
+    halo = f'{font} fill="none" stroke="{LAMP2}" stroke-opacity="0.35" stroke-width="18" stroke-linejoin="round"'
+    text_style = f'{font} fill="url(#t)" stroke="#14102e" stroke-width="7" stroke-linejoin="round" paint-order="stroke"'
+    body = f"""  <text x="300" y="80" font-size="56" {halo}>The Moonlit</text>
+  <text x="300" y="170" font-size="80" {halo}>Tooth Fairy</text>
+  <text x="300" y="80" font-size="56" {text_style}>The Moonlit</text>
   <text x="300" y="170" font-size="80" {text_style}>Tooth Fairy</text>
   <g stroke="{INK}" stroke-width="3.5" stroke-linejoin="round">
     {tooth(300, 218, 1.2)}
@@ -285,9 +289,11 @@ def map_of_steps():
 
     write("ditu/xing.svg", 40, 40, f'  <path d="{star_path(20, 20, 17, 7)}" fill="{LAMP2}" stroke="#e0b860" stroke-width="3" stroke-linejoin="round"/>')
     write("ditu/yun.svg", 220, 90, f"""  <path d="M30 76 Q6 76 10 56 Q14 38 38 42 Q46 14 80 18 Q104 4 128 24 Q160 14 172 40 Q208 40 206 62 Q204 78 182 76 Z" fill="#d8d2f4" stroke="#8f86c8" stroke-width="3.5" stroke-linejoin="round" opacity="0.9"/>""")
-    write("ditu/moon.svg", 140, 140, f"""  <circle cx="70" cy="70" r="66" fill="{LAMP2}" opacity="0.25"/>
+    write("ditu/moon.svg", 140, 140, f"""  <defs><radialGradient id="g" cx="0.5" cy="0.5" r="0.5"><stop offset="0.4" stop-color="{LAMP2}" stop-opacity="0.4"/><stop offset="1" stop-color="{LAMP2}" stop-opacity="0"/></radialGradient></defs>
+  <circle cx="70" cy="70" r="70" fill="url(#g)"/>
   <path d="M82 18 A50 50 0 1 0 122 88 A38 38 0 1 1 82 18 Z" fill="{LAMP2}" stroke="#e0b860" stroke-width="3.5" stroke-linejoin="round"/>""")
-    write("ditu/yinghuo.svg", 24, 24, f'  <circle cx="12" cy="12" r="11" fill="{LAMP}" opacity="0.35"/><circle cx="12" cy="12" r="5" fill="{LAMP2}"/>')
+    write("ditu/yinghuo.svg", 32, 32, f"""  <defs><radialGradient id="g" cx="0.5" cy="0.5" r="0.5"><stop offset="0.2" stop-color="#fff8c0"/><stop offset="0.45" stop-color="{LAMP}" stop-opacity="0.7"/><stop offset="1" stop-color="{LAMP}" stop-opacity="0"/></radialGradient></defs>
+  <circle cx="16" cy="16" r="16" fill="url(#g)"/>""")
 
 
 # ---------------------------------------------------------------- trophy shelf
