@@ -117,7 +117,10 @@ void MapView::onSeleteScene(Node* node) {
         EaseBackOut::create(ScaleTo::create(0.1, 1.1f * s)),
         EaseBackOut::create(ScaleTo::create(0.1, s)),
         DelayTime::create(0.5),
-        CallFunc::create([scene] { BrixScreenManager::getInstance()->changeScene(scene, true); }),
+        CallFunc::create([scene] {
+            // A picture that leads nowhere (a tag outside 1-5) must not empty the screen.
+            if (scene != 0) BrixScreenManager::getInstance()->changeScene(scene, true);
+        }),
     }));
     BrixSoundManager::getInstance()->onPlayEffect("click_btn.mp3");
     BrixEffectLayer::getInstance()->addParticle(kParticle, node);
