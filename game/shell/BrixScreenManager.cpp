@@ -8,6 +8,7 @@
 #include "game/framework/BrixData.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/host/BrixSDKManager.h"
+#include "game/progress/TrophyManager.h"
 #include "game/shell/BrixButtonLayer.h"
 #include "game/shell/BrixEffectLayer.h"
 #include "game/shell/BrixLayers.h"
@@ -41,7 +42,8 @@ bool BrixScreenManager::getScreenNodeVisible(const Node* node) {
 }
 
 void BrixScreenManager::changeScene(int32_t scene, bool withLoading) {
-    // A newly won trophy would cancel the change here; the trophy list of this game is empty.
+    // A newly won trophy holds every change but the one to the shelf.
+    if (scene != SCENE_TROPHY && TrophyManager::getInstance()->getIsNewOpenTrophy()) return;
     currentScene_ = scene;
     if (Scene* running = Director::getInstance()->getRunningScene()) {
         running->runAction(Sequence::create({DelayTime::create(0.5), CallFunc::create([] {

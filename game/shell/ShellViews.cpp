@@ -2,7 +2,10 @@
 
 #include "game/framework/BrixBaseView.h"
 #include "game/privacy/YinSiView.h"
+#include "game/progress/MapView.h"
+#include "game/progress/TrophyView.h"
 #include "game/shell/BrixScreenManager.h"
+#include "game/shell/HomeView.h"
 #include "game/shell/LogoView.h"
 
 namespace game {
@@ -19,14 +22,14 @@ engine::RefPtr<engine::Node> placeholder(const char* name) {
 engine::RefPtr<engine::Node> createSceneView(int32_t scene) {
     switch (scene) {
         case SCENE_LOGO: return LogoView::create();
-        case SCENE_HOME: return placeholder("home_view");
-        case SCENE_MAP: return placeholder("map_view");
+        case SCENE_HOME: return HomeView::create();
+        case SCENE_MAP: return MapView::create();
         case SCENE_OPENDOOR: return placeholder("opendoor_view");
         case SCENE_TAKETOOTH: return placeholder("taketooth_view");
         case SCENE_BOX: return placeholder("box_view");
         case SCENE_DRESSUP: return placeholder("dressup_view");
         case SCENE_SHOW: return placeholder("show_view");
-        case SCENE_TROPHY: return placeholder("trophy_view");
+        case SCENE_TROPHY: return TrophyView::create();
         default: return nullptr;
     }
 }

@@ -7,6 +7,9 @@
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LanguageManager.h"
 #include "game/privacy/YinSiZhengCeManager.h"
+#include "game/progress/CollectionManager.h"
+#include "game/progress/MapManager.h"
+#include "game/progress/TrophyManager.h"
 #include "game/shell/BrixButtonLayer.h"
 #include "game/shell/BrixEffectLayer.h"
 #include "game/shell/BrixLayers.h"
@@ -33,6 +36,9 @@ inline void dropGameSingletons() {
     YinSiZhengCeManager::destroyInstance();
     // Responses of the last run must not reach the next one.
     engine::HttpClient::destroyInstance();
+    MapManager::destroyInstance();
+    CollectionManager::destroyInstance();
+    TrophyManager::destroyInstance();
 }
 
 }  // namespace gametest

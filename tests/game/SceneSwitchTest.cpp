@@ -173,7 +173,8 @@ TEST_F(SceneSwitchTest, InterstitialComesHalfASecondAfterEnteringOnlyThreeScenes
         frames(1);
         bool wanted = scene == SCENE_OPENDOOR || scene == SCENE_TAKETOOTH || scene == SCENE_TROPHY;
         EXPECT_EQ(calls.called("showInterstitial"), wanted) << "scene " << scene;
-        seconds(3);
+        // Past the button layer's 10 s gap, so each scene's request is judged on its own.
+        seconds(10);
         EXPECT_EQ(count(calls, "showInterstitial"), wanted ? 1u : 0u) << "scene " << scene;
     }
 }
