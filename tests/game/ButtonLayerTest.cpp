@@ -39,23 +39,6 @@ protected:
             if (e.name.find(name) != std::string::npos && e.kind == SoundEvent::Kind::Started) ++n;
         return n;
     }
-    static size_t hostCalls(const BridgeRecorder& r, const std::string& method) {
-        size_t n = 0;
-        for (auto& rec : r.records())
-            if (rec.kind == BridgeRecord::Kind::Call && rec.method == method) ++n;
-        return n;
-    }
-};
-
-// A view below the button layer that claims every touch, to see what gets through.
-class CountingView : public BrixBaseView {
-public:
-    static RefPtr<CountingView> create() { return createNode<CountingView>(); }
-    bool onTouchBegan(Touch*) override {
-        ++began;
-        return true;
-    }
-    int began = 0;
 };
 
 TEST_F(ButtonLayerTest, NothingToSeeOrTouchBeforeAndOnTheLogoAndHome) {
@@ -67,7 +50,7 @@ TEST_F(ButtonLayerTest, NothingToSeeOrTouchBeforeAndOnTheLogoAndHome) {
     for (int scene : {SCENE_LOGO, SCENE_HOME}) {
         enter(scene);
         EXPECT_FALSE(layer()->isVisible()) << scene;
-        auto below = CountingView::create();
+        auto below = gametest::CountingView::create();
         BrixBgLayer::getInstance()->addChild(below);
         for (MenuItem* b : {layer()->getSetOnButton(), layer()->getMapButton(), layer()->getNextButton()}) {
             tap(centre(b));
@@ -159,7 +142,7 @@ TEST_F(ButtonLayerTest, CornersFollowTheSafeAreaAndTheScaledMargin) {
 TEST_F(ButtonLayerTest, ATapElsewhereWithTheFanOpenOnlyClosesIt) {
     ASSERT_TRUE(launch());
     enter(SCENE_OPENDOOR);
-    auto scene = CountingView::create();
+    auto scene = gametest::CountingView::create();
     BrixMainLayer::getInstance()->addChild(scene);
     tap(centre(layer()->getSetOnButton()));
     seconds(0.5);
@@ -233,7 +216,7 @@ TEST_F(ButtonLayerTest, CommonAsksTheHostForItsShellAction) {
     seconds(0.5);
     BridgeRecorder calls;
     tap(centre(layer()->getCommonButton()));
-    EXPECT_EQ(hostCalls(calls, "showCommon"), 1u);
+    EXPECT_EQ(gametest::countRecords(calls, "showCommon"), 1u);
     seconds(0.2);
     EXPECT_GT(layer()->getCommonButton()->getScale(), smallScale());  // the pop has begun
 }
@@ -279,11 +262,11 @@ TEST_F(ButtonLayerTest, BannerAskedForAgainOnlyAfterTheTwoMinutePause) {
     BrixSDKManager::showBanner();
     frames(120 * 60 - 1);
     BrixSDKManager::showBanner();
-    EXPECT_EQ(hostCalls(calls, "showBanner"), 0u);
+    EXPECT_EQ(gametest::countRecords(calls, "showBanner"), 0u);
     frames(1);
     EXPECT_FALSE(BrixData::getInstance()->getBannerClose());
     BrixSDKManager::showBanner();
-    EXPECT_EQ(hostCalls(calls, "showBanner"), 1u);
+    EXPECT_EQ(gametest::countRecords(calls, "showBanner"), 1u);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/bridge/HostRegistry.h"
+#include "engine/bridge/JavaBridge.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/io/AudioEngine.h"
 #include "engine/io/FileUtils.h"
@@ -17,6 +19,7 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/framework/BrixBaseView.h"
 #include "game/shell/GameApp.h"
 #include "tests/game/GameSingletons.h"
 
@@ -83,5 +86,33 @@ protected:
     engine::HostRegistry host;
     game::GameAppDelegate delegate;
 };
+
+// A view that claims every touch and counts them, to see what gets through to it.
+class CountingView : public game::BrixBaseView {
+public:
+    static engine::RefPtr<CountingView> create() { return engine::createNode<CountingView>(); }
+    bool onTouchBegan(engine::Touch*) override {
+        ++began;
+        return true;
+    }
+    int began = 0;
+};
+
+// Host calls of that method, or callbacks of that name, in a recording.
+inline size_t countRecords(const engine::BridgeRecorder& r, const std::string& method,
+                           engine::BridgeRecord::Kind kind = engine::BridgeRecord::Kind::Call) {
+    size_t n = 0;
+    for (auto& rec : r.records())
+        if (rec.kind == kind && rec.method == method) ++n;
+    return n;
+}
+
+// The callbacks in a recording, in order.
+inline std::vector<std::string> callbackNames(const engine::BridgeRecorder& r) {
+    std::vector<std::string> out;
+    for (auto& rec : r.records())
+        if (rec.kind == engine::BridgeRecord::Kind::Callback) out.push_back(rec.method);
+    return out;
+}
 
 }  // namespace gametest

@@ -36,16 +36,6 @@ protected:
     HomeView* home = nullptr;
 };
 
-class CountingView : public BrixBaseView {
-public:
-    static RefPtr<CountingView> create() { return createNode<CountingView>(); }
-    bool onTouchBegan(Touch*) override {
-        ++began;
-        return true;
-    }
-    int began = 0;
-};
-
 TEST_F(HomeViewTest, StartPressedTwiceChangesTheSceneOnce) {
     seconds(1.5);  // the start button has grown in
     BridgeRecorder host;
@@ -64,7 +54,7 @@ TEST_F(HomeViewTest, StartPressedTwiceChangesTheSceneOnce) {
 
 TEST_F(HomeViewTest, ATouchBesideStartGoesOnToTheViewsBelow) {
     seconds(1.5);
-    auto below = CountingView::create();
+    auto below = gametest::CountingView::create();
     BrixBgLayer::getInstance()->addChild(below);
     Rect box = start()->getWorldBoundingBox();
     tap({box.minX() - 10, box.minY() - 10});

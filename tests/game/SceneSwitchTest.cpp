@@ -27,34 +27,11 @@ protected:
         return nullptr;
     }
     static Node* view() { return BrixMainLayer::getInstance()->getUINode(); }
-    static std::vector<std::string> callbacks(const BridgeRecorder& r) {
-        std::vector<std::string> out;
-        for (auto& rec : r.records())
-            if (rec.kind == BridgeRecord::Kind::Callback) out.push_back(rec.method);
-        return out;
-    }
-    static size_t count(const BridgeRecorder& r, const std::string& method) {
-        size_t n = 0;
-        for (auto& rec : r.records())
-            if (rec.kind == BridgeRecord::Kind::Call && rec.method == method) ++n;
-        return n;
-    }
-};
-
-// A claiming view under the curtain, to see whether touches get through.
-class CountingView : public BrixBaseView {
-public:
-    static RefPtr<CountingView> create() { return createNode<CountingView>(); }
-    bool onTouchBegan(Touch*) override {
-        ++began;
-        return true;
-    }
-    int began = 0;
 };
 
 TEST_F(SceneSwitchTest, CurtainTimeline) {
     ASSERT_TRUE(launch());
-    auto below = CountingView::create();
+    auto below = gametest::CountingView::create();
     BrixMiniGameLayer::getInstance()->addChild(below);
     Node* logo = view();
     RefPtr<Node> keepLogo(logo);
@@ -175,7 +152,7 @@ TEST_F(SceneSwitchTest, InterstitialComesHalfASecondAfterEnteringOnlyThreeScenes
         EXPECT_EQ(calls.called("showInterstitial"), wanted) << "scene " << scene;
         // Past the button layer's 10 s gap, so each scene's request is judged on its own.
         seconds(10);
-        EXPECT_EQ(count(calls, "showInterstitial"), wanted ? 1u : 0u) << "scene " << scene;
+        EXPECT_EQ(gametest::countRecords(calls, "showInterstitial"), wanted ? 1u : 0u) << "scene " << scene;
     }
 }
 
@@ -183,14 +160,14 @@ TEST_F(SceneSwitchTest, HostInitialisationOnlyOnTheFirstHomeEntry) {
     ASSERT_TRUE(launch());
     BridgeRecorder calls;
     screens()->changeScene(SCENE_HOME, false);
-    EXPECT_EQ(count(calls, "onAllInit"), 1u);
+    EXPECT_EQ(gametest::countRecords(calls, "onAllInit"), 1u);
     EXPECT_TRUE(BrixData::getInstance()->getFirstHome());
     EXPECT_TRUE(BrixEffectLayer::getInstance()->getIsScreenStar());
     screens()->changeScene(SCENE_MAP, false);
     EXPECT_FALSE(BrixEffectLayer::getInstance()->getIsScreenStar());
     screens()->changeScene(SCENE_HOME, true);
     seconds(3);
-    EXPECT_EQ(count(calls, "onAllInit"), 1u);
+    EXPECT_EQ(gametest::countRecords(calls, "onAllInit"), 1u);
     EXPECT_EQ(view()->getName(), "home_view");
     screens()->changeScene(SCENE_TROPHY, false);
     EXPECT_TRUE(BrixEffectLayer::getInstance()->getIsScreenStar());
@@ -204,9 +181,9 @@ TEST_F(SceneSwitchTest, SplashLeadsFromTheLogoToHomeWithTheCurtain) {
     ASSERT_NE(dynamic_cast<LogoView*>(view()), nullptr);
     // Splash asked at 0.5 s, closed by the host 1.5 s later, home asked for 0.3 s after that.
     frames(119);
-    EXPECT_TRUE(callbacks(calls).empty());
+    EXPECT_TRUE(gametest::callbackNames(calls).empty());
     frames(1);
-    EXPECT_EQ(callbacks(calls), (std::vector<std::string>{"onCloseSplash", "onSplashClose"}));
+    EXPECT_EQ(gametest::callbackNames(calls), (std::vector<std::string>{"onCloseSplash", "onSplashClose"}));
     EXPECT_EQ(screens()->getCurrentScene(), SCENE_LOGO);
     frames(17);
     EXPECT_EQ(screens()->getCurrentScene(), SCENE_LOGO);

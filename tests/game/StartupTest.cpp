@@ -179,21 +179,10 @@ TEST_F(StartupTest, StarsScaleToATenthStepOfTheBigScale) {
     }
 }
 
-// A view that claims every touch and counts them.
-class CountingView : public BrixBaseView {
-public:
-    static RefPtr<CountingView> create() { return createNode<CountingView>(); }
-    bool onTouchBegan(Touch*) override {
-        ++began;
-        return true;
-    }
-    int began = 0;
-};
-
 TEST_F(StartupTest, DragGuardSwallowsTouchesWhileSomethingIsDragged) {
     savedkeys::setYinSiAgree(true);
     ASSERT_TRUE(launch());
-    auto view = CountingView::create();
+    auto view = gametest::CountingView::create();
     BrixMainLayer::getInstance()->addChild(view);
     tap({100, 100});
     EXPECT_EQ(view->began, 1);
