@@ -27,21 +27,7 @@ void Application::enterBackground() {
     if (background_) return;
     background_ = true;
     if (delegate_) delegate_->didEnterBackground();
-    auto hooks = backgroundHooks_;
-    for (auto& h : hooks) h.second();
-}
-
-int Application::addBackgroundHook(std::function<void()> fn) {
-    backgroundHooks_.emplace_back(nextHookId_, std::move(fn));
-    return nextHookId_++;
-}
-
-void Application::removeBackgroundHook(int id) {
-    for (auto it = backgroundHooks_.begin(); it != backgroundHooks_.end(); ++it)
-        if (it->first == id) {
-            backgroundHooks_.erase(it);
-            return;
-        }
+    backgroundHooks_.run();
 }
 
 void Application::enterForeground() {

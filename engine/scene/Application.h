@@ -4,7 +4,8 @@
 // delegate answers. The game creates its view (the window) when launching if none exists.
 #include <functional>
 #include <string>
-#include <vector>
+
+#include "engine/core/HookList.h"
 
 namespace engine {
 
@@ -47,8 +48,8 @@ public:
     void enterForeground();
     bool isInBackground() const { return background_; }
     // Services that must act before the game is suspended (the store persists its writes).
-    int addBackgroundHook(std::function<void()> fn);
-    void removeBackgroundHook(int id);
+    int addBackgroundHook(std::function<void()> fn) { return backgroundHooks_.add(std::move(fn)); }
+    void removeBackgroundHook(int id) { backgroundHooks_.remove(id); }
     // Back to the state before launch (tests).
     void reset() { background_ = false; title_.clear(); }
 
@@ -58,8 +59,7 @@ private:
     ApplicationView* view_ = nullptr;
     std::string title_;
     bool background_ = false;
-    std::vector<std::pair<int, std::function<void()>>> backgroundHooks_;
-    int nextHookId_ = 1;
+    HookList backgroundHooks_;
 };
 
 }  // namespace engine

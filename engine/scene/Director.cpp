@@ -45,49 +45,7 @@ void Director::performOnMainThread(std::function<void()> fn) {
     queue_.push_back(std::move(fn));
 }
 
-int Director::addFrameHook(std::function<void()> fn) {
-    frameHooks_.emplace_back(nextHookId_, std::move(fn));
-    return nextHookId_++;
-}
-
-void Director::removeFrameHook(int id) {
-    for (auto it = frameHooks_.begin(); it != frameHooks_.end(); ++it)
-        if (it->first == id) {
-            frameHooks_.erase(it);
-            return;
-        }
-}
-
-int Director::addEndOfFrameHook(std::function<void()> fn) {
-    endOfFrameHooks_.emplace_back(nextHookId_, std::move(fn));
-    return nextHookId_++;
-}
-
-void Director::removeEndOfFrameHook(int id) {
-    for (auto it = endOfFrameHooks_.begin(); it != endOfFrameHooks_.end(); ++it)
-        if (it->first == id) {
-            endOfFrameHooks_.erase(it);
-            return;
-        }
-}
-
-int Director::addPurgeHook(std::function<void()> fn) {
-    purgeHooks_.emplace_back(nextHookId_, std::move(fn));
-    return nextHookId_++;
-}
-
-void Director::removePurgeHook(int id) {
-    for (auto it = purgeHooks_.begin(); it != purgeHooks_.end(); ++it)
-        if (it->first == id) {
-            purgeHooks_.erase(it);
-            return;
-        }
-}
-
-void Director::purgeCachedData() {
-    auto hooks = purgeHooks_;
-    for (auto& h : hooks) h.second();
-}
+void Director::purgeCachedData() { purgeHooks_.run(); }
 
 void Director::stepFrame(double dt) {
     if (!animating_) return;
@@ -101,12 +59,10 @@ void Director::stepFrame(double dt) {
         work.swap(queue_);
     }
     for (auto& fn : work) fn();
-    auto hooks = frameHooks_;
-    for (auto& h : hooks) h.second();
+    frameHooks_.run();
     actions_->update(dt);
     scheduler_->update(dt);
-    auto endHooks = endOfFrameHooks_;
-    for (auto& h : endHooks) h.second();
+    endOfFrameHooks_.run();
 }
 
 void Director::drawFrame() {

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/core/HookList.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
@@ -57,16 +58,16 @@ public:
     // Runs fn on the main thread at the start of the next frame step. Safe from any thread.
     void performOnMainThread(std::function<void()> fn);
     // Called at the start of every frame step, before actions (the HTTP client delivers here).
-    int addFrameHook(std::function<void()> fn);
-    void removeFrameHook(int id);
+    int addFrameHook(std::function<void()> fn) { return frameHooks_.add(std::move(fn)); }
+    void removeFrameHook(int id) { frameHooks_.remove(id); }
     // Called at the end of every frame step, after the scheduled callbacks (the key-value
     // store persists the frame's writes here).
-    int addEndOfFrameHook(std::function<void()> fn);
-    void removeEndOfFrameHook(int id);
+    int addEndOfFrameHook(std::function<void()> fn) { return endOfFrameHooks_.add(std::move(fn)); }
+    void removeEndOfFrameHook(int id) { endOfFrameHooks_.remove(id); }
 
     // Caches register what to drop when the scene switcher purges behind the loading curtain.
-    int addPurgeHook(std::function<void()> fn);
-    void removePurgeHook(int id);
+    int addPurgeHook(std::function<void()> fn) { return purgeHooks_.add(std::move(fn)); }
+    void removePurgeHook(int id) { purgeHooks_.remove(id); }
     void purgeCachedData();
 
     Scheduler* getScheduler() const { return scheduler_; }
@@ -94,10 +95,9 @@ private:
     EventDispatcher* events_;
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;
-    std::vector<std::pair<int, std::function<void()>>> frameHooks_;
-    std::vector<std::pair<int, std::function<void()>>> endOfFrameHooks_;
-    std::vector<std::pair<int, std::function<void()>>> purgeHooks_;
-    int nextHookId_ = 1;
+    HookList frameHooks_;
+    HookList endOfFrameHooks_;
+    HookList purgeHooks_;
 };
 
 }  // namespace engine

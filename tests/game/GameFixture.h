@@ -1,4 +1,5 @@
 #pragma once
+#include <stdlib.h>
 // A fresh game per test: every singleton dropped, a headless 540x960 frame, an in-process
 // host the test fills, and game time advanced in exact 1/60 s steps.
 #include <gtest/gtest.h>
@@ -29,10 +30,10 @@ protected:
         engine::FileUtils::getInstance()->clearSearchPaths();
         backend = std::make_unique<engine::HeadlessBackend>(engine::Size(540, 960));
         engine::bridge::setCurrent(&host);
-        dataDir = std::filesystem::path(::testing::TempDir()) /
-                  ("game_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
+        // Unique per process: test runs of several checkouts and ctest -j share /tmp.
+        std::string pattern = (std::filesystem::temp_directory_path() / "tf-game-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dataDir = pattern;
         store = engine::KeyValueStore::resetInstance(dataDir.string());
         engine::AudioEngine::getInstance()->stopAllEffects();
         engine::AudioEngine::getInstance()->clearRecord();
@@ -45,6 +46,9 @@ protected:
         engine::Application::getInstance()->reset();
         engine::bridge::setCurrent(nullptr);
         backend.reset();
+        store->flush();  // nothing left for the writer before the folder goes
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
     }
 
     // A new run of the application over the same saved state: everything in memory is
