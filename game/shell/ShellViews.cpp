@@ -1,6 +1,7 @@
 #include "game/shell/ShellViews.h"
 
 #include "game/framework/BrixBaseView.h"
+#include "game/scenes/opendoor/OpenDoorView.h"
 #include "game/shell/BrixScreenManager.h"
 #include "game/shell/ConsentPlaceholderView.h"
 #include "game/shell/LogoView.h"
@@ -21,7 +22,7 @@ engine::RefPtr<engine::Node> createSceneView(int32_t scene) {
         case SCENE_LOGO: return LogoView::create();
         case SCENE_HOME: return placeholder("home_view");
         case SCENE_MAP: return placeholder("map_view");
-        case SCENE_OPENDOOR: return placeholder("opendoor_view");
+        case SCENE_OPENDOOR: return OpenDoorView::create();
         case SCENE_TAKETOOTH: return placeholder("taketooth_view");
         case SCENE_BOX: return placeholder("box_view");
         case SCENE_DRESSUP: return placeholder("dressup_view");

@@ -167,6 +167,8 @@ void OpenDoorLockListView::onAddList() {
         auto icon = OpenDoorLockListIconView::create();
         if (!icon) continue;
         icon->setIconNum(n);
+        // Found by its number in scripts and tests.
+        icon->setTag(n);
         icon->setListView(this);
         icon->addFile(opendoor::numbered("1/2/yaoshi_ui", n));
         icon->setIconName(kIconName);

@@ -157,6 +157,8 @@ void OpenDoorMoFaBangListView::onAddList() {
         auto icon = OpenDoorMoFaBangListIconView::create();
         if (!icon) continue;
         icon->setIconNum(n);
+        // Found by its number in scripts and tests.
+        icon->setTag(n);
         icon->setListView(this);
         if (n == kClearIcon) {
             icon->addFile("clear.png");
