@@ -1,11 +1,40 @@
 // toothfairy: the driver reads the command line and runs the game in a window, headless, or
 // under a script (see docs/driver.md).
 #include "engine/driver/Driver.h"
+#include "engine/driver/Options.h"
 #include "game/shell/GameApp.h"
 #include "tests/fixtures/driver/DemoGame.h"
+#include "tests/fixtures/widgets/WidgetsDemo.h"
+
+namespace {
+
+// --demo-scene runs the driver's demo; --demo-scene=widgets the widget fixtures (tests only).
+class DemoScenes : public engine::ApplicationDelegate {
+public:
+    bool didFinishLaunching() override {
+        const std::string& name = engine::driver::current().demoName;
+        if (name.empty()) chosen_ = &driver_;
+        else if (name == "widgets") chosen_ = &widgets_;
+        else return false;  // no such fixture scene: the launch fails
+        return chosen_->didFinishLaunching();
+    }
+    void didEnterBackground() override {
+        if (chosen_) chosen_->didEnterBackground();
+    }
+    void willEnterForeground() override {
+        if (chosen_) chosen_->willEnterForeground();
+    }
+
+private:
+    driverdemo::DemoDelegate driver_;
+    widgetfix::WidgetsDemoDelegate widgets_;
+    engine::ApplicationDelegate* chosen_ = nullptr;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     game::GameAppDelegate game;
-    driverdemo::DemoDelegate demo;  // --demo-scene, for driver tests only
+    DemoScenes demo;
     return engine::driver::main(argc, argv, game, &demo);
 }

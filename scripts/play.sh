@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs the game: in a window when there is a display,
-# otherwise a headless demo play-through that writes screenshots into out/demo/.
+# Installs what is missing, builds and runs the game against the reference app server: in a
+# window when there is a display, otherwise a headless demo play-through that writes
+# screenshots into out/demo/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset default
-cmake --build --preset default -j "$(nproc 2>/dev/null || echo 2)" --target toothfairy
+cmake --build --preset default -j "$(nproc 2>/dev/null || echo 2)" --target toothfairy appserver
+# The game talks to the reference app server, started on a free loopback port for this run.
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec ./build/game/toothfairy "$@"
+  exec bash scripts/run-with-server.sh "$@"
 fi
 # No display: the demo play-through from a first start, one screenshot per stop.
 rm -rf out/demo
 mkdir -p out/demo
-(cd out/demo && ../../build/game/toothfairy --headless --size 540x960 --data-dir data \
+(cd out/demo && bash ../../scripts/run-with-server.sh --headless --size 540x960 --data-dir data \
     --script ../../tests/scripts/demo_playthrough.txt "$@")
 echo "demo screenshots in $(pwd)/out/demo"

@@ -93,7 +93,7 @@ const char* usage() {
            "  --script FILE              run a driver script, print its summary, exit with its status\n"
            "  --screenshot FILE          write the last frame as PNG on exit\n"
            "  --frames N                 without a script: stop after N frames\n"
-           "  --demo-scene               run the driver's demo scene instead of the game (tests only)\n";
+           "  --demo-scene[=NAME]        run the driver's demo scene, or the fixture scene NAME, instead of the game (tests only)\n";
 }
 
 bool parseCommandLine(const std::vector<std::string>& args, Options& out, std::string& error) {
@@ -130,6 +130,16 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& out, std::s
             a.resize(eq);
         }
         auto it = valued.find(a);
+        // The demo scene may be named (--demo-scene=NAME); alone it is the driver's own.
+        if (a == "--demo-scene" && inlineValue) {
+            if (inlineValue->empty()) {
+                error = "--demo-scene: bad value ''";
+                return false;
+            }
+            o.demoScene = true;
+            o.demoName = *inlineValue;
+            continue;
+        }
         if (inlineValue && it == valued.end()) {
             error = "option '" + a + "' takes no value";
             return false;

@@ -28,6 +28,7 @@ struct Options {
     std::string screenshot;
     int frames = -1;         // without a script: frames to run (headless default 120; windowed: no limit)
     bool demoScene = false;  // tests only: the driver's demo fixture instead of the game
+    std::string demoName;    // --demo-scene=NAME: which fixture scene; empty for the driver's own
 
     // The size the backend opens with.
     Size windowSize() const;

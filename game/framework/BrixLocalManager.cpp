@@ -4,20 +4,46 @@
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LanguageManager.h"
 #include "game/framework/SavedKeys.h"
+#include "game/progress/CollectionManager.h"
+#include "game/progress/MapManager.h"
+#include "game/progress/TrophyManager.h"
 
 namespace game {
 
-// The map steps, cards and trophies join here with their managers.
+std::string BrixLocalManager::mapOpenKey(int32_t id) { return "map" + std::to_string(id) + "_open"; }
+std::string BrixLocalManager::collectionOpenKey(int32_t id) { return "collection" + std::to_string(id) + "_open"; }
+std::string BrixLocalManager::trophyXKey(int32_t id) { return "trophy" + std::to_string(id) + "_x"; }
+std::string BrixLocalManager::trophyYKey(int32_t id) { return "trophy" + std::to_string(id) + "_y"; }
+std::string BrixLocalManager::trophyOpenKey(int32_t id) { return "trophy" + std::to_string(id) + "_open"; }
+
 void BrixLocalManager::onReadLocal() {
     auto* store = engine::KeyValueStore::getInstance();
     LanguageManager::getInstance()->setLanguage(store->getInt(savedkeys::kLanguage, LANGUAGE_DEVICE));
     BrixSoundManager::getInstance()->setSoundFlag(store->getBool(savedkeys::kSoundFlag, true));
+    // Every step is open from the first start, whatever was saved.
+    MapManager* maps = MapManager::getInstance();
+    for (const auto& m : maps->getMapList()) maps->setMapOpen(m.id, true);
+    CollectionManager* cards = CollectionManager::getInstance();
+    for (const auto& c : cards->getCollectList())
+        cards->setCollectOpen(c.id, store->getBool(collectionOpenKey(c.id), false));
+    TrophyManager* trophies = TrophyManager::getInstance();
+    for (const auto& t : trophies->getTrophyList())
+        trophies->setTrophyState(t.id, store->getInt(trophyXKey(t.id), 0), store->getInt(trophyYKey(t.id), 0),
+                                 store->getBool(trophyOpenKey(t.id), false));
 }
 
 void BrixLocalManager::onWriteLocal() {
     auto* store = engine::KeyValueStore::getInstance();
     store->setInt(savedkeys::kLanguage, LanguageManager::getInstance()->getLanguage());
     store->setBool(savedkeys::kSoundFlag, BrixSoundManager::getInstance()->getSoundFlag());
+    for (const auto& m : MapManager::getInstance()->getMapList()) store->setBool(mapOpenKey(m.id), m.open);
+    for (const auto& c : CollectionManager::getInstance()->getCollectList())
+        store->setBool(collectionOpenKey(c.id), c.open);
+    for (const auto& t : TrophyManager::getInstance()->getTrophyList()) {
+        store->setInt(trophyXKey(t.id), t.x);
+        store->setInt(trophyYKey(t.id), t.y);
+        store->setBool(trophyOpenKey(t.id), t.open);
+    }
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "game/framework/BrixData.h"
 #include "game/framework/LanguageManager.h"
+#include "game/privacy/YinSiZhengCeKuangView.h"
 #include "game/shell/BrixButtonLayer.h"
 #include "game/shell/BrixLayers.h"
 #include "game/shell/BrixScreenManager.h"
@@ -87,7 +88,9 @@ void BrixSDKManager::getLanguage() {
 }
 
 void BrixSDKManager::onYinSiZhengCe() {
-    // The policy text viewer arrives with the policy text service.
+    engine::Scene* root = engine::Director::getInstance()->getRunningScene();
+    if (!root) return;
+    if (auto viewer = YinSiZhengCeKuangView::create()) root->addChild(viewer);
 }
 
 void BrixSDKManager::onExit() { callHostVoid("onExit"); }

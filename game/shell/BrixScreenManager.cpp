@@ -8,11 +8,13 @@
 #include "game/framework/BrixData.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/host/BrixSDKManager.h"
+#include "game/progress/TrophyManager.h"
 #include "game/shell/BrixButtonLayer.h"
 #include "game/shell/BrixEffectLayer.h"
 #include "game/shell/BrixLayers.h"
 #include "game/shell/LoadingView.h"
 #include "game/shell/ShellViews.h"
+#include "game/widgets/BrixHeadManager.h"
 
 namespace game {
 
@@ -40,7 +42,8 @@ bool BrixScreenManager::getScreenNodeVisible(const Node* node) {
 }
 
 void BrixScreenManager::changeScene(int32_t scene, bool withLoading) {
-    // A newly won trophy would cancel the change here; the trophy list of this game is empty.
+    // A newly won trophy holds every change but the one to the shelf.
+    if (scene != SCENE_TROPHY && TrophyManager::getInstance()->getIsNewOpenTrophy()) return;
     currentScene_ = scene;
     if (Scene* running = Director::getInstance()->getRunningScene()) {
         running->runAction(Sequence::create({DelayTime::create(0.5), CallFunc::create([] {
@@ -81,7 +84,8 @@ void BrixScreenManager::clearOldScene() {
     BrixBgLayer::getInstance()->removeAllChildren();
     BrixUiLayer::getInstance()->removeAllChildren();
     BrixSoundManager::getInstance()->onStopAllEffect();
-    // The hint hands are taken away here once they exist.
+    BrixHeadManager::getInstance()->removeClickHead();
+    BrixHeadManager::getInstance()->removeMoveHead(MOVEHEAD_REMOVE);
 }
 
 void BrixScreenManager::loadingCallBack() {

@@ -6,6 +6,7 @@
 #include "engine/scene/Director.h"
 #include "game/host/DesktopHost.h"
 #include "game/framework/SavedKeys.h"
+#include "game/privacy/YinSiZhengCeManager.h"
 #include "game/shell/BrixLayers.h"
 #include "game/shell/BrixMain.h"
 #include "game/shell/BrixScreenManager.h"
@@ -36,7 +37,7 @@ bool GameAppDelegate::didFinishLaunching() {
     engine::facts::provideInt("scene", [] { return BrixScreenManager::getInstance()->getCurrentScene(); });
     BrixMain main;
     main.onRun();
-    // The policy text download starts here once the policy service exists.
+    YinSiZhengCeManager::getInstance()->addYinSiHttp();
     if (savedkeys::getYinSiAgree()) {
         BrixScreenManager::getInstance()->changeScene(SCENE_LOGO, false);
     } else {

@@ -38,14 +38,21 @@ function(toothfairy_add_layout src rel)
   _toothfairy_output(${out})
 endfunction()
 
-# An SVG picture rendered at design units (1 unit = 1 pixel).
-function(toothfairy_add_svg src rel)
-  set(out ${TOOTHFAIRY_RES_DIR}/${rel})
+# An SVG picture rendered at design units (1 unit = 1 pixel) to any output file.
+function(toothfairy_render_svg src out comment)
+  get_filename_component(dir ${out} DIRECTORY)
+  file(MAKE_DIRECTORY ${dir})
   add_custom_command(OUTPUT ${out}
     COMMAND ${RSVG_CONVERT} --format png --output ${out}.tmp ${src}
     COMMAND ${CMAKE_COMMAND} -E rename ${out}.tmp ${out}
     DEPENDS ${src}
-    COMMENT "Picture ${rel}" VERBATIM)
+    COMMENT "${comment}" VERBATIM)
+endfunction()
+
+# An SVG picture of the runtime tree.
+function(toothfairy_add_svg src rel)
+  set(out ${TOOTHFAIRY_RES_DIR}/${rel})
+  toothfairy_render_svg(${src} ${out} "Picture ${rel}")
   _toothfairy_output(${out})
 endfunction()
 

@@ -45,6 +45,20 @@ TEST(DriverOptions, ParsesEveryOption) {
     EXPECT_FALSE(o.demoScene);
 }
 
+TEST(DriverOptions, TheDemoSceneMayBeNamed) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"--demo-scene"}, o, error)) << error;
+    EXPECT_TRUE(o.demoScene);
+    EXPECT_EQ(o.demoName, "");
+    ASSERT_TRUE(parse({"--demo-scene=widgets"}, o, error)) << error;
+    EXPECT_TRUE(o.demoScene);
+    EXPECT_EQ(o.demoName, "widgets");
+    EXPECT_FALSE(parse({"--demo-scene="}, o, error));
+    // Only the inline form names one: a following word is no name.
+    EXPECT_FALSE(parse({"--demo-scene", "widgets"}, o, error));
+}
+
 TEST(DriverOptions, DefaultSizeDependsOnTheBackend) {
     Options o;
     std::string error;

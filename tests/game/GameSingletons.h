@@ -1,14 +1,20 @@
 #pragma once
 // Drops every singleton of the game, so that a test or a benchmark round starts a fresh run.
+#include "engine/io/HttpClient.h"
 #include "game/framework/BrixData.h"
 #include "game/framework/BrixEffectManager.h"
 #include "game/framework/BrixLocalManager.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LanguageManager.h"
+#include "game/privacy/YinSiZhengCeManager.h"
+#include "game/progress/CollectionManager.h"
+#include "game/progress/MapManager.h"
+#include "game/progress/TrophyManager.h"
 #include "game/shell/BrixButtonLayer.h"
 #include "game/shell/BrixEffectLayer.h"
 #include "game/shell/BrixLayers.h"
 #include "game/shell/BrixScreenManager.h"
+#include "game/widgets/BrixHeadManager.h"
 
 namespace gametest {
 
@@ -26,6 +32,13 @@ inline void dropGameSingletons() {
     BrixLocalManager::destroyInstance();
     LanguageManager::destroyInstance();
     BrixEffectManager::destroyInstance();
+    BrixHeadManager::destroyInstance();
+    YinSiZhengCeManager::destroyInstance();
+    // Responses of the last run must not reach the next one.
+    engine::HttpClient::destroyInstance();
+    MapManager::destroyInstance();
+    CollectionManager::destroyInstance();
+    TrophyManager::destroyInstance();
 }
 
 }  // namespace gametest

@@ -6,6 +6,7 @@
 #include "game/framework/SavedKeys.h"
 #include "game/host/DesktopHost.h"
 #include "game/shell/LoadingView.h"
+#include "game/scenes/opendoor/OpenDoorView.h"
 #include "game/shell/LogoView.h"
 #include "tests/game/GameFixture.h"
 
@@ -143,7 +144,7 @@ TEST_F(SceneSwitchTest, SecondChangeDuringTheCurtainWins) {
         for (auto& child : BrixMainLayer::getInstance()->getChildren()) EXPECT_NE(child->getName(), "map_view");
     }
     ASSERT_EQ(BrixMainLayer::getInstance()->getChildrenCount(), 1u);
-    EXPECT_EQ(view()->getName(), "opendoor_view");
+    EXPECT_TRUE(dynamic_cast<OpenDoorView*>(view()));
     EXPECT_EQ(curtain(), nullptr);
     EXPECT_EQ(screens()->getCurrentScene(), SCENE_OPENDOOR);
 }
@@ -173,7 +174,8 @@ TEST_F(SceneSwitchTest, InterstitialComesHalfASecondAfterEnteringOnlyThreeScenes
         frames(1);
         bool wanted = scene == SCENE_OPENDOOR || scene == SCENE_TAKETOOTH || scene == SCENE_TROPHY;
         EXPECT_EQ(calls.called("showInterstitial"), wanted) << "scene " << scene;
-        seconds(3);
+        // Past the button layer's 10 s gap, so each scene's request is judged on its own.
+        seconds(10);
         EXPECT_EQ(count(calls, "showInterstitial"), wanted ? 1u : 0u) << "scene " << scene;
     }
 }

@@ -1,0 +1,15 @@
+#pragma once
+// The trophy shelf: every trophy picture in colour once won, grey until then.
+#include "game/framework/BrixBaseView.h"
+
+namespace game {
+
+class TrophyView : public BrixBaseView {
+public:
+    static engine::RefPtr<TrophyView> create() { return engine::createNode<TrophyView>(); }
+
+    void onRun() override;
+    void showOpenTrophy();
+};
+
+}  // namespace game

@@ -1,0 +1,29 @@
+#pragma once
+// The title screen: the story's title drops in and wiggles now and then, a pulsing start
+// button leads to the map, a notice line sits at the bottom edge.
+#include "game/framework/BrixBaseView.h"
+
+namespace game {
+
+class HomeView : public BrixBaseView {
+public:
+    static engine::RefPtr<HomeView> create() { return engine::createNode<HomeView>(); }
+    static constexpr float kTitleShift = 110;
+    static constexpr float kNoticeBottom = 5;
+
+    void onRun() override;
+    // The title's drop and wiggle, the start button's grow-in and pulse.
+    virtual void onAnimate();
+    // The start button was pressed: sparkle, pop, and on to the map.
+    virtual void onStart();
+
+    bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
+
+    bool getStarted() const { return started_; }
+
+private:
+    bool started_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,133 @@
+#include "game/widgets/BrixDropView.h"
+
+#include "engine/action/Action.h"
+#include "engine/scene/MotionStreak.h"
+#include "game/framework/BrixSoundManager.h"
+#include "game/shell/BrixEffectLayer.h"
+#include "game/shell/BrixScreenManager.h"
+
+namespace game {
+
+using engine::Node;
+using engine::RefPtr;
+using engine::Sprite;
+using engine::Vec2;
+
+namespace {
+constexpr const char* kPickUpSound = "anniuA.mp3";
+constexpr const char* kStreakPicture = "common/streak.png";
+constexpr float kStreakFade = 1.0f;
+constexpr float kStreakMinSegment = 1.0f;
+constexpr float kStreakStroke = 10.0f;
+}  // namespace
+
+void setShadowsVisible(Node* node, bool visible) {
+    if (!node || !node->getParent()) return;
+    for (auto& child : node->getParent()->getChildren())
+        if (child.get() != node && child->getName() == "yingzi" && child->getTag() == node->getTag())
+            child->setVisible(visible);
+}
+
+void setNodeAndShadowsVisible(Node* node, bool visible) {
+    if (!node) return;
+    node->setVisible(visible);
+    setShadowsVisible(node, visible);
+}
+
+BrixDropView::~BrixDropView() = default;
+
+void BrixDropView::onDropBegin(engine::Touch* touch, const std::string& file, bool visible, bool streak) {
+    BrixSoundManager::getInstance()->onPlayEffect(kPickUpSound);
+    Node* node = getDropNode();
+    if (node) {
+        node->setVisible(visible);
+        if (!visible) setShadowsVisible(node, false);
+    }
+
+    RefPtr<Sprite> view;
+    if (!file.empty()) {
+        view = Sprite::create(file);
+    } else if (auto* sprite = dynamic_cast<Sprite*>(node); sprite && sprite->getTexture()) {
+        view = Sprite::createWithTexture(sprite->getTexture(), sprite->getTextureRect(), sprite->isTextureRectRotated());
+    }
+    // Nothing to show: the drag goes on without a picture and ends as usual.
+    setDropingView(view.get());
+
+    BrixEffectLayer* effects = BrixEffectLayer::getInstance();
+    float scale = BrixScreenManager::getScreenSmallScale680_1024();
+    Vec2 at = touch ? effects->convertToNodeSpace(touch->getLocation()) : Vec2();
+    if (view) {
+        effects->addChild(view, kDropViewZOrder, kDropViewName);
+        view->setScale(scale);
+        // Centred under the finger, wherever on the node it was grabbed.
+        view->setPosition(at);
+    }
+
+    removeStreak();
+    if (streak && view) {
+        auto trail = engine::MotionStreak::create(kStreakFade, kStreakMinSegment, kStreakStroke * scale,
+                                                  engine::Color3B::white(), kStreakPicture);
+        if (trail) {
+            trail->setPosition(view->getPosition());
+            effects->addChild(trail);
+            streak_ = trail;
+        }
+    }
+}
+
+void BrixDropView::onDropMove(engine::Touch* touch) {
+    Sprite* view = getDropingView();
+    if (!touch || !view) return;
+    Node* parent = view->getParent();
+    view->setPosition(parent ? parent->convertToNodeSpace(touch->getLocation()) : touch->getLocation());
+    if (streak_) streak_->setPosition(view->getPosition());
+}
+
+void BrixDropView::onDropEnd(engine::Touch* touch) {
+    onDropEndCallBack(touch);
+    removeStreak();
+}
+
+void BrixDropView::onDropEndCallBack(engine::Touch*) { onRemoveDropView(DROP_NODE_SHOW); }
+
+void BrixDropView::removeStreak() {
+    if (streak_ && streak_->getParent()) streak_->removeFromParent();
+    streak_ = nullptr;
+}
+
+void BrixDropView::onRemoveDropView(int mode) {
+    // The final call acts on the dragging view and drop node of this drag, not on whatever
+    // the fields hold 0.3 s later: a drag begun meanwhile keeps its own.
+    // The call runs as an action of the dragging view, so that view is alive whenever it
+    // runs; the drop node and this view are held until then.
+    Sprite* view = getDropingView();
+    RefPtr<Node> node = getDropNode();
+    RefPtr<BrixDropView> self(this);
+    auto finish = [self, view, node, mode] {
+        if (view) {
+            RefPtr<Sprite> keep(view);
+            if (self->getDropingView() == view) self->setDropingView(nullptr);
+            if (view->getParent()) view->removeFromParent();
+        }
+        if (node) {
+            if (mode == DROP_NODE_SHOW)
+                setNodeAndShadowsVisible(node, true);
+            else if (mode == DROP_NODE_HIDE)
+                node->setVisible(false);
+        }
+        if (self->getDropNode() == node.get()) self->setDropNode(nullptr);
+    };
+    if (!view) {
+        finish();
+        return;
+    }
+    Vec2 target = view->getPosition();
+    if (node) {
+        Vec2 world = node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+        target = view->getParent() ? view->getParent()->convertToNodeSpace(world) : world;
+    }
+    view->runAction(engine::Sequence::create(
+        {engine::MoveTo::create(kFlyBackSeconds, target), engine::CallFunc::create(std::move(finish))}));
+}
+
+}  // namespace game

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs the game against the reference app server: the server starts on a free loopback port,
+# the game gets it as its app server (--server), and the server stops when the game ends.
+# Options are passed to the game. BUILD_DIR picks the build (default: build).
+#
+#   scripts/run-with-server.sh [game options...]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BUILD_DIR:-$root/build}"
+for exe in "$build/tools/appserver/appserver" "$build/game/toothfairy"; do
+  if [ ! -x "$exe" ]; then
+    echo "$0: $exe is missing; build first: cmake --build --preset default --target toothfairy appserver" >&2
+    exit 1
+  fi
+done
+exec bash "$root/tools/appserver/with-server.sh" "$build/tools/appserver/appserver" -- \
+  "$build/game/toothfairy" --server @SERVER@ "$@"
