@@ -5,8 +5,8 @@
 #include "game/framework/BrixBaseView.h"
 #include "game/framework/SavedKeys.h"
 #include "game/host/DesktopHost.h"
-#include "game/shell/LoadingView.h"
 #include "game/scenes/opendoor/OpenDoorView.h"
+#include "game/shell/LoadingView.h"
 #include "game/shell/LogoView.h"
 #include "tests/game/GameFixture.h"
 
