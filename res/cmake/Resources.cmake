@@ -22,11 +22,18 @@ function(_toothfairy_output out)
 endfunction()
 
 # An editor layout, checked with the engine's reader; its pictures must have sources in res/.
+# Pictures drawn by a generator (toothfairy_add_generated_pictures) count as sources too.
 function(toothfairy_add_layout src rel)
   set(out ${TOOTHFAIRY_RES_DIR}/${rel})
+  get_property(gen_dirs GLOBAL PROPERTY TOOTHFAIRY_GENERATED_PICTURE_DIRS)
+  get_property(gen_svgs GLOBAL PROPERTY TOOTHFAIRY_GENERATED_PICTURES)
+  set(picture_args --pictures ${TOOTHFAIRY_RES_SOURCE})
+  foreach(dir ${gen_dirs})
+    list(APPEND picture_args --pictures ${dir})
+  endforeach()
   add_custom_command(OUTPUT ${out}
-    COMMAND layoutc --pictures ${TOOTHFAIRY_RES_SOURCE} ${src} ${out}
-    DEPENDS ${src} layoutc
+    COMMAND layoutc ${picture_args} ${src} ${out}
+    DEPENDS ${src} layoutc ${gen_svgs}
     COMMENT "Layout ${rel}" VERBATIM)
   _toothfairy_output(${out})
 endfunction()
@@ -47,6 +54,26 @@ function(toothfairy_add_svg src rel)
   set(out ${TOOTHFAIRY_RES_DIR}/${rel})
   toothfairy_render_svg(${src} ${out} "Picture ${rel}")
   _toothfairy_output(${out})
+endfunction()
+
+# A family of pictures drawn by a generator tool: `tool OUT_DIR` writes the SVG sources of the
+# runtime pictures RELS (paths without ".png") under OUT_DIR, and each is rendered into the
+# runtime tree. Call it before the layouts that name these pictures are added.
+function(toothfairy_add_generated_pictures tool)
+  set(gen_dir ${TOOTHFAIRY_RES_WORK}/generated/${tool})
+  set(svgs)
+  foreach(rel ${ARGN})
+    list(APPEND svgs ${gen_dir}/${rel}.svg)
+  endforeach()
+  add_custom_command(OUTPUT ${svgs}
+    COMMAND ${tool} ${gen_dir}
+    DEPENDS ${tool}
+    COMMENT "Pictures drawn by ${tool}" VERBATIM)
+  foreach(rel ${ARGN})
+    toothfairy_add_svg(${gen_dir}/${rel}.svg ${rel}.png)
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY TOOTHFAIRY_GENERATED_PICTURE_DIRS ${gen_dir})
+  set_property(GLOBAL APPEND PROPERTY TOOTHFAIRY_GENERATED_PICTURES ${svgs})
 endfunction()
 
 # A file used as it is.

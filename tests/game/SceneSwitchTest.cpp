@@ -5,6 +5,7 @@
 #include "game/framework/BrixBaseView.h"
 #include "game/framework/SavedKeys.h"
 #include "game/host/DesktopHost.h"
+#include "game/scenes/opendoor/OpenDoorView.h"
 #include "game/shell/LoadingView.h"
 #include "game/shell/LogoView.h"
 #include "tests/game/GameFixture.h"
@@ -120,7 +121,7 @@ TEST_F(SceneSwitchTest, SecondChangeDuringTheCurtainWins) {
         for (auto& child : BrixMainLayer::getInstance()->getChildren()) EXPECT_NE(child->getName(), "map_view");
     }
     ASSERT_EQ(BrixMainLayer::getInstance()->getChildrenCount(), 1u);
-    EXPECT_EQ(view()->getName(), "opendoor_view");
+    EXPECT_TRUE(dynamic_cast<OpenDoorView*>(view()));
     EXPECT_EQ(curtain(), nullptr);
     EXPECT_EQ(screens()->getCurrentScene(), SCENE_OPENDOOR);
 }

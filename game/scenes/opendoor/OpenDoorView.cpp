@@ -1,0 +1,229 @@
+#include "game/scenes/opendoor/OpenDoorView.h"
+
+#include "engine/action/Action.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
+#include "game/framework/BrixData.h"
+#include "game/framework/BrixReaderManager.h"
+#include "game/framework/BrixSoundManager.h"
+#include "game/framework/LayoutContract.h"
+#include "game/progress/MapManager.h"
+#include "game/scenes/StepEndView.h"
+#include "game/scenes/XianZiView.h"
+#include "game/scenes/opendoor/OpenDoorFlowerView.h"
+#include "game/scenes/opendoor/OpenDoorLockView.h"
+#include "game/scenes/opendoor/OpenDoorMoFaBangView.h"
+#include "game/scenes/opendoor/OpenDoorNodes.h"
+#include "game/shell/BrixButtonLayer.h"
+#include "game/widgets/BrixHeadManager.h"
+
+namespace game {
+
+using engine::Node;
+using engine::RefPtr;
+using engine::Vec2;
+using opendoor::childAt;
+
+BRIX_LAYOUT_CONTRACT("1.csb", "mofabang", "hua1", "hua2", "hua3", "lock", "chuang/chuang_kai");
+BRIX_LAYOUT_CONTRACT("1_bj.csb");
+BRIX_LAYOUT_CONTRACT("xianzi_mofa.csb", "ren/shenti/gebo/shou/mobang/baoshi");
+
+namespace {
+// The map entry that the finished scene opens: the take-tooth scene.
+constexpr int kNextMapEntry = 2;
+}  // namespace
+
+Node* OpenDoorView::part(const char* name) { return childAt(getUINode(), {name}); }
+Node* OpenDoorView::window() { return childAt(getUINode(), {"chuang", "chuang_kai"}); }
+Node* OpenDoorView::fairyBody() { return xianZi_ ? childAt(xianZi_->getUINode(), {"ren", "shenti"}) : nullptr; }
+
+void OpenDoorView::onRun() {
+    using namespace engine;
+    auto bg = BrixReaderManager::getNodeFromStudio680_1024(kBackground, ALIGN_CENTER, SCALE_BIG);
+    addChild(bg);
+    setUIBgNode(bg);
+    auto ui = BrixReaderManager::getNodeFromStudio680_1024(kLayout, ALIGN_BOTTOM_CENTER, SCALE_SMALL);
+    addChild(ui);
+    setUINode(ui);
+
+    // Practically invisible, yet hit-testable: the window is tapped through its open look.
+    if (Node* open = window()) open->setOpacity(1);
+    for (const char* hidden : {"hua2", "hua3", "mofabang"})
+        if (Node* node = part(hidden)) node->setVisible(false);
+
+    addXianZi();
+
+    ui->runAction(Sequence::create({DelayTime::create(kIntroSeconds), CallFunc::create([this] {
+                                        if (step_ == OPENDOOR_WAND_TAP) return;
+                                        step_ = OPENDOOR_WAND_TAP;
+                                        addMoFaBangTool();
+                                    })}));
+    BrixButtonLayer::getInstance()->onNextVisible(false);
+}
+
+void OpenDoorView::addXianZi() {
+    auto fairy = XianZiView::create();
+    if (!fairy) return;
+    xianZi_ = fairy.get();
+    addChild(fairy);
+    // She has no wand until the child brings one.
+    if (Node* wand = childAt(fairy->getUINode(), {"ren", "shenti", "gebo", "shou", "mobang"})) wand->setVisible(false);
+}
+
+void OpenDoorView::changeStep(int step) {
+    if (step == step_) return;
+    step_ = step;
+    BrixHeadManager* hints = BrixHeadManager::getInstance();
+    switch (step) {
+        case OPENDOOR_WAND_TAP: addMoFaBangTool(); break;
+        case OPENDOOR_WAND_DROP: hints->addMoveHead(part("mofabang"), fairyBody(), ""); break;
+        case OPENDOOR_FLOWER: hints->addClickHead(part("hua2"), HEAD_CENTER, ""); break;
+        case OPENDOOR_LOCK: hints->addClickHead(part("lock"), HEAD_CENTER, ""); break;
+        case OPENDOOR_WINDOW: hints->addClickHead(window(), HEAD_CENTER, ""); break;
+        case OPENDOOR_DONE:
+            BrixButtonLayer::getInstance()->onNextVisible(true);
+            if (auto end = StepEndView::create()) addChild(end);
+            MapManager::getInstance()->onOpenMap(kNextMapEntry);
+            break;
+        default: break;
+    }
+}
+
+void OpenDoorView::addMoFaBangTool() {
+    using namespace engine;
+    Node* wand = part("mofabang");
+    if (!wand) return;
+    wand->setVisible(true);
+    Vec2 home = wand->getPosition();
+    wand->setPosition(home - Vec2(Director::getInstance()->getWinSize().width / 2, 0));
+    wand->runAction(Sequence::create(
+        {EaseBackOut::create(MoveTo::create(kSlideSeconds, home)), CallFunc::create([wand] {
+             BrixHeadManager::getInstance()->addClickHead(wand, HEAD_CENTER, "");
+         })}));
+    wand->runAction(RepeatForever::create(Sequence::create(
+        {RotateTo::create(kSwingSeconds, kSwingAngle), RotateTo::create(kSwingSeconds, -kSwingAngle)})));
+}
+
+void OpenDoorView::addMoFaBangAction() {
+    using namespace engine;
+    Node* ui = getUINode();
+    if (!ui) return;
+    if (xianZi_) xianZi_->setVisible(false);
+
+    Node* sprout = part("hua1");
+    Node* grown = part("hua2");
+    if (sprout) sprout->runAction(FadeTo::create(kMagicSeconds, 0));
+    if (grown) {
+        grown->setVisible(true);
+        grown->setOpacity(0);
+        grown->runAction(FadeTo::create(kMagicSeconds, 255));
+    }
+
+    auto magic = BrixReaderManager::getActionNodeFromStudio(kMagicLayout, ALIGN_NONE, SCALE_NONE, true);
+    Node* gem = childAt(magic.get(), {"ren", "shenti", "gebo", "shou", "mobang", "baoshi"});
+    if (auto* sprite = dynamic_cast<Sprite*>(gem))
+        sprite->setTexture(opendoor::numbered("1/1/baoshi", BrixData::getInstance()->getMoFaBangBaoShi()));
+    ui->addChild(magic);
+    Node* magicNode = magic.get();
+    magic->runAction(Sequence::create({DelayTime::create(kMagicSeconds), CallFunc::create([this, magicNode] {
+                                           if (xianZi_) xianZi_->setVisible(true);
+                                           magicNode->removeFromParent();
+                                           changeStep(OPENDOOR_FLOWER);
+                                       })}));
+
+    BrixSoundManager::getInstance()->onPlayEffect(kMagicSound);
+
+    // The glitter flies from the gem on the fairy's wand to the flower.
+    if (auto glitter = ParticleSystem::create(kMagicParticle)) {
+        Vec2 from = gem && gem->getParent() ? gem->getParent()->convertToWorldSpace(gem->getPosition()) : Vec2();
+        glitter->setPosition(ui->convertToNodeSpace(from));
+        ui->addChild(glitter);
+        Vec2 to = sprout ? sprout->getPosition() : glitter->getPosition();
+        glitter->runAction(Sequence::create({MoveTo::create(kMagicSeconds, to), RemoveSelf::create()}));
+    }
+}
+
+void OpenDoorView::addChuangAction() {
+    using namespace engine;
+    Node* frame = part("chuang");
+    if (!xianZi_ || !frame) return;
+    Vec2 p = getUINode()->convertToWorldSpace(frame->getPosition());
+    xianZi_->runAction(Spawn::create({MoveTo::create(kExitSeconds, p), ScaleTo::create(kExitSeconds, 0)}));
+    xianZi_->runAction(Sequence::create(
+        {DelayTime::create(kExitSeconds), CallFunc::create([this] { changeStep(OPENDOOR_DONE); })}));
+}
+
+bool OpenDoorView::onTouchBegan(engine::Touch* touch) {
+    setClickNode(nullptr);
+    Vec2 at = touch->getLocation();
+    BrixHeadManager* hints = BrixHeadManager::getInstance();
+    Node* wand = part("mofabang");
+    if (getIsClickNode(wand, at)) {
+        if (step_ == OPENDOOR_WAND_TAP) {
+            hints->removeClickHead();
+            setClickNode(wand);
+            return true;
+        }
+        if (step_ == OPENDOOR_WAND_DROP) {
+            hints->removeMoveHead(MOVEHEAD_REMOVE);
+            setDropNode(wand);
+            onDropBegin(touch, "", false, false);
+            return true;
+        }
+    }
+    Node* grown = part("hua2");
+    if (getIsClickNode(grown, at) && step_ == OPENDOOR_FLOWER) {
+        hints->removeClickHead();
+        setClickNode(grown);
+        return true;
+    }
+    Node* lock = part("lock");
+    if (getIsClickNode(lock, at) && step_ == OPENDOOR_LOCK) {
+        hints->removeClickHead();
+        setClickNode(lock);
+        return true;
+    }
+    Node* open = window();
+    if (getIsClickNode(open, at) && open->getOpacity() <= 1 && step_ == OPENDOOR_WINDOW) {
+        hints->removeClickHead();
+        setClickNode(open);
+        return true;
+    }
+    return false;
+}
+
+void OpenDoorView::onTouchMoved(engine::Touch* touch) {
+    Node* dragged = getDropNode();
+    if (!dragged) return;
+    engine::Sprite* view = getDropingView();
+    if (dragged->getName() == "mofabang" && view && view->isVisible() && getIsClickNode(fairyBody(), touch->getLocation())) {
+        addMoFaBangAction();
+        view->setVisible(false);
+        dragged->setOpacity(0);
+    }
+    onDropMove(touch);
+}
+
+void OpenDoorView::openPopUp(RefPtr<BrixBaseView> popUp) {
+    if (popUp) addSUINode(popUp.get(), ADD_UI_ZOOM);
+}
+
+void OpenDoorView::onTouchEnded(engine::Touch* touch) {
+    if (Node* clicked = getClickNode()) {
+        const std::string& name = clicked->getName();
+        if (name == "mofabang") {
+            openPopUp(OpenDoorMoFaBangView::create());
+        } else if (name == "hua2") {
+            openPopUp(OpenDoorFlowerView::create());
+        } else if (name == "lock") {
+            openPopUp(OpenDoorLockView::create());
+        } else if (name == "chuang_kai") {
+            addChuangAction();
+            clicked->setOpacity(255);
+        }
+    }
+    if (getDropNode()) onDropEnd(touch);
+}
+
+}  // namespace game

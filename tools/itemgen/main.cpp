@@ -1,0 +1,186 @@
+// itemgen: draws the numbered item families of the story from one palette and one set of shapes.
+//   itemgen OUT_DIR
+// Writes SVG sources under OUT_DIR with the runtime paths of their pictures (".svg" for ".png"):
+//   1/1/baoshiN.svg      the gem set on the magic wand (N = 1 ... 5)
+//   1/2/baoshi_uiN.svg   its icon in the gem list
+//   1/1/yaoshiN.svg      the key turned in the lock
+//   1/2/yaoshi_uiN.svg   its icon in the key list (also shown in the thought bubbles)
+// Item N has its own colour and its own shape (round, diamond, hexagon, star, heart) in every
+// family, so a child can match the key in a bubble with the key in the list; a key also carries
+// N teeth on its blade.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../common/ToolFiles.h"
+
+namespace {
+
+struct Colours {
+    const char* light;  // highlight facet
+    const char* fill;   // body
+    const char* dark;   // outline
+};
+
+enum class Shape { Round, Diamond, Hexagon, Star, Heart };
+
+struct Item {
+    Colours colours;
+    Shape shape;
+};
+
+// Ruby, sapphire, emerald, topaz, amethyst: pastel bodies, darker outlines.
+const Item kItems[] = {
+    {{"#ffd0da", "#ff6f8e", "#a8324f"}, Shape::Round},
+    {{"#d4ecff", "#64b1ff", "#2c5ea6"}, Shape::Diamond},
+    {{"#d2fbe2", "#5fd69a", "#237a4f"}, Shape::Hexagon},
+    {{"#fff4c2", "#ffcf4a", "#a87818"}, Shape::Star},
+    {{"#efdcff", "#b98af5", "#5f3aa0"}, Shape::Heart},
+};
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::string num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
+}
+
+std::string polygon(const std::vector<std::pair<double, double>>& pts) {
+    std::string d;
+    for (size_t i = 0; i < pts.size(); ++i)
+        d += (i ? " L" : "M") + num(pts[i].first) + " " + num(pts[i].second);
+    return d + " Z";
+}
+
+// The outline of `shape` filling a circle of radius r around (cx, cy), as SVG path data (y down).
+std::string shapePath(Shape shape, double cx, double cy, double r) {
+    std::vector<std::pair<double, double>> pts;
+    switch (shape) {
+        case Shape::Round:
+            return "M" + num(cx - r) + " " + num(cy) + " A" + num(r) + " " + num(r) + " 0 1 1 " + num(cx + r) + " " +
+                   num(cy) + " A" + num(r) + " " + num(r) + " 0 1 1 " + num(cx - r) + " " + num(cy) + " Z";
+        case Shape::Diamond:
+            return polygon({{cx, cy - r}, {cx + r * 0.85, cy}, {cx, cy + r}, {cx - r * 0.85, cy}});
+        case Shape::Hexagon:
+            for (int i = 0; i < 6; ++i) {
+                double a = kPi / 6 + i * kPi / 3;
+                pts.emplace_back(cx + r * std::cos(a), cy + r * std::sin(a));
+            }
+            return polygon(pts);
+        case Shape::Star:
+            for (int i = 0; i < 10; ++i) {
+                double a = -kPi / 2 + i * kPi / 5;
+                double rr = (i % 2) ? r * 0.5 : r;
+                pts.emplace_back(cx + rr * std::cos(a), cy + rr * std::sin(a) + r * 0.08);
+            }
+            return polygon(pts);
+        case Shape::Heart: {
+            double t = cy - r * 0.45, b = cy + r * 0.95;
+            return "M" + num(cx) + " " + num(t) + " C" + num(cx - r * 0.2) + " " + num(cy - r * 1.05) + " " +
+                   num(cx - r * 1.15) + " " + num(cy - r * 0.85) + " " + num(cx - r * 1.0) + " " + num(cy - r * 0.15) +
+                   " C" + num(cx - r * 0.9) + " " + num(cy + r * 0.35) + " " + num(cx - r * 0.35) + " " +
+                   num(cy + r * 0.6) + " " + num(cx) + " " + num(b) + " C" + num(cx + r * 0.35) + " " +
+                   num(cy + r * 0.6) + " " + num(cx + r * 0.9) + " " + num(cy + r * 0.35) + " " + num(cx + r * 1.0) +
+                   " " + num(cy - r * 0.15) + " C" + num(cx + r * 1.15) + " " + num(cy - r * 0.85) + " " +
+                   num(cx + r * 0.2) + " " + num(cy - r * 1.05) + " " + num(cx) + " " + num(t) + " Z";
+        }
+    }
+    return {};
+}
+
+std::string svgOpen(int w, int h) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
+           std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) + " " + std::to_string(h) + "\">\n";
+}
+
+// A cut gem: body, a lighter upper facet, a glint.
+std::string gem(const Item& item, double cx, double cy, double r) {
+    std::ostringstream s;
+    s << "  <path d=\"" << shapePath(item.shape, cx, cy, r) << "\" fill=\"" << item.colours.fill << "\" stroke=\""
+      << item.colours.dark << "\" stroke-width=\"3.5\" stroke-linejoin=\"round\"/>\n";
+    s << "  <path d=\"" << shapePath(item.shape, cx, cy - r * 0.12, r * 0.55) << "\" fill=\"" << item.colours.light
+      << "\" opacity=\"0.75\"/>\n";
+    s << "  <ellipse cx=\"" << num(cx - r * 0.3) << "\" cy=\"" << num(cy - r * 0.38) << "\" rx=\"" << num(r * 0.16)
+      << "\" ry=\"" << num(r * 0.1) << "\" fill=\"#ffffff\" transform=\"rotate(-30 " << num(cx - r * 0.3) << " "
+      << num(cy - r * 0.38) << ")\"/>\n";
+    return s.str();
+}
+
+// A key standing upright: the bow (the item's shape, with a hole) on top, the blade below with
+// `teeth` teeth on its right.
+std::string key(const Item& item, int teeth, double cx, double top, double r, double blade) {
+    std::ostringstream s;
+    const auto& c = item.colours;
+    double bowY = top + r;
+    double w = r * 0.42;  // blade width
+    double y0 = bowY + r * 0.75, y1 = y0 + blade;
+    std::string bladePath = "M" + num(cx - w / 2) + " " + num(y0) + " L" + num(cx + w / 2) + " " + num(y0);
+    double tooth = blade * 0.62 / (teeth * 2 - 1);
+    double y = y1 - blade * 0.62;
+    for (int i = 0; i < teeth; ++i) {
+        double d = w * (i % 2 ? 0.7 : 1.0);
+        bladePath += " L" + num(cx + w / 2) + " " + num(y) + " L" + num(cx + w / 2 + d) + " " + num(y) + " L" +
+                     num(cx + w / 2 + d) + " " + num(y + tooth) + " L" + num(cx + w / 2) + " " + num(y + tooth);
+        y += tooth * 2;
+    }
+    bladePath += " L" + num(cx + w / 2) + " " + num(y1) + " L" + num(cx - w / 2) + " " + num(y1) + " Z";
+    s << "  <path d=\"" << bladePath << "\" fill=\"" << c.fill << "\" stroke=\"" << c.dark
+      << "\" stroke-width=\"3.5\" stroke-linejoin=\"round\"/>\n";
+    // the collar between bow and blade
+    s << "  <rect x=\"" << num(cx - w * 0.9) << "\" y=\"" << num(y0 - 2) << "\" width=\"" << num(w * 1.8)
+      << "\" height=\"" << num(r * 0.28) << "\" rx=\"4\" fill=\"" << c.fill << "\" stroke=\"" << c.dark
+      << "\" stroke-width=\"3.5\"/>\n";
+    s << "  <path d=\"" << shapePath(item.shape, cx, bowY, r) << "\" fill=\"" << c.fill << "\" stroke=\"" << c.dark
+      << "\" stroke-width=\"3.5\" stroke-linejoin=\"round\"/>\n";
+    s << "  <path d=\"" << shapePath(item.shape, cx, bowY, r * 0.38) << "\" fill=\"#2a2660\" stroke=\"" << c.dark
+      << "\" stroke-width=\"3\" stroke-linejoin=\"round\"/>\n";
+    s << "  <ellipse cx=\"" << num(cx - r * 0.45) << "\" cy=\"" << num(bowY - r * 0.45) << "\" rx=\"" << num(r * 0.14)
+      << "\" ry=\"" << num(r * 0.09) << "\" fill=\"#ffffff\" opacity=\"0.9\"/>\n";
+    return s.str();
+}
+
+// The soft round tile behind a list icon.
+std::string tile(int size) {
+    double h = size / 2.0;
+    return "  <circle cx=\"" + num(h) + "\" cy=\"" + num(h) + "\" r=\"" + num(h - 3) +
+           "\" fill=\"#f3ecff\" stroke=\"#5b4a9e\" stroke-width=\"3.5\"/>\n";
+}
+
+bool write(const std::filesystem::path& out, const std::string& rel, const std::string& svg) {
+    auto path = out / rel;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (!tools::writeFileAtomic(path.string(), svg)) {
+        std::fprintf(stderr, "itemgen: cannot write %s\n", path.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: itemgen OUT_DIR\n");
+        return 2;
+    }
+    std::filesystem::path out = argv[1];
+    bool ok = true;
+    for (int n = 1; n <= 5; ++n) {
+        const Item& item = kItems[n - 1];
+        std::string id = std::to_string(n);
+        ok = ok && write(out, "1/1/baoshi" + id + ".svg", svgOpen(64, 64) + gem(item, 32, 32, 27) + "</svg>\n");
+        ok = ok && write(out, "1/2/baoshi_ui" + id + ".svg",
+                         svgOpen(100, 100) + tile(100) + gem(item, 50, 50, 32) + "</svg>\n");
+        ok = ok && write(out, "1/1/yaoshi" + id + ".svg",
+                         svgOpen(84, 200) + key(item, n, 38, 4, 30, 128) + "</svg>\n");
+        ok = ok && write(out, "1/2/yaoshi_ui" + id + ".svg",
+                         svgOpen(100, 100) + tile(100) + "  <g transform=\"rotate(35 50 50)\">\n" +
+                             key(item, n, 46, 12, 16, 48) + "  </g>\n</svg>\n");
+    }
+    return ok ? 0 : 1;
+}
