@@ -11,9 +11,14 @@ cmake --build --preset default -j "$(nproc 2>/dev/null || echo 2)" --target toot
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec bash scripts/run-with-server.sh "$@"
 fi
-# No display: the demo play-through from a first start, one screenshot per stop.
+# No display: the demo play-throughs, each from a first start, one screenshot per stop: the
+# whole shell (consent, logo, home, map, every step, trophies) and the open-door scene played
+# from the map to its next button.
 rm -rf out/demo
-mkdir -p out/demo
-(cd out/demo && bash ../../scripts/run-with-server.sh --headless --size 540x960 --data-dir data \
-    --script ../../tests/scripts/demo_playthrough.txt "$@")
+for demo in demo_playthrough demo_opendoor; do
+  mkdir -p "out/demo/$demo"
+  (cd "out/demo/$demo" && bash ../../../scripts/run-with-server.sh --headless --size 540x960 --data-dir data \
+      $(sed -n 's/^# options://p' "../../../tests/scripts/$demo.txt") \
+      --script "../../../tests/scripts/$demo.txt" "$@")
+done
 echo "demo screenshots in $(pwd)/out/demo"
