@@ -102,19 +102,20 @@ void ActionManager::update(double dt) {
         if (!e || e->paused) continue;
         // Keeps the node alive while its own actions run, even if one of them removes it.
         RefPtr<Node> keep(target);
-        for (size_t i = 0; i < e->actions.size(); ++i) {
-            if (e->actions[i].second == pass_) continue;
-            ActionPtr a = e->actions[i].first;
+        // Walks a copy: a callback may stop any of the node's actions, this one included.
+        auto actions = e->actions;
+        for (auto& [a, pass] : actions) {
+            auto& v = e->actions;
+            auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.first == a; });
+            if (it == v.end() || it->second == pass_) continue;  // stopped meanwhile, or just run
             if (!a->isDone()) a->step(dt);
             e = find(target);
             if (!e) break;
             if (a->isDone()) {
-                auto& v = e->actions;
-                auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.first == a; });
-                if (it != v.end()) {
-                    size_t idx = static_cast<size_t>(it - v.begin());
-                    v.erase(it);
-                    if (idx <= i) --i;
+                auto& now = e->actions;
+                auto done = std::find_if(now.begin(), now.end(), [&](auto& p) { return p.first == a; });
+                if (done != now.end()) {
+                    now.erase(done);
                     a->stop();
                 }
             }

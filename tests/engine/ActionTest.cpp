@@ -190,3 +190,28 @@ TEST_F(SceneTest, SchedulerIntervalRepeatAndDelay) {
     frames(5);
     EXPECT_EQ(every, 120);
 }
+
+// An action that stops itself or an earlier action of its node from a callback must not
+// cost the node's next action its frame: that one still lands on time.
+TEST_F(SceneTest, StoppingAnActionFromACallbackKeepsTheNextOnesTime) {
+    struct Case {
+        const char* name;
+        bool stopsItself;
+    };
+    for (const Case& c : {Case{"stops itself", true}, Case{"stops an earlier action", false}}) {
+        auto n = Node::create();
+        scene->addChild(n);
+        if (!c.stopsItself) n->runAction(RepeatForever::create(MoveBy::create(1, {1, 0})))->setTag(1);
+        Node* raw = n.get();
+        int victim = c.stopsItself ? 2 : 1;
+        n->runAction(RepeatForever::create(Sequence::create(
+                         {DelayTime::create(0.1), CallFunc::create([raw, victim] { raw->stopActionByTag(victim); })})))
+            ->setTag(2);
+        unsigned long firedAt = 0;
+        n->runAction(Sequence::create({DelayTime::create(0.5), CallFunc::create([&] { firedAt = director()->getFrameCount(); })}));
+        unsigned long start = director()->getFrameCount();
+        frames(40);
+        EXPECT_EQ(firedAt - start, 30u) << c.name;
+        n->removeFromParent();
+    }
+}
