@@ -195,6 +195,25 @@ TEST_F(OpenDoorTest, TheWindowLetsTheFairyOutAndEndsTheScene) {
     EXPECT_NEAR(view->getXianZi()->getPositionY(), p.y, 0.01);
 }
 
+TEST_F(OpenDoorTest, TwoFingersOnATapTargetActOnce) {
+    seconds(3.2);
+    ASSERT_EQ(view->getStep(), OPENDOOR_WAND_TAP);
+    auto popUps = [&] {
+        int n = 0;
+        for (auto& c : view->getChildren())
+            if (dynamic_cast<OpenDoorMoFaBangView*>(c.get())) ++n;
+        return n;
+    };
+    // Both fingers go down on the wand before either is lifted.
+    Vec2 p = at(part("mofabang"));
+    events()->touchBegan(1, p);
+    events()->touchBegan(2, p);
+    events()->touchEnded(1, p);
+    events()->touchEnded(2, p);
+    frames(1);
+    EXPECT_EQ(popUps(), 1);
+}
+
 // --- the magic wand
 
 class WandGameTest : public OpenDoorTest {
