@@ -397,6 +397,28 @@ TEST_F(FlowerGameTest, BloomsOpenHalfASecondAfterTheirStemAndTheGameClosesOneSec
     EXPECT_EQ(view->getStep(), OPENDOOR_LOCK);
 }
 
+TEST_F(OpenDoorTest, AFlowerStemGrabbedBeforeTheHintComesKeepsTheHintAway) {
+    seconds(3.0);
+    view->changeStep(OPENDOOR_FLOWER);
+    part("hua2")->setVisible(true);
+    tapAt(part("hua2"));
+    auto* game = popUp<OpenDoorFlowerView>();
+    ASSERT_TRUE(game);
+    seconds(1.0);  // zoomed in, the first stem popped in; its hint is due at 1.5 s
+    Node* stem = nullptr;
+    for (auto& c : game->getUINode()->getChildren())
+        if (c->getName() == "shuzhi") {
+            stem = c.get();
+            break;
+        }
+    ASSERT_TRUE(stem);
+    ASSERT_FALSE(effects()->getChildByName("move_head"));
+    drag(at(stem), Vec2(20, 940));
+    ASSERT_EQ(game->getDropNode(), stem);
+    seconds(1.0);
+    EXPECT_FALSE(effects()->getChildByName("move_head"));
+}
+
 // --- the lock and key
 
 class LockGameTest : public OpenDoorTest {
