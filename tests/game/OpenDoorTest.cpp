@@ -311,6 +311,20 @@ TEST_F(WandGameTest, SureClosesThePopUpAndTouchesWhileClosingAreIgnored) {
     EXPECT_TRUE(effects()->getChildByName("move_head"));
 }
 
+TEST_F(WandGameTest, TheGemListIgnoresTapsWhileThePopUpCloses) {
+    throwOldGem();
+    seconds(1.0);  // the list slid in and rolled back to its first icons
+    tapAt(icon(2));
+    ASSERT_EQ(BrixData::getInstance()->getMoFaBangBaoShi(), 2);
+    seconds(0.6);
+    RefPtr<OpenDoorMoFaBangView> keep(game);
+    tapAt(ui("sure"));
+    ASSERT_TRUE(game->getIsClose());
+    tapAt(icon(4));
+    EXPECT_EQ(BrixData::getInstance()->getMoFaBangBaoShi(), 2);
+    EXPECT_EQ(static_cast<Sprite*>(gem())->getPictureName(), "1/1/baoshi2.png");
+}
+
 // --- the flower
 
 class FlowerGameTest : public OpenDoorTest {
