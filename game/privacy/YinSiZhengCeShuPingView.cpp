@@ -47,6 +47,8 @@ bool YinSiZhengCeShuPingView::onTouchBegan(Touch* touch) {
 void YinSiZhengCeShuPingView::onTouchEnded(Touch* touch) {
     Node* click = getClickNode();
     if (!click || !getIsClickNode(click, touch->getLocation())) return;
+    // Once: another finger that went down on the button too is lifted to no effect.
+    setClickNode(nullptr);
     BrixSoundManager::getInstance()->onPlayEffect("doudou.mp3");
     BrixSDKManager::onYinSiZhengCe();
 }

@@ -187,4 +187,19 @@ TEST_F(ConsentDialogTest, HomePolicyButtonReactsOnlyWhenLetGoOnItsPicture) {
     EXPECT_TRUE(played("doudou.mp3"));
 }
 
+TEST_F(ConsentDialogTest, HomePolicyButtonUnderTwoFingersOpensOneViewer) {
+    savedkeys::setYinSiAgree(true);
+    ASSERT_TRUE(launch());
+    auto button = YinSiZhengCeShuPingView::create();
+    BrixMainLayer::getInstance()->addChild(button);
+    Node* picture = button->getUINode()->getChildByName("yinsizhengce")->getChildByTag(1);
+    ASSERT_NE(picture, nullptr);
+    auto* events = director()->getEventDispatcher();
+    events->touchBegan(1, centre(picture));
+    events->touchBegan(2, centre(picture));
+    events->touchEnded(1, centre(picture));
+    events->touchEnded(2, centre(picture));
+    EXPECT_EQ(viewerCount(), 1);
+}
+
 }  // namespace

@@ -195,6 +195,25 @@ TEST_F(OpenDoorTest, TheWindowLetsTheFairyOutAndEndsTheScene) {
     EXPECT_NEAR(view->getXianZi()->getPositionY(), p.y, 0.01);
 }
 
+TEST_F(OpenDoorTest, TwoFingersOnATapTargetActOnce) {
+    seconds(3.2);
+    ASSERT_EQ(view->getStep(), OPENDOOR_WAND_TAP);
+    auto popUps = [&] {
+        int n = 0;
+        for (auto& c : view->getChildren())
+            if (dynamic_cast<OpenDoorMoFaBangView*>(c.get())) ++n;
+        return n;
+    };
+    // Both fingers go down on the wand before either is lifted.
+    Vec2 p = at(part("mofabang"));
+    events()->touchBegan(1, p);
+    events()->touchBegan(2, p);
+    events()->touchEnded(1, p);
+    events()->touchEnded(2, p);
+    frames(1);
+    EXPECT_EQ(popUps(), 1);
+}
+
 // --- the magic wand
 
 class WandGameTest : public OpenDoorTest {
@@ -292,6 +311,20 @@ TEST_F(WandGameTest, SureClosesThePopUpAndTouchesWhileClosingAreIgnored) {
     EXPECT_TRUE(effects()->getChildByName("move_head"));
 }
 
+TEST_F(WandGameTest, TheGemListIgnoresTapsWhileThePopUpCloses) {
+    throwOldGem();
+    seconds(1.0);  // the list slid in and rolled back to its first icons
+    tapAt(icon(2));
+    ASSERT_EQ(BrixData::getInstance()->getMoFaBangBaoShi(), 2);
+    seconds(0.6);
+    RefPtr<OpenDoorMoFaBangView> keep(game);
+    tapAt(ui("sure"));
+    ASSERT_TRUE(game->getIsClose());
+    tapAt(icon(4));
+    EXPECT_EQ(BrixData::getInstance()->getMoFaBangBaoShi(), 2);
+    EXPECT_EQ(static_cast<Sprite*>(gem())->getPictureName(), "1/1/baoshi2.png");
+}
+
 // --- the flower
 
 class FlowerGameTest : public OpenDoorTest {
@@ -376,6 +409,28 @@ TEST_F(FlowerGameTest, BloomsOpenHalfASecondAfterTheirStemAndTheGameClosesOneSec
     seconds(0.5);
     EXPECT_EQ(game->getParent(), nullptr);
     EXPECT_EQ(view->getStep(), OPENDOOR_LOCK);
+}
+
+TEST_F(OpenDoorTest, AFlowerStemGrabbedBeforeTheHintComesKeepsTheHintAway) {
+    seconds(3.0);
+    view->changeStep(OPENDOOR_FLOWER);
+    part("hua2")->setVisible(true);
+    tapAt(part("hua2"));
+    auto* game = popUp<OpenDoorFlowerView>();
+    ASSERT_TRUE(game);
+    seconds(1.0);  // zoomed in, the first stem popped in; its hint is due at 1.5 s
+    Node* stem = nullptr;
+    for (auto& c : game->getUINode()->getChildren())
+        if (c->getName() == "shuzhi") {
+            stem = c.get();
+            break;
+        }
+    ASSERT_TRUE(stem);
+    ASSERT_FALSE(effects()->getChildByName("move_head"));
+    drag(at(stem), Vec2(20, 940));
+    ASSERT_EQ(game->getDropNode(), stem);
+    seconds(1.0);
+    EXPECT_FALSE(effects()->getChildByName("move_head"));
 }
 
 // --- the lock and key

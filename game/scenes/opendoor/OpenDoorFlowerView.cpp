@@ -21,6 +21,8 @@ namespace {
 constexpr const char* kStem = "shuzhi";
 constexpr const char* kBloom = "hua";
 constexpr const char* kBud = "nianhua";
+// The delayed first hint, called off by the first grab.
+constexpr int kHintActionTag = 1;
 }  // namespace
 
 Node* OpenDoorFlowerView::plant() { return childAt(getUINode(), {"tanchu", "hua"}); }
@@ -50,9 +52,11 @@ void OpenDoorFlowerView::onRun() {
         ++i;
     }
     Node* firstPlace = childAt(ui.get(), {"tanchu", "hua", kStem});
-    runAction(Sequence::create({DelayTime::create(kHintDelay), CallFunc::create([firstStem, firstPlace] {
-                                    BrixHeadManager::getInstance()->addMoveHead(firstStem, firstPlace, "");
-                                })}));
+    auto hint = Sequence::create({DelayTime::create(kHintDelay), CallFunc::create([firstStem, firstPlace] {
+                                      BrixHeadManager::getInstance()->addMoveHead(firstStem, firstPlace, "");
+                                  })});
+    hint->setTag(kHintActionTag);
+    runAction(hint.get());
 }
 
 bool OpenDoorFlowerView::onTouchBegan(engine::Touch* touch) {
@@ -62,6 +66,8 @@ bool OpenDoorFlowerView::onTouchBegan(engine::Touch* touch) {
     for (auto& child : ui->getChildren()) {
         if (child->getName() != kStem || !getIsClickNode(child.get(), touch->getLocation())) continue;
         BrixHeadManager::getInstance()->removeMoveHead(MOVEHEAD_REMOVE);
+        // A grab before the hint was due: the child needs it no more.
+        stopActionByTag(kHintActionTag);
         setDropNode(child.get());
         onDropBegin(touch, "", false, false);
         break;

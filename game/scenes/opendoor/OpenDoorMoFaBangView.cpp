@@ -174,6 +174,13 @@ void OpenDoorMoFaBangListView::onAddList() {
     onRunEndSlideStart();
 }
 
+bool OpenDoorMoFaBangListView::onTouchBegan(engine::Touch* touch) {
+    // The list is not part of the zooming UI node: it stays touchable unless told otherwise.
+    auto* popUp = dynamic_cast<BrixBaseView*>(getParent());
+    if (popUp && popUp->getIsClose()) return false;
+    return BrixListView::onTouchBegan(touch);
+}
+
 void OpenDoorMoFaBangListIconView::onClick() {
     BrixListView* list = getListView();
     auto* popUp = list ? dynamic_cast<OpenDoorMoFaBangView*>(list->getParent()) : nullptr;

@@ -56,6 +56,8 @@ public:
 
     void onRun() override;
     void onAddList();
+    // Refused while the pop-up closes, which then claims and ignores the touch.
+    bool onTouchBegan(engine::Touch* touch) override;
 
 protected:
     ~OpenDoorMoFaBangListView() override = default;

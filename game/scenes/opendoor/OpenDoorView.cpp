@@ -211,6 +211,8 @@ void OpenDoorView::openPopUp(RefPtr<BrixBaseView> popUp) {
 
 void OpenDoorView::onTouchEnded(engine::Touch* touch) {
     if (Node* clicked = getClickNode()) {
+        // Acted on once: another finger that went down on it too is lifted to no effect.
+        setClickNode(nullptr);
         const std::string& name = clicked->getName();
         if (name == "mofabang") {
             openPopUp(OpenDoorMoFaBangView::create());
