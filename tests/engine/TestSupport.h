@@ -11,7 +11,7 @@ class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         director()->reset();
-        director()->setWinSize({540, 960});
+        director()->setWinSize(windowSize);
         scene = engine::Scene::create();
         director()->runWithScene(scene);
     }
@@ -27,6 +27,7 @@ protected:
     static void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
 
     engine::RefPtr<engine::Scene> scene;
+    engine::Size windowSize{540, 960};  // a fixture may ask for another before SetUp
 };
 
 }  // namespace enginetest

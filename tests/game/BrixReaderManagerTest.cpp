@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "../engine/ServicesSupport.h"
+#include "../engine/TestSupport.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -22,23 +23,10 @@ namespace {
 
 const char* kSample = "sample/sample.csb";
 
-class ReaderManagerTest : public ::testing::Test {
+// The layout tables are worked out for a 1080x1920 window.
+class ReaderManagerTest : public enginetest::SceneTest {
 protected:
-    void SetUp() override {
-        director()->reset();
-        director()->setWinSize({1080, 1920});
-        scene = engine::Scene::create();
-        director()->runWithScene(scene);
-    }
-    void TearDown() override {
-        scene = nullptr;
-        director()->reset();
-    }
-    static engine::Director* director() { return engine::Director::getInstance(); }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) director()->stepFrame(1.0 / 60);
-    }
-    RefPtr<engine::Scene> scene;
+    ReaderManagerTest() { windowSize = {1080, 1920}; }
 };
 
 void expectAt(const Node* n, float x, float y, const std::string& what) {

@@ -154,11 +154,7 @@ void OpenDoorLockView::onTouchEnded(engine::Touch* touch) {
 // --- the key list
 
 void OpenDoorLockListView::onRun() {
-    using namespace engine;
-    auto ui = BrixReaderManager::getNodeFromStudio680_1024(kLayout, ALIGN_RIGHT_BOTTOM, SCALE_SMALL);
-    addChild(ui);
-    setUINode(ui);
-    runAction(Sequence::create({DelayTime::create(kFillDelay), CallFunc::create([this] { onAddList(); })}));
+    opendoor::buildItemList(this, [this] { onAddList(); });
 }
 
 void OpenDoorLockListView::onAddList() {

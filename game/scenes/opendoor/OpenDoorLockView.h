@@ -54,9 +54,7 @@ private:
 // The key list: five keys, no clear icon.
 class OpenDoorLockListView : public BrixListView {
 public:
-    static constexpr const char* kLayout = "list.csb";
     static constexpr const char* kIconName = "icon_yaoshi";
-    static constexpr float kFillDelay = 0.5f;
 
     static engine::RefPtr<OpenDoorLockListView> create() { return engine::createNode<OpenDoorLockListView>(); }
 

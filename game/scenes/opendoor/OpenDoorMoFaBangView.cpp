@@ -144,11 +144,7 @@ void OpenDoorMoFaBangView::onTouchEnded(engine::Touch* touch) {
 // --- the gem list
 
 void OpenDoorMoFaBangListView::onRun() {
-    using namespace engine;
-    auto ui = BrixReaderManager::getNodeFromStudio680_1024(kLayout, ALIGN_RIGHT_BOTTOM, SCALE_SMALL);
-    addChild(ui);
-    setUINode(ui);
-    runAction(Sequence::create({DelayTime::create(kFillDelay), CallFunc::create([this] { onAddList(); })}));
+    opendoor::buildItemList(this, [this] { onAddList(); });
 }
 
 void OpenDoorMoFaBangListView::onAddList() {

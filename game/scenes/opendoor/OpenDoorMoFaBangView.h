@@ -48,9 +48,7 @@ private:
 // The gem list: the clear icon, then the five gems.
 class OpenDoorMoFaBangListView : public BrixListView {
 public:
-    static constexpr const char* kLayout = "list.csb";
     static constexpr const char* kIconName = "icon_xianzi_baoshi";
-    static constexpr float kFillDelay = 0.5f;
 
     static engine::RefPtr<OpenDoorMoFaBangListView> create() { return engine::createNode<OpenDoorMoFaBangListView>(); }
 
