@@ -30,6 +30,7 @@ final class CallbackQueue {
     // Runs every callback that is due, earliest first and in the order they were added;
     // callbacks added meanwhile wait for the next turn.
     void deliverDue() {
+        if (entries.isEmpty()) return;
         double now = GameLibrary.gameTime() + EPSILON;
         List<Entry> due = new ArrayList<>();
         for (Entry e : entries)

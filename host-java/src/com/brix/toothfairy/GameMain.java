@@ -14,14 +14,32 @@ public final class GameMain {
 
     // The exit status of the command line.
     public static int run(String[] args) {
-        CallbackQueue queue = new CallbackQueue();
-        HostService.configure(HostService.HostOptions.parse(args), queue);
+        Loop loop = prepare(args);
         int status = GameLibrary.start(args);
         if (status != 0) return status;
-        while (GameLibrary.step()) queue.deliverDue();
+        while (GameLibrary.step()) loop.deliverDue();
         status = GameLibrary.finish();
-        System.out.println("java host: " + HostService.callCount() + " host calls, " + queue.deliveredCount()
+        System.out.println("java host: " + loop.hostCalls() + " host calls, " + loop.callbacksDelivered()
                            + " callbacks delivered");
         return status;
+    }
+
+    // The host set up for the options of a run, before GameLibrary.start(args).
+    public static Loop prepare(String[] args) {
+        Loop loop = new Loop();
+        HostService.configure(HostService.HostOptions.parse(args), loop.queue);
+        return loop;
+    }
+
+    // What the loop does between two frames, and what it has counted.
+    public static final class Loop {
+        private final CallbackQueue queue = new CallbackQueue();
+
+        private Loop() {}
+
+        // The host's callbacks that are due, on this thread.
+        public void deliverDue() { queue.deliverDue(); }
+        public int hostCalls() { return HostService.callCount(); }
+        public int callbacksDelivered() { return queue.deliveredCount(); }
     }
 }
