@@ -128,7 +128,11 @@ void KeyValueStore::loadPrevious(bool currentDamaged) {
             break;
         case Status::Corrupt: setAside(previousPath_, previous.reason); break;
         case Status::Unreadable:
-            ENGINE_LOG_ERROR("key-value store: the previous generation '%s' cannot be read (%s)",
+            // It is the only state left: the same care as for an unreadable current file.
+            readOnly_ = true;
+            persisting_ = false;
+            ENGINE_LOG_ERROR("key-value store: the previous generation '%s' cannot be read (%s); it is left as it "
+                             "is and this run keeps its values in memory only",
                              previousPath_.c_str(), previous.reason.c_str());
             break;
     }

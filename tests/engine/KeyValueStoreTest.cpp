@@ -173,6 +173,7 @@ TEST_F(KeyValueStoreTest, ADamagedFileFallsBackToThePreviousGenerationAndIsKeptA
         Finds finds;
         int setAside;             // files this start moves aside
         bool unreadable = false;  // left as it is; the run keeps its values in memory only
+        int nextLanguage = 5;     // what the start after finds (5: what the run saved)
     };
     const std::string newer = encodeStore(kNewer);
     const auto replaceWith = [](std::string bytes) {
@@ -193,7 +194,13 @@ TEST_F(KeyValueStoreTest, ADamagedFileFallsBackToThePreviousGenerationAndIsKeptA
          },
          Finds::Current, 0},
         {"unreadable", [](const std::string& current, auto&) { fs::permissions(current, fs::perms::none); },
-         Finds::Previous, 0, true},
+         Finds::Previous, 0, true, 2},
+        {"damaged, the previous generation unreadable",
+         [](const std::string& current, const std::string& previous) {
+             writeFile(current, "junk");
+             fs::permissions(previous, fs::perms::none);
+         },
+         Finds::Defaults, 1, true, 1},
         {"missing, the previous generation whole",
          [](const std::string& current, auto&) { fs::remove(current); }, Finds::Previous, 0},
         {"4 GiB of zeros", hugeFile(""), Finds::Previous, 1},
@@ -247,6 +254,9 @@ TEST_F(KeyValueStoreTest, ADamagedFileFallsBackToThePreviousGenerationAndIsKeptA
         const bool regular = fs::is_regular_file(current, ec);
         const uintmax_t size = regular ? fs::file_size(current) : 0;
         const std::string before = regular && size <= kMaxStoreFileBytes * 2 ? readFile(current) : "";
+        std::vector<std::string> locked;
+        for (const auto& f : {current, previous})
+            if (fs::exists(f) && (fs::status(f).permissions() & fs::perms::all) == fs::perms::none) locked.push_back(f);
 
         StartSeen seen = c.unreadable ? startAndSaveAsAnotherUser(data.path()) : startAndSave(data.path());
         const StoreMap* startedFrom = c.finds == Finds::Current ? &kNewer : c.finds == Finds::Previous ? &kOlder : nullptr;
@@ -271,9 +281,14 @@ TEST_F(KeyValueStoreTest, ADamagedFileFallsBackToThePreviousGenerationAndIsKeptA
         EXPECT_FALSE(fs::exists(current + ".tmp"));
         EXPECT_FALSE(fs::exists(previous + ".tmp"));
         if (c.unreadable) {
-            EXPECT_EQ(fs::status(current).permissions() & fs::perms::all, fs::perms::none);
-            fs::permissions(current, fs::perms::owner_read | fs::perms::owner_write);
-            EXPECT_EQ(readFile(current), before);
+            // Nothing written or replaced; readable again, the files hold what they held.
+            for (const auto& f : locked) {
+                EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms::none) << f;
+                fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
+            }
+            if (fs::exists(current)) {
+                EXPECT_EQ(readFile(current), before);
+            }
             EXPECT_EQ(decodeStore(readFile(previous)), kOlder);
         } else {
             // The generation the run started from is now the previous one (none after defaults).
@@ -287,8 +302,8 @@ TEST_F(KeyValueStoreTest, ADamagedFileFallsBackToThePreviousGenerationAndIsKeptA
         // The next start finds what the run saved, or, once readable again, what was there.
         LogCapture log;
         KeyValueStore next(data.path());
-        EXPECT_EQ(next.getInt("language"), c.unreadable ? 2 : 5);
-        EXPECT_EQ(next.getBool("yinsi_agree"), startedFrom != nullptr || c.unreadable);
+        EXPECT_EQ(next.getInt("language"), c.nextLanguage);
+        EXPECT_EQ(next.getBool("yinsi_agree"), startedFrom != nullptr || c.nextLanguage != 5);
         EXPECT_EQ(log.errors(), 0);
         EXPECT_EQ(setAsideFiles(data.path()).size(), static_cast<size_t>(c.setAside));
     }
