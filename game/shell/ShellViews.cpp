@@ -4,7 +4,9 @@
 #include "game/privacy/YinSiView.h"
 #include "game/progress/MapView.h"
 #include "game/progress/TrophyView.h"
+#include "game/scenes/dressup/DressUpView.h"
 #include "game/scenes/opendoor/OpenDoorView.h"
+#include "game/scenes/show/ShowView.h"
 #include "game/shell/BrixScreenManager.h"
 #include "game/shell/HomeView.h"
 #include "game/shell/LogoView.h"
@@ -28,8 +30,8 @@ engine::RefPtr<engine::Node> createSceneView(int32_t scene) {
         case SCENE_OPENDOOR: return OpenDoorView::create();
         case SCENE_TAKETOOTH: return placeholder("taketooth_view");
         case SCENE_BOX: return placeholder("box_view");
-        case SCENE_DRESSUP: return placeholder("dressup_view");
-        case SCENE_SHOW: return placeholder("show_view");
+        case SCENE_DRESSUP: return DressUpView::create();
+        case SCENE_SHOW: return ShowView::create();
         case SCENE_TROPHY: return TrophyView::create();
         default: return nullptr;
     }

@@ -70,7 +70,7 @@ GIRL_AT = (300, 130)
 # Decoration nodes: name -> (centre in G, size). Layout positions are derived from them.
 RECTS = {
     "lizi": ((210, 360), (420, 640)),
-    "chibang": ((210, 280), (440, 320)),
+    "chibang": ((210, 290), (460, 360)),
     "lianyiqun": ((210, 420), (320, 360)),
     "gebo": ((210, 370), (320, 200)),
     "tou": ((210, 200), (180, 200)),
@@ -613,7 +613,8 @@ def write_dresses():
 
 
 # --- wings -----------------------------------------------------------------------------------------
-ROOT_WING = (214, 300)  # the right wing's root; the left one is mirrored about x = 210
+ROOT_WING = (214, 312)
+WING_SCALE = 1.15  # the right wing's root; the left one is mirrored about x = 210
 # (colour, shape)
 WINGS = {
     1: ("pink", "butterfly"), 2: ("teal", "dragonfly"), 3: ("white", "feather"), 4: ("rose", "heart"),
@@ -682,7 +683,9 @@ def write_wings():
         colour, shape = WINGS[n]
         light, mid, line = PAL[colour]
         defs = grad("wg", light, mid, vertical=False)
-        right = wing_right(shape, colour)
+        rx, ry = ROOT_WING
+        right = (f'<g transform="translate({rx} {ry}) scale({WING_SCALE}) translate({-rx} {-ry})">'
+                 f'{wing_right(shape, colour)}</g>')
         left = f'<g transform="translate(420 0) scale(-1 1)">{right}</g>'
         rig = Rig(f"chibang{n}", view, defs)
         rx, ry = ROOT_WING
@@ -817,10 +820,9 @@ def write_shoes():
         body = shoe_body(n)
         write(f"4/1/zuo{n}.svg", svg_doc(SHOE_W, SHOE_H, body))
         write(f"4/1/you{n}.svg", svg_doc(SHOE_W, SHOE_H, f'<g transform="translate({SHOE_W} 0) scale(-1 1)">{body}</g>'))
-        pair = f'<g transform="translate(90 0) scale(-1 1)">{body}</g><g transform="translate(76 34)">{body}</g>'
-        icon(f"4/2/xie_ui{n}.svg", (0, -10, 170, 100), pair)
+        icon(f"4/2/xie_ui{n}.svg", (4, -14, 78, 78), body)
         if n == 1:
-            tool_picture("4/3/xiezi.svg", (0, -10, 170, 100), pair)
+            tool_picture("4/3/xiezi.svg", (4, -14, 78, 78), body)
 
 
 # --- headwear -----------------------------------------------------------------------------------------
@@ -847,9 +849,12 @@ def toushi_body(n):
         return (band + f'<path d="M{cx - 44},{y - 4} Q{cx - 22},{y - 30} {cx},{y - 46} Q{cx + 22},{y - 30} {cx + 44},{y - 4} Q{cx},{y - 16} {cx - 44},{y - 4} Z" '
                 f'fill="{mid}" stroke="{line}" {STROKE}/><path d="M{cx},{y - 36} L{cx + 10},{y - 22} L{cx},{y - 8} L{cx - 10},{y - 22} Z" fill="{PAL["sky"][1]}" stroke="{line}" stroke-width="2"/>')
     if style == "bow":
-        return (f'<path d="M{cx + 40},{y - 10} C{cx - 10},{y - 60} {cx - 10},{y + 30} {cx + 40},{y - 10} Z" fill="{mid}" stroke="{line}" {STROKE}/>'
-                f'<path d="M{cx + 40},{y - 10} C{cx + 90},{y - 60} {cx + 90},{y + 30} {cx + 40},{y - 10} Z" fill="{mid}" stroke="{line}" {STROKE}/>'
-                f'<circle cx="{cx + 40}" cy="{y - 10}" r="11" fill="{light}" stroke="{line}" stroke-width="3"/>')
+        bx, by = cx + 30, y - 14
+        return (f'<path d="M{bx},{by} C{bx - 80},{by - 70} {bx - 80},{by + 50} {bx},{by} Z" fill="{mid}" stroke="{line}" {STROKE}/>'
+                f'<path d="M{bx},{by} C{bx + 80},{by - 70} {bx + 80},{by + 50} {bx},{by} Z" fill="{mid}" stroke="{line}" {STROKE}/>'
+                f'<path d="M{bx - 8},{by + 6} L{bx - 22},{by + 40} M{bx + 8},{by + 6} L{bx + 22},{by + 40}" stroke="{line}" stroke-width="9" stroke-linecap="round"/>'
+                f'<path d="M{bx - 8},{by + 6} L{bx - 22},{by + 40} M{bx + 8},{by + 6} L{bx + 22},{by + 40}" stroke="{mid}" stroke-width="4" stroke-linecap="round"/>'
+                f'<circle cx="{bx}" cy="{by}" r="13" fill="{light}" stroke="{line}" stroke-width="3"/>')
     if style == "wreath":
         s = ""
         for i in range(7):
