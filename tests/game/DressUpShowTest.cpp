@@ -315,7 +315,12 @@ TEST_F(ShowTest, BurstsComeAtOnceThenEveryThreeSecondsAtRandomPlaces) {
     ASSERT_EQ(bursts.size(), 1u);
     EXPECT_EQ(bursts[0]->getPosition(), Vec2(static_cast<float>(x), static_cast<float>(y)));
     EXPECT_EQ(bursts[0]->getConfig().textureFileName, k == 1 ? "zhanshi_spark.png" : "zhanshi_dot.png");
-    seconds(2.9);
+    // A burst: (nearly) every spark out within a fraction of a second.
+    seconds(0.2);
+    EXPECT_FALSE(bursts[0]->isActive());
+    EXPECT_GE(bursts[0]->getParticleCount() * 10, static_cast<size_t>(bursts[0]->getConfig().maxParticles) * 9);
+    EXPECT_NE(bursts[0]->getTexture(), nullptr);
+    seconds(2.7);
     EXPECT_EQ(particles().size(), 1u);
     seconds(0.2);
     EXPECT_EQ(particles().size(), 2u);

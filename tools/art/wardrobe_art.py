@@ -1081,7 +1081,9 @@ def plist(values, texture):
 
 
 def firework(start, finish, speed, gravity, count, size):
+    # Every spark leaves within the first 0.15 s: a burst, not a fountain.
     v = {"angle": 90, "angleVariance": 180, "blendFuncDestination": 1, "blendFuncSource": 770, "duration": 0.15,
+         "emissionRate": round(count / 0.15),
          "emitterType": 0, "finishParticleSize": size * 0.3, "finishParticleSizeVariance": 4,
          "gravityx": 0, "gravityy": gravity, "maxParticles": count, "maxRadius": 0, "maxRadiusVariance": 0, "minRadius": 0,
          "particleLifespan": 1.2, "particleLifespanVariance": 0.4, "radialAccelVariance": 0, "radialAcceleration": -60,
@@ -1102,8 +1104,8 @@ def write_particles():
                                                          '<circle cx="16" cy="16" r="4" fill="#ffffff"/>'))
     write("particle/zhanshi_dot.svg", svg_doc(32, 32, '<circle cx="16" cy="16" r="13" fill="#ffffff" opacity="0.9"/>'
                                                       '<circle cx="16" cy="16" r="7" fill="#ffffff"/>'))
-    write("particle/zhanshi1.plist", plist(firework((1.0, 0.85, 0.45), (1.0, 0.45, 0.7), 260, -120, 90, 26), "zhanshi_spark.png"))
-    write("particle/zhanshi2.plist", plist(firework((0.6, 0.85, 1.0), (0.75, 0.55, 1.0), 220, -90, 110, 20), "zhanshi_dot.png"))
+    write("particle/zhanshi1.plist", plist(firework((1.0, 0.9, 0.4), (1.0, 0.4, 0.6), 300, -120, 90, 36), "zhanshi_spark.png"))
+    write("particle/zhanshi2.plist", plist(firework((0.55, 0.9, 1.0), (0.8, 0.5, 1.0), 260, -90, 110, 30), "zhanshi_dot.png"))
 
 
 def main():

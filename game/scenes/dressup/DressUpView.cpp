@@ -7,6 +7,7 @@
 #include "game/progress/TrophyManager.h"
 #include "game/scenes/dressup/DressUpList.h"
 #include "game/scenes/dressup/DressUpToolView.h"
+#include "game/shell/BrixButtonLayer.h"
 
 namespace game {
 
@@ -15,14 +16,19 @@ BRIX_LAYOUT_CONTRACT("4.csb", "girl/toufa", "girl/toushi", "girl/chibang", "girl
                      "girl/shouchi", "girl/tui_you/jiao_you/xie", "girl/tui_zuo/xie");
 BRIX_LAYOUT_CONTRACT("4_bj.csb");
 
+engine::Node* DressUpView::addGirlLayouts(SaveFaceView* view) {
+    auto bg = BrixReaderManager::getNodeFromStudio680_1024(kBackground, ALIGN_CENTER, SCALE_BIG);
+    view->addChild(bg);
+    view->setUIBgNode(bg);
+    auto ui = BrixReaderManager::getActionNodeFromStudio(kLayout, ALIGN_CENTER, SCALE_SMALL, true);
+    view->addChild(ui);
+    view->setUINode(ui);
+    return ui.get();
+}
+
 void DressUpView::onRun() {
     using namespace engine;
-    auto bg = BrixReaderManager::getNodeFromStudio680_1024(kBackground, ALIGN_CENTER, SCALE_BIG);
-    addChild(bg);
-    setUIBgNode(bg);
-    auto ui = BrixReaderManager::getActionNodeFromStudio(kLayout, ALIGN_CENTER, SCALE_SMALL, true);
-    addChild(ui);
-    setUINode(ui);
+    Node* ui = addGirlLayouts(this);
     Vec2 p = ui->getPosition();
     ui->runAction(RepeatForever::create(Sequence::create(
         {MoveTo::create(kFloatSeconds, p + Vec2(0, kFloatHeight)), MoveTo::create(kFloatSeconds, p)})));
@@ -46,6 +52,8 @@ void DressUpView::onRun() {
     addChiBang(false, nullptr, none);
     addShouChi(false, nullptr, none);
 
+    // No task to finish here: the child leaves through the map button.
+    BrixButtonLayer::getInstance()->onNextVisible(false);
     MapManager::getInstance()->onOpenMap(kMapEntry);
     TrophyManager::getInstance()->onOpenTrophy(kTrophy);
 }

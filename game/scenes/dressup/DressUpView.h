@@ -22,6 +22,9 @@ public:
     static engine::RefPtr<DressUpView> create() { return engine::createNode<DressUpView>(); }
 
     void onRun() override;
+    // The stage and the girl's layout with her breathing timeline, as the UI background and UI
+    // node of `view`; the show scene uses them too. Returns the UI node.
+    static engine::Node* addGirlLayouts(SaveFaceView* view);
     // Fills the item list with the category `type` (DRESS_UP_LIST).
     void onAddList(int type);
 

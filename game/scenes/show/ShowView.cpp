@@ -6,9 +6,9 @@
 #include "engine/action/Action.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Director.h"
-#include "game/framework/BrixReaderManager.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LayoutContract.h"
+#include "game/scenes/dressup/DressUpView.h"
 #include "game/shell/BrixEffectLayer.h"
 
 namespace game {
@@ -25,12 +25,8 @@ Node* ShowView::girl() {
 
 void ShowView::onRun() {
     using namespace engine;
-    auto bg = BrixReaderManager::getNodeFromStudio680_1024(kBackground, ALIGN_CENTER, SCALE_BIG);
-    addChild(bg);
-    setUIBgNode(bg);
-    auto ui = BrixReaderManager::getActionNodeFromStudio(kLayout, ALIGN_CENTER, SCALE_SMALL, true);
-    addChild(ui);
-    setUINode(ui);
+    // The dress-up scene's stage and girl; unlike there, she does not float.
+    DressUpView::addGirlLayouts(this);
 
     const Vec2 none;
     addChiBang(false, nullptr, none);

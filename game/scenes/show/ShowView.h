@@ -7,8 +7,6 @@ namespace game {
 
 class ShowView : public SaveFaceView {
 public:
-    static constexpr const char* kBackground = "4_bj.csb";
-    static constexpr const char* kLayout = "4.csb";
     static constexpr const char* kApplause = "hecai.mp3";
     static constexpr float kBurstSeconds = 3.0f;
     // Whole points per axis a touch may travel and still flip her.
