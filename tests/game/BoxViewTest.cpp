@@ -47,18 +47,8 @@ protected:
             if (i->getIconNum() == n) return static_cast<BoxListIconView*>(i.get());
         return nullptr;
     }
-    static int played(const std::string& name) {
-        int n = 0;
-        for (auto& e : AudioEngine::getInstance()->getRecord())
-            if (e.kind == SoundEvent::Kind::Started && e.name == name) ++n;
-        return n;
-    }
-    static int particles() {
-        int n = 0;
-        for (auto& c : effects()->getChildren())
-            if (dynamic_cast<ParticleSystem*>(c.get())) ++n;
-        return n;
-    }
+    static int played(const std::string& name) { return soundCount(name); }
+    static int particles() { return static_cast<int>(particleSystems().size()); }
     // What a decoration node shows: its picture's name, "" when empty.
     std::string shown(const char* name) {
         Node* n = part(name);
