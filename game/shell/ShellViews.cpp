@@ -4,6 +4,7 @@
 #include "game/privacy/YinSiView.h"
 #include "game/progress/MapView.h"
 #include "game/progress/TrophyView.h"
+#include "game/scenes/box/BoxView.h"
 #include "game/scenes/dressup/DressUpView.h"
 #include "game/scenes/opendoor/OpenDoorView.h"
 #include "game/scenes/show/ShowView.h"
@@ -14,15 +15,6 @@
 
 namespace game {
 
-namespace {
-// Stands in for a view whose scene or dialog is not part of the game yet.
-engine::RefPtr<engine::Node> placeholder(const char* name) {
-    auto view = BrixBaseView::create();
-    if (view) view->setName(name);
-    return view;
-}
-}  // namespace
-
 engine::RefPtr<engine::Node> createSceneView(int32_t scene) {
     switch (scene) {
         case SCENE_LOGO: return LogoView::create();
@@ -30,7 +22,7 @@ engine::RefPtr<engine::Node> createSceneView(int32_t scene) {
         case SCENE_MAP: return MapView::create();
         case SCENE_OPENDOOR: return OpenDoorView::create();
         case SCENE_TAKETOOTH: return TakeToothView::create();
-        case SCENE_BOX: return placeholder("box_view");
+        case SCENE_BOX: return BoxView::create();
         case SCENE_DRESSUP: return DressUpView::create();
         case SCENE_SHOW: return ShowView::create();
         case SCENE_TROPHY: return TrophyView::create();

@@ -23,10 +23,6 @@ using namespace game;
 
 namespace {
 
-// Where each category draws, below "girl".
-const char* kGirlNodes[] = {"toufa", "toushi", "chibang", "lianyiqun", "lizi", "shouchi", "tui_you/jiao_you/xie",
-                            "tui_zuo/xie"};
-
 class GirlTest : public gametest::WidgetTest {
 protected:
     static BrixData* data() { return BrixData::getInstance(); }
