@@ -1,9 +1,11 @@
 // The take-tooth scene's step machine, its tool strip and its two choosers, on game time: what
 // each step claims or refuses, the tooth's grab square, the fly-backs, the timed hand-overs,
 // the darkness on any screen shape, and two fingers at once.
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
@@ -598,6 +600,55 @@ TEST_F(TakeToothTest, TwoFingersLiftThePillowOnceAndASecondOnTheToothStartsNoSec
     finger(3, "up", at(bag));
     EXPECT_EQ(bed("ya")->getOpacity(), 0);
     EXPECT_EQ(bag->getChildrenCount(), 1u);
+}
+
+// Every layout and picture missing: the scene is built empty and neither crashes nor acts.
+class TakeToothWithoutResourcesTest : public gametest::WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        oldRoot = FileUtils::getInstance()->getResourceRoot();
+        FileUtils::getInstance()->setResourceRoot((dataDir / "empty").string());
+        std::filesystem::create_directories(dataDir / "empty");
+    }
+    void TearDown() override {
+        FileUtils::getInstance()->setResourceRoot(oldRoot);
+        WidgetTest::TearDown();
+    }
+    std::string oldRoot;
+};
+
+TEST_F(TakeToothWithoutResourcesTest, TheSceneRunsEmptyAndEveryStepCanBeEntered) {
+    auto view = TakeToothView::create();
+    ASSERT_TRUE(view);
+    main()->addChild(view);
+    seconds(2.6);
+    EXPECT_EQ(view->getStep(), TAKETOOTH_QUILT);
+    for (Vec2 p : {Vec2(270, 480), Vec2(100, 300), Vec2(500, 700)}) {
+        Touch touch(1, p);
+        EXPECT_FALSE(view->onTouchBegan(&touch));
+        EXPECT_FALSE(view->getToolView()->onTouchBegan(&touch));
+    }
+    // Each reaction skips what is missing and moves the scene on where it can.
+    view->addMeng();
+    seconds(1.6);
+    view->addMoFaBangAction();
+    seconds(2.1);
+    EXPECT_EQ(view->getStep(), TAKETOOTH_TOY);
+    view->addWanJuTool();
+    seconds(1.6);
+    view->addWanJu(2);
+    seconds(1.1);
+    EXPECT_EQ(view->getStep(), TAKETOOTH_PILLOW);
+    view->addDaiZi();
+    view->addYaChiAction();
+    view->removeDaiZi();
+    EXPECT_EQ(view->getStep(), TAKETOOTH_COIN);
+    view->onGuanDeng();
+    seconds(1.1);
+    EXPECT_EQ(view->getStep(), TAKETOOTH_WINDOW);
+    view->changeStep(TAKETOOTH_DONE);
+    EXPECT_EQ(view->getStep(), TAKETOOTH_DONE);
 }
 
 }  // namespace
