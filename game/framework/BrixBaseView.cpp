@@ -35,15 +35,35 @@ bool BrixBaseView::onTouchBegan(engine::Touch*) { return false; }
 void BrixBaseView::onTouchMoved(engine::Touch*) {}
 void BrixBaseView::onTouchEnded(engine::Touch*) {}
 void BrixBaseView::onTouchCancelled(engine::Touch* touch) { onTouchEnded(touch); }
+bool BrixBaseView::claimsOtherTouch(engine::Touch*) { return true; }
 
 RefPtr<engine::EventListenerTouchOneByOne> BrixBaseView::makeTouchListener() {
     auto listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     // The listener lives no longer than this view (the dispatcher drops it with its owner).
-    listener->onTouchBegan = [this](engine::Touch* t) { return onTouchBegan(t); };
-    listener->onTouchMoved = [this](engine::Touch* t) { onTouchMoved(t); };
-    listener->onTouchEnded = [this](engine::Touch* t) { onTouchEnded(t); };
-    listener->onTouchCancelled = [this](engine::Touch* t) { onTouchCancelled(t); };
+    // A new listener follows no touch yet (the old one went with whatever it followed).
+    activeTouch_ = -1;
+    listener->onTouchBegan = [this](engine::Touch* t) {
+        // A finger whose end this view missed (lifted while it was paused) holds nothing.
+        if (activeTouch_ >= 0 && activeTouch_ != t->getId() && dispatcher()->touchLocation(activeTouch_, nullptr))
+            return claimsOtherTouch(t);
+        if (!onTouchBegan(t)) return false;
+        activeTouch_ = t->getId();
+        return true;
+    };
+    listener->onTouchMoved = [this](engine::Touch* t) {
+        if (t->getId() == activeTouch_) onTouchMoved(t);
+    };
+    listener->onTouchEnded = [this](engine::Touch* t) {
+        if (t->getId() != activeTouch_) return;
+        activeTouch_ = -1;
+        onTouchEnded(t);
+    };
+    listener->onTouchCancelled = [this](engine::Touch* t) {
+        if (t->getId() != activeTouch_) return;
+        activeTouch_ = -1;
+        onTouchCancelled(t);
+    };
     return listener;
 }
 

@@ -25,6 +25,12 @@ public:
     virtual void onTouchMoved(engine::Touch* touch);
     virtual void onTouchEnded(engine::Touch* touch);
     virtual void onTouchCancelled(engine::Touch* touch);
+    // One touch at a time: while a claimed touch is down, another finger never reaches the
+    // handlers above. It is still claimed (and so kept from the views behind) when this says
+    // so; by default every other finger is, since a busy view shields what lies under it.
+    virtual bool claimsOtherTouch(engine::Touch* touch);
+    // The touch the handlers are following, -1 when none.
+    int getActiveTouchId() const { return activeTouch_; }
 
     // Plain slots; none owns its node (the scene graph does).
     virtual engine::Node* getClickNode() { return clickNode_; }
@@ -59,7 +65,7 @@ public:
 
 protected:
     ~BrixBaseView() override;
-    // A one-by-one swallowing listener bound to the four handlers.
+    // A one-by-one swallowing listener bound to the four handlers, one touch at a time.
     engine::RefPtr<engine::EventListenerTouchOneByOne> makeTouchListener();
     // Registers such a listener with a fixed priority, owned (and paused) by this view.
     engine::RefPtr<engine::EventListenerTouchOneByOne> addFixedTouchListener(int priority);
@@ -71,6 +77,7 @@ private:
     engine::Node* uiBgNode_ = nullptr;
     engine::Node* callbackNode_ = nullptr;
     bool isClose_ = false;
+    int activeTouch_ = -1;
     engine::RefPtr<engine::EventListenerTouchOneByOne> sceneGraphListener_;
 };
 
