@@ -43,7 +43,9 @@ RefPtr<engine::EventListenerTouchOneByOne> BrixBaseView::makeTouchListener() {
     // The listener lives no longer than this view (the dispatcher drops it with its owner).
     // A new listener follows no touch yet (the old one went with whatever it followed).
     activeTouch_ = -1;
+    // A handler may take this view down (a pop-up closing itself): it is held while it runs.
     listener->onTouchBegan = [this](engine::Touch* t) {
+        RefPtr<BrixBaseView> keep(this);
         // A finger whose end this view missed (lifted while it was paused) holds nothing.
         if (activeTouch_ >= 0 && activeTouch_ != t->getId() && dispatcher()->touchLocation(activeTouch_, nullptr))
             return claimsOtherTouch(t);
@@ -52,15 +54,19 @@ RefPtr<engine::EventListenerTouchOneByOne> BrixBaseView::makeTouchListener() {
         return true;
     };
     listener->onTouchMoved = [this](engine::Touch* t) {
-        if (t->getId() == activeTouch_) onTouchMoved(t);
+        if (t->getId() != activeTouch_) return;
+        RefPtr<BrixBaseView> keep(this);
+        onTouchMoved(t);
     };
     listener->onTouchEnded = [this](engine::Touch* t) {
         if (t->getId() != activeTouch_) return;
+        RefPtr<BrixBaseView> keep(this);
         activeTouch_ = -1;
         onTouchEnded(t);
     };
     listener->onTouchCancelled = [this](engine::Touch* t) {
         if (t->getId() != activeTouch_) return;
+        RefPtr<BrixBaseView> keep(this);
         activeTouch_ = -1;
         onTouchCancelled(t);
     };
