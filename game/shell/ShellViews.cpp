@@ -5,6 +5,7 @@
 #include "game/progress/MapView.h"
 #include "game/progress/TrophyView.h"
 #include "game/scenes/opendoor/OpenDoorView.h"
+#include "game/scenes/taketooth/TakeToothView.h"
 #include "game/shell/BrixScreenManager.h"
 #include "game/shell/HomeView.h"
 #include "game/shell/LogoView.h"
@@ -26,7 +27,7 @@ engine::RefPtr<engine::Node> createSceneView(int32_t scene) {
         case SCENE_HOME: return HomeView::create();
         case SCENE_MAP: return MapView::create();
         case SCENE_OPENDOOR: return OpenDoorView::create();
-        case SCENE_TAKETOOTH: return placeholder("taketooth_view");
+        case SCENE_TAKETOOTH: return TakeToothView::create();
         case SCENE_BOX: return placeholder("box_view");
         case SCENE_DRESSUP: return placeholder("dressup_view");
         case SCENE_SHOW: return placeholder("show_view");

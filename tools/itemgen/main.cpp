@@ -5,6 +5,7 @@
 //   1/2/baoshi_uiN.svg   its icon in the gem list
 //   1/1/yaoshiN.svg      the key turned in the lock
 //   1/2/yaoshi_uiN.svg   its icon in the key list (also shown in the thought bubbles)
+//   2/1/yinbiN.svg       the silver coin the fairy leaves (N = 1 ... 4), its emblem item N's gem
 // Item N has its own colour and its own shape (round, diamond, hexagon, star, heart) in every
 // family, so a child can match the key in a bubble with the key in the list; a key also carries
 // N teeth on its blade.
@@ -143,6 +144,21 @@ std::string key(const Item& item, int teeth, double cx, double top, double r, do
     return s.str();
 }
 
+// A silver coin with item N's gem as its emblem, so the coins differ in colour and shape.
+std::string coin(const Item& item, double cx, double cy, double r) {
+    std::ostringstream s;
+    s << "  <circle cx=\"" << num(cx) << "\" cy=\"" << num(cy + 3) << "\" r=\"" << num(r) << "\" fill=\"#8e97b3\"/>\n";
+    s << "  <circle cx=\"" << num(cx) << "\" cy=\"" << num(cy) << "\" r=\"" << num(r)
+      << "\" fill=\"#e3e8f4\" stroke=\"#66708f\" stroke-width=\"3.5\"/>\n";
+    s << "  <circle cx=\"" << num(cx) << "\" cy=\"" << num(cy) << "\" r=\"" << num(r * 0.74)
+      << "\" fill=\"none\" stroke=\"#a9b2cc\" stroke-width=\"3\" stroke-dasharray=\"4 4\"/>\n";
+    s << gem(item, cx, cy, r * 0.5);
+    s << "  <path d=\"M" << num(cx - r * 0.62) << " " << num(cy - r * 0.45) << " Q" << num(cx - r * 0.4) << " "
+      << num(cy - r * 0.72) << " " << num(cx - r * 0.1) << " " << num(cy - r * 0.78)
+      << "\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"4\" stroke-linecap=\"round\"/>\n";
+    return s.str();
+}
+
 // The soft round tile behind a list icon.
 std::string tile(int size) {
     double h = size / 2.0;
@@ -181,6 +197,8 @@ int main(int argc, char** argv) {
         ok = ok && write(out, "1/2/yaoshi_ui" + id + ".svg",
                          svgOpen(100, 100) + tile(100) + "  <g transform=\"rotate(35 50 50)\">\n" +
                              key(item, n, 46, 12, 16, 48) + "  </g>\n</svg>\n");
+        if (n <= 4)
+            ok = ok && write(out, "2/1/yinbi" + id + ".svg", svgOpen(72, 72) + coin(item, 36, 34, 31) + "</svg>\n");
     }
     return ok ? 0 : 1;
 }
