@@ -224,8 +224,8 @@ void ScrollView::onTouchEnded(Touch* touch) {
 
 void ScrollView::onTouchCancelled(Touch* touch) { onTouchEnded(touch); }
 
-void ScrollView::letGo(Touch* touch) {
-    if (!touch || touch->getId() != touchId_) return;
+void ScrollView::letGo() {
+    if (touchId_ < 0) return;
     endTouch();
     stopScrolling();
     if (outOfBounds(getContentOffset())) setContentOffsetInDuration(getContentOffset(), kSpringBack);

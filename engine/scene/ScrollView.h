@@ -92,9 +92,10 @@ public:
     virtual void onTouchMoved(Touch* touch);
     virtual void onTouchEnded(Touch* touch);
     virtual void onTouchCancelled(Touch* touch);
-    // The finger is taken from the view without a fling: the content stops where it stands
-    // (springing back when pulled past an end) and no tap follows.
-    virtual void letGo(Touch* touch);
+    // The finger on the view is taken from it without a fling: the content stops where it
+    // stands (springing back when pulled past an end), and that finger's later moves and
+    // end do nothing.
+    virtual void letGo();
 
     void visit(Renderer& renderer, const DrawState& parent) override;
     void onEnter() override;

@@ -184,10 +184,9 @@ void TableView::onTouchEnded(Touch* touch) {
     if (tapped && tapped->getIdx() >= 0 && tableDelegate_) tableDelegate_->tableCellTouched(this, tapped);
 }
 
-void TableView::letGo(Touch* touch) {
-    if (!touch || touch->getId() != getTouchId()) return;
+void TableView::letGo() {
     touched_ = nullptr;
-    ScrollView::letGo(touch);
+    ScrollView::letGo();
 }
 
 void TableView::onTouchCancelled(Touch* touch) {

@@ -76,7 +76,7 @@ public:
     void onTouchMoved(Touch* touch) override;
     void onTouchEnded(Touch* touch) override;
     // Also forgets the touched cell: no tap for this touch.
-    void letGo(Touch* touch) override;
+    void letGo() override;
     void onTouchCancelled(Touch* touch) override;
 
     TableView() = default;

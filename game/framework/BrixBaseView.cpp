@@ -36,6 +36,7 @@ void BrixBaseView::onTouchMoved(engine::Touch*) {}
 void BrixBaseView::onTouchEnded(engine::Touch*) {}
 void BrixBaseView::onTouchCancelled(engine::Touch* touch) { onTouchEnded(touch); }
 bool BrixBaseView::claimsOtherTouch(engine::Touch*) { return true; }
+bool BrixBaseView::isHoldingDrag() { return false; }
 
 RefPtr<engine::EventListenerTouchOneByOne> BrixBaseView::makeTouchListener() {
     auto listener = engine::EventListenerTouchOneByOne::create();
@@ -47,9 +48,15 @@ RefPtr<engine::EventListenerTouchOneByOne> BrixBaseView::makeTouchListener() {
     listener->onTouchBegan = [this](engine::Touch* t) {
         RefPtr<BrixBaseView> keep(this);
         // A finger whose end this view missed (lifted while it was paused) holds nothing.
-        if (activeTouch_ >= 0 && activeTouch_ != t->getId() && dispatcher()->touchLocation(activeTouch_, nullptr))
-            return claimsOtherTouch(t);
+        bool busy = activeTouch_ >= 0 && activeTouch_ != t->getId() && dispatcher()->touchLocation(activeTouch_, nullptr);
+        if (busy) {
+            // Not on this view: the finger it follows goes on undisturbed.
+            if (!claimsOtherTouch(t)) return false;
+            // Claimed and ignored: nothing takes a drag over.
+            if (isHoldingDrag()) return true;
+        }
         if (!onTouchBegan(t)) return false;
+        // The newest finger takes over; the one before is lifted or cancelled to no effect.
         activeTouch_ = t->getId();
         return true;
     };

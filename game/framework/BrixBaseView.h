@@ -25,10 +25,14 @@ public:
     virtual void onTouchMoved(engine::Touch* touch);
     virtual void onTouchEnded(engine::Touch* touch);
     virtual void onTouchCancelled(engine::Touch* touch);
-    // One touch at a time: while a claimed touch is down, another finger never reaches the
-    // handlers above. It is still claimed (and so kept from the views behind) when this says
-    // so; by default every other finger is, since a busy view shields what lies under it.
+    // One touch at a time, so that a gesture acts once however many fingers make it. While
+    // a finger is down, another one that lands on the view (claimsOtherTouch; by default
+    // anywhere) and is claimed takes over: the finger before it no longer reaches the
+    // handlers, its end does nothing. One that lands elsewhere passes on without touching
+    // the view's state. While the view holds a drag no finger takes over: one that lands
+    // on the view is claimed and ignored.
     virtual bool claimsOtherTouch(engine::Touch* touch);
+    virtual bool isHoldingDrag();
     // The touch the handlers are following, -1 when none.
     int getActiveTouchId() const { return activeTouch_; }
 

@@ -166,13 +166,11 @@ void BrixButtonLayer::onEnter() {
     listener_->setSwallowTouches(true);
     fanTouch_ = -1;
     fanPressed_ = nullptr;
-    // While the fan is open every touch comes here first, one finger at a time (the others
-    // are held and ignored): lifted on the button it went down on, that button fires;
-    // anywhere else it only closes the fan.
+    // While the fan is open every touch comes here first, one finger at a time (the newest
+    // takes over, the one before ends to no effect): lifted on the button it went down on,
+    // that button fires; anywhere else it only closes the fan.
     listener_->onTouchBegan = [this](Touch* t) {
         if (!isFanOpen()) return false;
-        if (fanTouch_ >= 0 && Director::getInstance()->getEventDispatcher()->touchLocation(fanTouch_, nullptr))
-            return true;
         fanTouch_ = t->getId();
         fanPressed_ = buttonAt(t->getLocation());
         return true;

@@ -37,6 +37,7 @@ void setNodeAndShadowsVisible(Node* node, bool visible) {
 BrixDropView::~BrixDropView() = default;
 
 void BrixDropView::onDropBegin(engine::Touch* touch, const std::string& file, bool visible, bool streak) {
+    dragging_ = true;
     BrixSoundManager::getInstance()->onPlayEffect(kPickUpSound);
     Node* node = getDropNode();
     if (node) {
@@ -84,6 +85,7 @@ void BrixDropView::onDropMove(engine::Touch* touch) {
 }
 
 void BrixDropView::onDropEnd(engine::Touch* touch) {
+    dragging_ = false;
     onDropEndCallBack(touch);
     removeStreak();
 }
@@ -96,6 +98,7 @@ void BrixDropView::removeStreak() {
 }
 
 void BrixDropView::onRemoveDropView(int mode) {
+    dragging_ = false;
     // The final call acts on the dragging view and drop node of this drag, not on whatever
     // the fields hold 0.3 s later: a drag begun meanwhile keeps its own.
     // The call runs as an action of the dragging view, so that view is alive whenever it
@@ -140,6 +143,7 @@ void BrixDropView::onRemoveDropView(int mode) {
 }
 
 void BrixDropView::endDragsNow() {
+    dragging_ = false;
     removeStreak();
     // The drag under way first flies back like any other, then every flight ends now.
     if (Sprite* view = getDropingView()) {

@@ -51,6 +51,9 @@ public:
     // The trail of the current drag, null when there is none.
     engine::Node* getStreak() const { return streak_.get(); }
 
+    // From onDropBegin until the drag's end (onDropEnd, or the fly-back asked for).
+    bool isHoldingDrag() override { return dragging_; }
+
     // Leaving the scene graph ends every drag of this view at once: nothing it put on the
     // effect layer may outlive it (the drag guard would swallow every touch after it).
     void onExit() override;
@@ -68,6 +71,7 @@ private:
     engine::RefPtr<engine::Node> streak_;
     engine::Node* dropNode_ = nullptr;
     engine::RefPtr<engine::Sprite> dropingView_;
+    bool dragging_ = false;
     // Fly-backs under way: the picture and the call that ends it.
     std::vector<std::pair<engine::RefPtr<engine::Sprite>, std::function<void()>>> flights_;
 };

@@ -210,7 +210,10 @@ void BrixListView::onRunEndSlideStart() {
 // --- touches
 
 bool BrixListView::onTouchBegan(engine::Touch* touch) {
-    if (!table_ || !table_->onTouchBegan(touch)) return false;
+    if (!table_) return false;
+    // A newer finger on the strip takes over: the table lets the one before go, untapped.
+    if (table_->isTouching() && table_->getTouchId() != touch->getId() && claimsOtherTouch(touch)) table_->letGo();
+    if (!table_->onTouchBegan(touch)) return false;
     touchStart_ = touch->getLocation();
     draggingOut_ = false;
     int idx = table_->indexAtPoint(touchStart_);
@@ -230,7 +233,7 @@ void BrixListView::onTouchMoved(engine::Touch* touch) {
         if (pulled > kPullDistance * rootScale()) {
             // The table lets go without a fling: no tap for this touch, and the strip stops
             // (a strip running on would recycle the held icon's cell).
-            table_->letGo(touch);
+            table_->letGo();
             draggingOut_ = true;
             onDropListBegan(touch);
             return;

@@ -144,8 +144,7 @@ TEST_F(ScrollTest, LettingGoStopsTheContentWhereItStandsWithoutAFling) {
             events()->touchMoved(1, p);
         }
         float at = view->getContentOffset().y;
-        Touch held(1, p);
-        view->letGo(&held);  // a parent takes the moving finger over
+        view->letGo();  // a parent takes the moving finger over
         EXPECT_FALSE(view->isTouching());
         seconds(1);
         EXPECT_FALSE(view->isScrolling());
