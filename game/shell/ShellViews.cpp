@@ -4,6 +4,7 @@
 #include "game/privacy/YinSiView.h"
 #include "game/progress/MapView.h"
 #include "game/progress/TrophyView.h"
+#include "game/scenes/box/BoxView.h"
 #include "game/scenes/opendoor/OpenDoorView.h"
 #include "game/scenes/taketooth/TakeToothView.h"
 #include "game/shell/BrixScreenManager.h"
@@ -28,7 +29,7 @@ engine::RefPtr<engine::Node> createSceneView(int32_t scene) {
         case SCENE_MAP: return MapView::create();
         case SCENE_OPENDOOR: return OpenDoorView::create();
         case SCENE_TAKETOOTH: return TakeToothView::create();
-        case SCENE_BOX: return placeholder("box_view");
+        case SCENE_BOX: return BoxView::create();
         case SCENE_DRESSUP: return placeholder("dressup_view");
         case SCENE_SHOW: return placeholder("show_view");
         case SCENE_TROPHY: return TrophyView::create();
