@@ -34,22 +34,6 @@ protected:
         WidgetTest::TearDown();
     }
 
-    // The centre of a node's box, in window coordinates.
-    static Vec2 at(Node* node) {
-        Rect box = node->getBoundingBox();
-        Vec2 c = box.center();
-        return node->getParent() ? node->getParent()->convertToWorldSpace(c) : c;
-    }
-    static void tapAt(Node* node) { tap(at(node)); }
-    // Down at `from`, ten moves to `to`, up there; a frame after each move.
-    static void drag(Vec2 from, Vec2 to) {
-        down(from);
-        for (int i = 1; i <= 10; ++i) {
-            move(from + (to - from) * (static_cast<float>(i) / 10));
-            frames(1);
-        }
-        up(to);
-    }
     static int playedCount(const std::string& name) {
         int n = 0;
         for (auto& e : AudioEngine::getInstance()->getRecord())
