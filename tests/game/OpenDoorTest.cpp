@@ -529,4 +529,57 @@ TEST_F(LockGameTest, EveryVisitDrawsItsKeyAndShowsItsBubble) {
     EXPECT_GT(drawn.size(), 1u);
 }
 
+// --- hints due at the end of a slide-in
+
+TEST_F(OpenDoorTest, AStepBegunDuringItsSlideInKeepsItsHintAway) {
+    enum Which { Wand, WandGem, Magnifier };
+    struct Case {
+        const char* what;
+        Which which;
+        const char* hand;
+    };
+    const Case cases[] = {
+        {"the wand tapped while it slides in: no tapping hand over its pop-up", Wand, "click_head"},
+        {"the old gem grabbed while the can slides in", WandGem, "move_head"},
+        {"the magnifier grabbed while it slides in", Magnifier, "move_head"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->removeFromParent();
+        view = OpenDoorView::create();
+        main()->addChild(view);
+        seconds(2.5);
+        frames(6);
+        ASSERT_EQ(view->getStep(), OPENDOOR_WAND_TAP);
+        if (c.which == Wand) {
+            frames(6);  // the wand is half-way in
+            tapAt(part("mofabang"));
+            ASSERT_TRUE(popUp<OpenDoorMoFaBangView>());
+        } else if (c.which == WandGem) {
+            seconds(0.6);
+            tapAt(part("mofabang"));
+            auto* game = popUp<OpenDoorMoFaBangView>();
+            ASSERT_TRUE(game);
+            seconds(0.75);  // the can is half-way in
+            ASSERT_FALSE(effects()->getChildByName("move_head"));
+            down(at(childAt(game->getUINode(), {"tanchu", "mofabang", "baoshi"})));
+            ASSERT_TRUE(game->getDropNode());
+        } else {
+            view->changeStep(OPENDOOR_LOCK);
+            tapAt(part("lock"));
+            auto* game = popUp<OpenDoorLockView>();
+            ASSERT_TRUE(game);
+            seconds(0.75);  // the magnifier is half-way in
+            ASSERT_FALSE(effects()->getChildByName("move_head"));
+            down(at(childAt(game->getUINode(), {"fangdajing"})));
+            ASSERT_TRUE(game->getDropNode());
+        }
+        seconds(0.6);  // past the end of the slide-in
+        EXPECT_FALSE(effects()->getChildByName(c.hand));
+        up(Vec2(20, 940));
+        seconds(0.5);
+        EXPECT_FALSE(effects()->getChildByName(c.hand)) << "nor after the grab ends";
+    }
+}
+
 }  // namespace
