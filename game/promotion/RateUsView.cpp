@@ -1,0 +1,45 @@
+#include "game/promotion/RateUsView.h"
+
+#include "engine/scene/Sprite.h"
+#include "game/framework/BrixReaderManager.h"
+#include "game/framework/LayoutContract.h"
+#include "game/host/BrixSDKManager.h"
+
+BRIX_LAYOUT_CONTRACT("rateus/rateus_shu.csb", "common");
+
+namespace game {
+
+using namespace engine;
+
+void RateUsView::onRun() {
+    setName("rateus_view");
+    auto ui = BrixReaderManager::getNodeFromStudio680_1024(kLayout, ALIGN_RIGHT_BOTTOM, SCALE_FULL_X);
+    setUINode(ui.get());
+    addChild(ui);
+    if (auto* button = dynamic_cast<Sprite*>(getButton())) button->setTexture(kPicture);
+}
+
+Node* RateUsView::getButton() { return getUINode() ? getUINode()->getChildByName("common") : nullptr; }
+
+bool RateUsView::onTouchBegan(Touch* touch) {
+    Node* button = getButton();
+    if (!getIsClickNode(button, touch->getLocation())) return false;
+    setClickNode(button);
+    // Fingers on the button together are one tap: only the first one counts.
+    presses_.press(touch, presses_.empty() ? button : nullptr);
+    return true;
+}
+
+void RateUsView::onTouchEnded(Touch* touch) {
+    Node* button = presses_.release(touch);
+    if (button && button->getName() == "common") BrixSDKManager::onCommon();
+}
+
+void RateUsView::onTouchCancelled(Touch* touch) { presses_.cancel(touch); }
+
+void RateUsView::onExit() {
+    presses_.clear();
+    BrixBaseView::onExit();
+}
+
+}  // namespace game
