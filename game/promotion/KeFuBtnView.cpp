@@ -25,23 +25,18 @@ bool KeFuBtnView::onTouchBegan(Touch* touch) {
     Node* button = getButton();
     if (!getIsClickNode(button, touch->getLocation())) return false;
     setClickNode(button);
-    presses_.press(touch, button);
     return true;
 }
 
-void KeFuBtnView::onTouchEnded(Touch* touch) {
-    if (!presses_.release(touch)) return;
+void KeFuBtnView::onTouchEnded(Touch*) {
+    if (!getClickNode()) return;
+    setClickNode(nullptr);
     BrixUiLayer* layer = BrixUiLayer::getInstance();
     // Two fingers on the button open one panel.
     if (layer->getChildByName(KeFuView::kName)) return;
     if (auto panel = KeFuView::create()) layer->addChild(panel);
 }
 
-void KeFuBtnView::onTouchCancelled(Touch* touch) { presses_.cancel(touch); }
-
-void KeFuBtnView::onExit() {
-    presses_.clear();
-    BrixBaseView::onExit();
-}
+void KeFuBtnView::onTouchCancelled(Touch*) { setClickNode(nullptr); }
 
 }  // namespace game

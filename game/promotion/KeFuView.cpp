@@ -21,23 +21,18 @@ bool KeFuView::onTouchBegan(Touch* touch) {
     setClickNode(nullptr);
     Node* close = getUINode() ? getUINode()->getChildByName("close") : nullptr;
     if (getIsClickNode(close, touch->getLocation())) setClickNode(close);
-    presses_.press(touch, getClickNode());
     // Modal: every touch is swallowed.
     return true;
 }
 
-void KeFuView::onTouchEnded(Touch* touch) {
-    if (!presses_.release(touch) || getIsClose()) return;
+void KeFuView::onTouchEnded(Touch*) {
+    Node* close = getClickNode();
+    setClickNode(nullptr);
+    if (!close || getIsClose()) return;
     setIsClose(true);
-    RefPtr<Node> keep(this);  // removing the panel must not free it inside its own handler
     if (getParent()) removeFromParentAndCleanup(true);
 }
 
-void KeFuView::onTouchCancelled(Touch* touch) { presses_.cancel(touch); }
-
-void KeFuView::onExit() {
-    presses_.clear();
-    SUIView::onExit();
-}
+void KeFuView::onTouchCancelled(Touch*) { setClickNode(nullptr); }
 
 }  // namespace game

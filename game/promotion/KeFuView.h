@@ -2,7 +2,6 @@
 // The customer-service panel: the studio's contact details and a close button. Modal; a touch
 // anywhere but on "close" leaves it open.
 #include "game/framework/BrixBaseView.h"
-#include "game/promotion/FingerPresses.h"
 
 namespace game {
 
@@ -16,11 +15,8 @@ public:
     void onRun() override;
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchEnded(engine::Touch* touch) override;
+    // A cancelled touch presses nothing.
     void onTouchCancelled(engine::Touch* touch) override;
-    void onExit() override;
-
-private:
-    FingerPresses presses_;
 };
 
 }  // namespace game

@@ -41,29 +41,23 @@ bool PingFenView::onTouchBegan(Touch* touch) {
             }
         }
     }
-    presses_.press(touch, getClickNode());
     // Modal: a touch beside the buttons is swallowed too.
     return true;
 }
 
-void PingFenView::onTouchEnded(Touch* touch) {
-    Node* button = presses_.release(touch);
-    // One answer: the first button let go closes the prompt, later fingers do nothing.
+void PingFenView::onTouchEnded(Touch*) {
+    Node* button = getClickNode();
+    setClickNode(nullptr);
+    // One answer: once closing, nothing more.
     if (!button || getIsClose()) return;
     setIsClose(true);
     if (button->getName() == "queren") {
         BrixSDKManager::onCommon();
         PingFenManager::setHasPingFen(true);
     }
-    RefPtr<Node> keep(this);  // removing the prompt must not free it inside its own handler
     if (getParent()) removeFromParentAndCleanup(true);
 }
 
-void PingFenView::onTouchCancelled(Touch* touch) { presses_.cancel(touch); }
-
-void PingFenView::onExit() {
-    presses_.clear();
-    SUIView::onExit();
-}
+void PingFenView::onTouchCancelled(Touch*) { setClickNode(nullptr); }
 
 }  // namespace game

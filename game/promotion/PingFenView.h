@@ -2,7 +2,6 @@
 // The rating prompt: confirm asks the host for its rating action and ends the prompts for
 // good; cancel and close only close. Modal; lives in the effect layer.
 #include "game/framework/BrixBaseView.h"
-#include "game/promotion/FingerPresses.h"
 
 namespace game {
 
@@ -16,12 +15,8 @@ public:
     void onRun() override;
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchEnded(engine::Touch* touch) override;
+    // A cancelled touch presses nothing.
     void onTouchCancelled(engine::Touch* touch) override;
-    void onExit() override;
-
-private:
-    // The button each finger went down on (null: the panel or the backdrop).
-    FingerPresses presses_;
 };
 
 }  // namespace game

@@ -25,21 +25,15 @@ bool RateUsView::onTouchBegan(Touch* touch) {
     Node* button = getButton();
     if (!getIsClickNode(button, touch->getLocation())) return false;
     setClickNode(button);
-    // Fingers on the button together are one tap: only the first one counts.
-    presses_.press(touch, presses_.empty() ? button : nullptr);
     return true;
 }
 
-void RateUsView::onTouchEnded(Touch* touch) {
-    Node* button = presses_.release(touch);
+void RateUsView::onTouchEnded(Touch*) {
+    Node* button = getClickNode();
+    setClickNode(nullptr);
     if (button && button->getName() == "common") BrixSDKManager::onCommon();
 }
 
-void RateUsView::onTouchCancelled(Touch* touch) { presses_.cancel(touch); }
-
-void RateUsView::onExit() {
-    presses_.clear();
-    BrixBaseView::onExit();
-}
+void RateUsView::onTouchCancelled(Touch*) { setClickNode(nullptr); }
 
 }  // namespace game

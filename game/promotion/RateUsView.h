@@ -1,7 +1,6 @@
 #pragma once
 // The rate-us button of the home scene: every tap asks the host for its rating action.
 #include "game/framework/BrixBaseView.h"
-#include "game/promotion/FingerPresses.h"
 
 namespace game {
 
@@ -15,13 +14,10 @@ public:
     void onRun() override;
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchEnded(engine::Touch* touch) override;
+    // A cancelled touch presses nothing.
     void onTouchCancelled(engine::Touch* touch) override;
-    void onExit() override;
 
     engine::Node* getButton();
-
-private:
-    FingerPresses presses_;
 };
 
 }  // namespace game

@@ -95,15 +95,17 @@ TEST_F(RatingTest, ThePromptSwallowsTouchesBesideItsButtonsAndAnswersOnce) {
     EXPECT_EQ(below->began, 0);
     EXPECT_EQ(BrixMainLayer::getInstance()->getUINode()->getName(), "map_view");
 
-    // Two fingers on confirm and cancel: the first let go answers, the other does nothing.
+    // Confirm pressed, then cancel by a second finger: the newer finger answers, the first
+    // one's end does nothing.
     BridgeRecorder calls;
     auto* dispatcher = director()->getEventDispatcher();
     Vec2 yes = centreOf(promptButton("queren")), no = centreOf(promptButton("quxiao"));
-    dispatcher->touchBegan(1, no);
-    dispatcher->touchBegan(2, yes);
-    dispatcher->touchEnded(1, no);
+    dispatcher->touchBegan(1, yes);
+    dispatcher->touchBegan(2, no);
+    dispatcher->touchEnded(1, yes);
+    EXPECT_NE(prompt(), nullptr);
+    dispatcher->touchEnded(2, no);
     EXPECT_EQ(prompt(), nullptr);
-    dispatcher->touchEnded(2, yes);
     frames(2);
     EXPECT_FALSE(calls.called("onCommon"));
     EXPECT_FALSE(store->has(savedkeys::kHasPingFen));
