@@ -1,9 +1,11 @@
 // The take-tooth scene's step machine, its tool strip and its two choosers, on game time: what
 // each step claims or refuses, the tooth's grab square, the fly-backs, the timed hand-overs,
 // the darkness on any screen shape, and two fingers at once.
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
@@ -35,34 +37,13 @@ protected:
         WidgetTest::TearDown();
     }
 
-    // The centre of a node's box, in window coordinates.
-    static Vec2 at(Node* node) {
-        Rect box = node->getBoundingBox();
-        Vec2 c = box.center();
-        return node->getParent() ? node->getParent()->convertToWorldSpace(c) : c;
-    }
-    static void tapAt(Node* node) { tap(at(node)); }
     static void finger(int id, const char* what, Vec2 p) {
         std::string w = what;
         if (w == "down") events()->touchBegan(id, p);
         if (w == "move") events()->touchMoved(id, p);
         if (w == "up") events()->touchEnded(id, p);
     }
-    // Down at `from`, ten moves to `to`, up there; a frame after each move.
-    static void drag(Vec2 from, Vec2 to) {
-        down(from);
-        for (int i = 1; i <= 10; ++i) {
-            move(from + (to - from) * (static_cast<float>(i) / 10));
-            frames(1);
-        }
-        up(to);
-    }
-    static int particles() {
-        int n = 0;
-        for (auto& c : effects()->getChildren())
-            if (dynamic_cast<ParticleSystem*>(c.get())) ++n;
-        return n;
-    }
+    static int particles() { return static_cast<int>(particleSystems().size()); }
     template <class T>
     int countChildren() {
         int n = 0;
@@ -338,10 +319,7 @@ TEST_F(TakeToothTest, TheCurrentStepDoesNothingAndTheLastCelebratesOnce) {
     view->changeStep(TAKETOOTH_DONE);
     view->changeStep(TAKETOOTH_DONE);
     EXPECT_EQ(countChildren<StepEndView>(), 1);
-    int applause = 0;
-    for (auto& e : AudioEngine::getInstance()->getRecord())
-        if (e.kind == SoundEvent::Kind::Started && e.name == "hecai.mp3") ++applause;
-    EXPECT_EQ(applause, 1);
+    EXPECT_EQ(soundCount("hecai.mp3"), 1);
 }
 
 TEST_F(TakeToothTest, TheDarknessCoversTheWindow) {
@@ -424,6 +402,20 @@ TEST_F(TakeToothTest, OnlyTheCurrentToolIsGrabbedAndItStaysUsedUpAfterItsDrop) {
 
     view->changeStep(TAKETOOTH_PILLOW);
     for (auto& t : strip->getUINode()->getChildren()) EXPECT_FALSE(t->isVisible()) << t->getName();
+}
+
+TEST_F(TakeToothTest, AToolGrabbedWhileItSlidesInGetsNoHint) {
+    toStep(TAKETOOTH_COIN);
+    Node* coin = tool("yinbi");
+    seconds(0.3);
+    down(at(coin));
+    seconds(0.4);  // the slide ends under the finger
+    EXPECT_FALSE(effects()->getChildByName("move_head"));
+    move(at(bed("yinbi")));
+    up(at(bed("yinbi")));
+    EXPECT_EQ(coin->getOpacity(), 0);
+    seconds(0.5);
+    EXPECT_FALSE(effects()->getChildByName("move_head"));
 }
 
 TEST_F(TakeToothTest, TouchesOutsideTheToolsPassThroughTheStripToTheScene) {
@@ -550,31 +542,89 @@ TEST_F(TakeToothTest, ASecondFingerNeitherLosesNorRepeatsATap) {
     EXPECT_EQ(looseSprites().size(), 1u);
 }
 
-TEST_F(TakeToothTest, AnotherFingerDoesNotMoveOrEndTheToothsDrag) {
+TEST_F(TakeToothTest, TwoFingersLiftThePillowOnceAndASecondOnTheToothStartsNoSecondDrag) {
     toStep(TAKETOOTH_PILLOW);
+    Node* bag = view->part("daizi");
+    Vec2 home = bag->getPosition();
     Vec2 pillow = at(bed("zhen1"));
-    finger(2, "down", pillow);  // held on the pillow while another finger taps it
     finger(1, "down", pillow);
+    finger(2, "down", pillow);
+    finger(2, "up", pillow);
     finger(1, "up", pillow);
     seconds(0.6);
     ASSERT_EQ(view->getStep(), TAKETOOTH_TOOTH);
+    EXPECT_EQ(bag->getPosition(), home);  // one slide-in, not one restarted halfway
 
+    // One finger drags the tooth; a second one near the tooth neither grabs nor moves it.
     Vec2 tooth = at(bed("ya"));
     Vec2 halfway = tooth + Vec2(40, 40);
     finger(3, "down", tooth);
     finger(3, "move", halfway);
     frames(1);
-    finger(2, "move", Vec2(500, 100));
-    finger(2, "up", Vec2(500, 100));
+    finger(4, "down", tooth + Vec2(10, 0));
+    finger(4, "move", Vec2(500, 100));
+    finger(4, "up", Vec2(500, 100));
     frames(1);
+    int pictures = 0;
+    for (auto& c : effects()->getChildren())
+        if (c->getName() == BrixDropView::kDropViewName) ++pictures;
+    EXPECT_EQ(pictures, 1);
     ASSERT_TRUE(dropView());
     EXPECT_EQ(view->getDropNode(), bed("ya"));
     EXPECT_EQ(dropView()->getPosition(), effects()->convertToNodeSpace(halfway));
-    Node* bag = view->part("daizi");
     finger(3, "move", at(bag));
     finger(3, "up", at(bag));
     EXPECT_EQ(bed("ya")->getOpacity(), 0);
     EXPECT_EQ(bag->getChildrenCount(), 1u);
+}
+
+// Every layout and picture missing: the scene is built empty and neither crashes nor acts.
+class TakeToothWithoutResourcesTest : public gametest::WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        oldRoot = FileUtils::getInstance()->getResourceRoot();
+        FileUtils::getInstance()->setResourceRoot((dataDir / "empty").string());
+        std::filesystem::create_directories(dataDir / "empty");
+    }
+    void TearDown() override {
+        FileUtils::getInstance()->setResourceRoot(oldRoot);
+        WidgetTest::TearDown();
+    }
+    std::string oldRoot;
+};
+
+TEST_F(TakeToothWithoutResourcesTest, TheSceneRunsEmptyAndEveryStepCanBeEntered) {
+    auto view = TakeToothView::create();
+    ASSERT_TRUE(view);
+    main()->addChild(view);
+    seconds(2.6);
+    EXPECT_EQ(view->getStep(), TAKETOOTH_QUILT);
+    for (Vec2 p : {Vec2(270, 480), Vec2(100, 300), Vec2(500, 700)}) {
+        Touch touch(1, p);
+        EXPECT_FALSE(view->onTouchBegan(&touch));
+        EXPECT_FALSE(view->getToolView()->onTouchBegan(&touch));
+    }
+    // Each reaction skips what is missing and moves the scene on where it can.
+    view->addMeng();
+    seconds(1.6);
+    view->addMoFaBangAction();
+    seconds(2.1);
+    EXPECT_EQ(view->getStep(), TAKETOOTH_TOY);
+    view->addWanJuTool();
+    seconds(1.6);
+    view->addWanJu(2);
+    seconds(1.1);
+    EXPECT_EQ(view->getStep(), TAKETOOTH_PILLOW);
+    view->addDaiZi();
+    view->addYaChiAction();
+    view->removeDaiZi();
+    EXPECT_EQ(view->getStep(), TAKETOOTH_COIN);
+    view->onGuanDeng();
+    seconds(1.1);
+    EXPECT_EQ(view->getStep(), TAKETOOTH_WINDOW);
+    view->changeStep(TAKETOOTH_DONE);
+    EXPECT_EQ(view->getStep(), TAKETOOTH_DONE);
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ void TakeToothToolView::addTool(const char* name) {
     shown->setPosition(home - Vec2(Director::getInstance()->getWinSize().width / 2, 0));
     shown->runAction(Sequence::create({EaseBackOut::create(MoveTo::create(kSlideSeconds, home)),
                                        CallFunc::create([this, shown] {
+                                           // Grabbed while it slid in: the child needs no hint.
+                                           if (getDropNode() == shown || shown->getOpacity() == 0) return;
                                            BrixHeadManager::getInstance()->addMoveHead(shown, targetOf(shown), "");
                                        })}));
     shown->runAction(RepeatForever::create(

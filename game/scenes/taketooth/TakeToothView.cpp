@@ -2,13 +2,10 @@
 
 #include "engine/action/Action.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "game/framework/BrixData.h"
 #include "game/framework/BrixDragonBonesManager.h"
 #include "game/framework/BrixEffectManager.h"
 #include "game/framework/BrixReaderManager.h"
-#include "game/framework/BrixSoundManager.h"
 #include "game/framework/LayoutContract.h"
 #include "game/progress/MapManager.h"
 #include "game/scenes/SceneNodes.h"
@@ -30,7 +27,6 @@ BRIX_LAYOUT_CONTRACT("2.csb", "chuang/beizi1", "chuang/beizi2", "chuang/zhen1", 
                      "chuang/wanju", "chuang/yinbi", "deng/kai", "deng/guan", "chuanghu/kai", "chuanghu/guan",
                      "chaunghuguan", "meng", "daizi");
 BRIX_LAYOUT_CONTRACT("2_bj.csb");
-BRIX_LAYOUT_CONTRACT("xianzi_mofa.csb", "ren/shenti/gebo/shou/mobang/baoshi");
 
 namespace {
 // The map entry that the finished scene opens: the tooth-box scene.
@@ -152,33 +148,9 @@ void TakeToothView::removeMeng() {
 }
 
 void TakeToothView::addMoFaBangAction() {
-    using namespace engine;
-    Node* ui = getUINode();
-    if (!ui) return;
-    if (xianZi_) xianZi_->setVisible(false);
-
-    auto magic = BrixReaderManager::getActionNodeFromStudio(kMagicLayout, ALIGN_NONE, SCALE_NONE, true);
-    Node* gem = childAt(magic.get(), {"ren", "shenti", "gebo", "shou", "mobang", "baoshi"});
-    if (auto* sprite = dynamic_cast<Sprite*>(gem))
-        sprite->setTexture(scenes::numbered("1/1/baoshi", BrixData::getInstance()->getMoFaBangBaoShi()));
-    ui->addChild(magic);
-    Node* magicNode = magic.get();
-    magic->runAction(Sequence::create({DelayTime::create(kMagicSeconds), CallFunc::create([this, magicNode] {
-                                           if (xianZi_) xianZi_->setVisible(true);
-                                           magicNode->removeFromParent();
-                                           removeMeng();
-                                       })}));
-
-    BrixSoundManager::getInstance()->onPlayEffect(kMagicSound);
-
     // The glitter flies from the gem on the fairy's wand to the dream.
-    if (auto glitter = ParticleSystem::create(kMagicParticle)) {
-        glitter->setPosition(ui->convertToNodeSpace(worldPositionOf(gem)));
-        ui->addChild(glitter);
-        Node* dream = part("meng");
-        Vec2 to = dream ? dream->getPosition() : glitter->getPosition();
-        glitter->runAction(Sequence::create({MoveTo::create(kMagicSeconds, to), RemoveSelf::create()}));
-    }
+    Node* dream = part("meng");
+    XianZiView::castMagic(xianZi_, getUINode(), dream ? dream->getPosition() : Vec2(), [this] { removeMeng(); });
 }
 
 void TakeToothView::openChooser(const char* place, RefPtr<BrixBaseView> chooser) {

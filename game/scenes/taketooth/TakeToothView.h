@@ -31,15 +31,11 @@ class TakeToothView : public BrixDropView {
 public:
     static constexpr const char* kLayout = "2.csb";
     static constexpr const char* kBackground = "2_bj.csb";
-    static constexpr const char* kMagicLayout = "xianzi_mofa.csb";
-    static constexpr const char* kMagicParticle = "gelishuang.plist";
-    static constexpr const char* kMagicSound = "mofa.mp3";
     static constexpr const char* kDreamSkeleton = "dragonbone/emo/emo_ske.json";
     static constexpr const char* kDreamAtlas = "dragonbone/emo/emo_tex.json";
     static constexpr const char* kToothPicture = "3/3/ya.png";
     static constexpr const char* kDarkPicture = "2/guandeng.png";
     static constexpr float kIntroSeconds = 2.5f;
-    static constexpr float kMagicSeconds = 1.5f;
     // The square around the finger that grabs the small tooth, in the bed's units.
     static constexpr float kToothGrabSquare = 100.0f;
 
