@@ -242,6 +242,7 @@ void Label::draw(Renderer& renderer, const DrawState& state) {
     Rect visible = renderer.getVisibleRect();
     if (visible.size.width <= 0 || visible.size.height <= 0) return;
     Rect local = t.inverted().applyToRect(visible);
+    if (local.maxX() < x - lineSkip_ || local.minX() > x + rendered_.width + lineSkip_) return;
     size_t lineCount = getLineCount();
     double fromTop = (rendered_.height - (local.maxY() - y)) / lineSkip_;
     double toTop = (rendered_.height - (local.minY() - y)) / lineSkip_;
