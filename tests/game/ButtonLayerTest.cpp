@@ -196,6 +196,8 @@ TEST_F(ButtonLayerTest, HomeMapAndNextLeadToTheirScenes) {
     for (const auto& c : cases) {
         enter(SCENE_TAKETOOTH);
         seconds(3);
+        // The scene shows its next button when it is done.
+        layer()->onNextVisible(true);
         tap(centre(layer()->getSetOnButton()));
         seconds(0.5);
         MenuItem* b = std::string(c.button) == "home" ? layer()->getHomeButton()

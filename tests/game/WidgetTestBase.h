@@ -3,9 +3,11 @@
 // the game's search paths, touches sent through the event dispatcher, and the sound record.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/io/AudioEngine.h"
 #include "engine/io/FileUtils.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "tests/game/GameFixture.h"
 
@@ -43,6 +45,20 @@ protected:
         return std::any_of(r.begin(), r.end(), [&](const engine::SoundEvent& e) {
             return e.kind == engine::SoundEvent::Kind::Started && e.name == name;
         });
+    }
+    // How often the effect started since the fixture began.
+    static int soundCount(const std::string& name) {
+        const auto& r = engine::AudioEngine::getInstance()->getRecord();
+        return static_cast<int>(std::count_if(r.begin(), r.end(), [&](const engine::SoundEvent& e) {
+            return e.kind == engine::SoundEvent::Kind::Started && e.name == name;
+        }));
+    }
+    // The particle systems on the effect layer.
+    static std::vector<engine::ParticleSystem*> particleSystems() {
+        std::vector<engine::ParticleSystem*> out;
+        for (auto& c : effects()->getChildren())
+            if (auto* p = dynamic_cast<engine::ParticleSystem*>(c.get())) out.push_back(p);
+        return out;
     }
 
     engine::Size windowSize{540, 960};
