@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "bench/GameRun.h"
+#include "bench/GameBenchSupport.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScrollView.h"

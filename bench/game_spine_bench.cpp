@@ -2,7 +2,7 @@
 // launch to the first drawn frame, and the build step of a scene change.
 #include <benchmark/benchmark.h>
 
-#include "bench/GameRun.h"
+#include "bench/GameBenchSupport.h"
 #include "engine/scene/Director.h"
 #include "game/shell/BrixLayers.h"
 #include "game/shell/BrixScreenManager.h"

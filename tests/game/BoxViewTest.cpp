@@ -37,8 +37,6 @@ protected:
     }
 
     static BrixData* data() { return BrixData::getInstance(); }
-    static Vec2 at(Node* node) { return node->getWorldBoundingBox().center(); }
-    static void tapAt(Node* node) { tap(at(node)); }
     Node* part(const char* name) { return view->getUINode()->getChildByName(name); }
     Node* tool(const char* name) { return view->getToolView()->getTool(name); }
     BoxListView* list() { return view->getListView(); }

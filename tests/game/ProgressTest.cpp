@@ -165,6 +165,33 @@ TEST_F(ProgressTest, EveryStepEntersItsSceneAndADoubleTapChangesOnce) {
     }
 }
 
+TEST_F(ProgressTest, TwoFingersOnOneStepStartOneChangeAndThePopEndsAtItsScale) {
+    ASSERT_TRUE(launch());
+    MapView* map = enterMap();
+    ASSERT_NE(map, nullptr);
+    Node* step = child(map->getUINode(), "step", 1);
+    ASSERT_NE(step, nullptr);
+    float scale = step->getScale();
+    BridgeRecorder calls;
+    AudioEngine::getInstance()->clearRecord();
+    Vec2 p = centreOf(step);
+    auto* events = director()->getEventDispatcher();
+    events->touchBegan(1, p);
+    events->touchBegan(2, p);
+    events->touchEnded(1, p);
+    frames(2);  // the pop has begun
+    events->touchEnded(2, p);
+    seconds(0.5);  // popped and back, the change still to come
+    EXPECT_FLOAT_EQ(step->getScale(), scale);
+    seconds(3);
+    EXPECT_EQ(scene(), SCENE_OPENDOOR);
+    EXPECT_EQ(hideBannerCalls(calls), 1u);
+    size_t clicks = 0;
+    for (const auto& e : AudioEngine::getInstance()->getRecord())
+        clicks += e.kind == SoundEvent::Kind::Started && e.name.find("click_btn.mp3") != std::string::npos;
+    EXPECT_EQ(clicks, 1u);
+}
+
 TEST_F(ProgressTest, AStepOverTheTrophyPictureWins) {
     ASSERT_TRUE(launch());
     MapView* map = enterMap();

@@ -37,34 +37,13 @@ protected:
         WidgetTest::TearDown();
     }
 
-    // The centre of a node's box, in window coordinates.
-    static Vec2 at(Node* node) {
-        Rect box = node->getBoundingBox();
-        Vec2 c = box.center();
-        return node->getParent() ? node->getParent()->convertToWorldSpace(c) : c;
-    }
-    static void tapAt(Node* node) { tap(at(node)); }
     static void finger(int id, const char* what, Vec2 p) {
         std::string w = what;
         if (w == "down") events()->touchBegan(id, p);
         if (w == "move") events()->touchMoved(id, p);
         if (w == "up") events()->touchEnded(id, p);
     }
-    // Down at `from`, ten moves to `to`, up there; a frame after each move.
-    static void drag(Vec2 from, Vec2 to) {
-        down(from);
-        for (int i = 1; i <= 10; ++i) {
-            move(from + (to - from) * (static_cast<float>(i) / 10));
-            frames(1);
-        }
-        up(to);
-    }
-    static int particles() {
-        int n = 0;
-        for (auto& c : effects()->getChildren())
-            if (dynamic_cast<ParticleSystem*>(c.get())) ++n;
-        return n;
-    }
+    static int particles() { return static_cast<int>(particleSystems().size()); }
     template <class T>
     int countChildren() {
         int n = 0;
@@ -340,10 +319,7 @@ TEST_F(TakeToothTest, TheCurrentStepDoesNothingAndTheLastCelebratesOnce) {
     view->changeStep(TAKETOOTH_DONE);
     view->changeStep(TAKETOOTH_DONE);
     EXPECT_EQ(countChildren<StepEndView>(), 1);
-    int applause = 0;
-    for (auto& e : AudioEngine::getInstance()->getRecord())
-        if (e.kind == SoundEvent::Kind::Started && e.name == "hecai.mp3") ++applause;
-    EXPECT_EQ(applause, 1);
+    EXPECT_EQ(soundCount("hecai.mp3"), 1);
 }
 
 TEST_F(TakeToothTest, TheDarknessCoversTheWindow) {

@@ -36,6 +36,18 @@ protected:
     static void down(engine::Vec2 p) { events()->touchBegan(1, p); }
     static void move(engine::Vec2 p) { events()->touchMoved(1, p); }
     static void up(engine::Vec2 p) { events()->touchEnded(1, p); }
+    // The centre of a node's box, in window coordinates, and a tap there.
+    static engine::Vec2 at(engine::Node* node) { return node->getWorldBoundingBox().center(); }
+    static void tapAt(engine::Node* node) { tap(at(node)); }
+    // Down at `from`, ten moves to `to`, up there; a frame after each move.
+    static void drag(engine::Vec2 from, engine::Vec2 to) {
+        down(from);
+        for (int i = 1; i <= 10; ++i) {
+            move(from + (to - from) * (static_cast<float>(i) / 10));
+            frames(1);
+        }
+        up(to);
+    }
     static engine::Node* effects() { return game::BrixEffectLayer::getInstance(); }
     static engine::Node* dropView() { return effects()->getChildByName("drop_view"); }
     static engine::Node* main() { return game::BrixMainLayer::getInstance(); }

@@ -93,10 +93,10 @@ void OpenDoorView::addMoFaBangTool() {
     wand->setVisible(true);
     Vec2 home = wand->getPosition();
     wand->setPosition(home - Vec2(Director::getInstance()->getWinSize().width / 2, 0));
-    wand->runAction(Sequence::create(
-        {EaseBackOut::create(MoveTo::create(kSlideSeconds, home)), CallFunc::create([wand] {
-             BrixHeadManager::getInstance()->addClickHead(wand, HEAD_CENTER, "");
-         })}));
+    wand->runAction(EaseBackOut::create(MoveTo::create(kSlideSeconds, home)));
+    // Due once it has slid in, unless the child has tapped it (and opened its pop-up) by then.
+    BrixHeadManager::addHintAfter(this, kSlideSeconds,
+                                  [wand] { BrixHeadManager::getInstance()->addClickHead(wand, HEAD_CENTER, ""); });
     wand->runAction(RepeatForever::create(Sequence::create(
         {RotateTo::create(kSwingSeconds, kSwingAngle), RotateTo::create(kSwingSeconds, -kSwingAngle)})));
 }
@@ -136,6 +136,7 @@ bool OpenDoorView::onTouchBegan(engine::Touch* touch) {
     if (getIsClickNode(wand, at)) {
         if (step_ == OPENDOOR_WAND_TAP) {
             hints->removeClickHead();
+            BrixHeadManager::cancelHint(this);
             setClickNode(wand);
             return true;
         }

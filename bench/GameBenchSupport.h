@@ -1,6 +1,6 @@
 #pragma once
-// One headless run of the game for the game's benchmarks: fresh singletons, the desktop host,
-// consent already given, the saved state in a scratch folder.
+// One run of the game for the game benchmarks: fresh singletons, the desktop host, consent
+// already given, a headless 540x960 frame, its saved state in a scratch folder.
 #include <stdlib.h>
 
 #include <filesystem>
