@@ -5,7 +5,10 @@
 // (engine/bridge/jni) has kept the VM, so the game's host calls go to the Java host.
 //
 // Every entry point belongs to the thread that called start(): from any other thread it is
-// refused with a warning (the scene graph has no locks).
+// refused with a warning (the scene graph has no locks). Input and stepping belong between
+// frames: called from inside a frame, the launch or the finish (a host method calling back into
+// the library) they are refused too; quit() and the read-only calls may come from anywhere on
+// the loop thread.
 #include <jni.h>
 
 #include <memory>
@@ -27,6 +30,7 @@ using engine::driver::Session;
 
 std::unique_ptr<Session> g_session;
 std::thread::id g_loopThread;
+bool g_inFrame = false;  // loop thread only
 
 bool onLoopThread(const char* what) {
     if (g_session && std::this_thread::get_id() == g_loopThread) return true;
@@ -34,6 +38,19 @@ bool onLoopThread(const char* what) {
         ENGINE_LOG_WARN("GameLibrary.%s refused: not on the thread that started the game", what);
     return false;
 }
+
+// On the loop thread and between two frames.
+bool betweenFrames(const char* what) {
+    if (!onLoopThread(what)) return false;
+    if (!g_inFrame) return true;
+    ENGINE_LOG_WARN("GameLibrary.%s refused: called from inside a frame", what);
+    return false;
+}
+
+struct InFrame {
+    InFrame() { g_inFrame = true; }
+    ~InFrame() { g_inFrame = false; }
+};
 
 std::vector<std::string> argumentsOf(JNIEnv* env, jobjectArray args) {
     std::vector<std::string> out{"toothfairy"};
@@ -53,7 +70,7 @@ extern "C" {
 // 0 when the game runs; 2 for a bad command line, 1 when it could not start (or runs already).
 JNIEXPORT jint JNICALL Java_com_brix_toothfairy_GameLibrary_start(JNIEnv* env, jclass, jobjectArray args) {
     if (g_session) {
-        ENGINE_LOG_WARN("GameLibrary.start: the game runs already");
+        ENGINE_LOG_WARN("GameLibrary.start refused: the game runs already");
         return 1;
     }
     std::vector<std::string> words = argumentsOf(env, args);
@@ -66,7 +83,12 @@ JNIEXPORT jint JNICALL Java_com_brix_toothfairy_GameLibrary_start(JNIEnv* env, j
     engine::Director::getInstance()->setMainThread(g_loopThread);
     auto& delegate = options.demoScene ? game::entry::demoDelegate() : game::entry::gameDelegate();
     g_session = std::make_unique<Session>(options, delegate);
-    if (!g_session->start()) {
+    bool started;
+    {
+        InFrame launching;  // the launch calls the host too
+        started = g_session->start();
+    }
+    if (!started) {
         int status = g_session->finish();
         g_session.reset();
         return status;
@@ -76,27 +98,28 @@ JNIEXPORT jint JNICALL Java_com_brix_toothfairy_GameLibrary_start(JNIEnv* env, j
 
 // One frame; false once the run is over.
 JNIEXPORT jboolean JNICALL Java_com_brix_toothfairy_GameLibrary_step(JNIEnv*, jclass) {
-    if (!onLoopThread("step")) return JNI_FALSE;
+    if (!betweenFrames("step")) return JNI_FALSE;
+    InFrame frame;
     return g_session->step() ? JNI_TRUE : JNI_FALSE;
 }
 
 // phase: 0 down, 1 move, 2 up, 3 cancel; x, y in window pixels from the top-left.
 JNIEXPORT void JNICALL Java_com_brix_toothfairy_GameLibrary_touch(JNIEnv*, jclass, jint phase, jint id, jfloat x,
                                                                  jfloat y) {
-    if (!onLoopThread("touch") || phase < 0 || phase > 3) return;
+    if (!betweenFrames("touch") || phase < 0 || phase > 3) return;
     g_session->touch(static_cast<Session::TouchPhase>(phase), id, x, y);
 }
 
 JNIEXPORT void JNICALL Java_com_brix_toothfairy_GameLibrary_back(JNIEnv*, jclass) {
-    if (onLoopThread("back")) g_session->back();
+    if (betweenFrames("back")) g_session->back();
 }
 
 JNIEXPORT void JNICALL Java_com_brix_toothfairy_GameLibrary_background(JNIEnv*, jclass) {
-    if (onLoopThread("background")) g_session->enterBackground();
+    if (betweenFrames("background")) g_session->enterBackground();
 }
 
 JNIEXPORT void JNICALL Java_com_brix_toothfairy_GameLibrary_foreground(JNIEnv*, jclass) {
-    if (onLoopThread("foreground")) g_session->enterForeground();
+    if (betweenFrames("foreground")) g_session->enterForeground();
 }
 
 JNIEXPORT void JNICALL Java_com_brix_toothfairy_GameLibrary_quit(JNIEnv*, jclass) {
@@ -117,8 +140,12 @@ JNIEXPORT jstring JNICALL Java_com_brix_toothfairy_GameLibrary_scriptResult(JNIE
 
 // Ends the run (screenshot, summary, backend closed); the exit status as on the command line.
 JNIEXPORT jint JNICALL Java_com_brix_toothfairy_GameLibrary_finish(JNIEnv*, jclass) {
-    if (!onLoopThread("finish")) return 1;
-    int status = g_session->finish();
+    if (!betweenFrames("finish")) return 1;
+    int status;
+    {
+        InFrame finishing;
+        status = g_session->finish();
+    }
     g_session.reset();
     engine::driver::shutDown();
     return status;

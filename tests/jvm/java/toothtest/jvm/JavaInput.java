@@ -5,7 +5,8 @@ import java.util.concurrent.atomic.AtomicBoolean;
 
 // Forwards touches, the back key, background and foreground from the Java side between frames
 // while java_input.txt checks what the game made of them; tries the library from a thread that
-// is not the loop's; then a second run without a script ends on quit().
+// is not the loop's; then the game itself, without a script, on a host that calls back into the
+// library while the game launches (ReentrantHost), ends on quit().
 //
 //   JavaInput SCRIPT
 public final class JavaInput {
@@ -50,8 +51,14 @@ public final class JavaInput {
         check("9 passed, 0 failed".equals(result), "the script's checks: " + result);
         check(GameLibrary.finish() == 0, "the scripted run's status");
 
-        // Without a script the run goes on until the host quits: the frame after quit() is none.
-        check(GameLibrary.start(concat(common, new String[] {"--frames", "100000"})) == 0, "start without a script");
+        // The game itself without a script, on a host that calls back into the library while the
+        // game launches; the run goes on until the host quits: the frame after quit() is none.
+        GameLibrary.setHostClass("toothtest.jvm.ReentrantHost");
+        String[] game = {"--headless", "--size", "540x960", "--data-dir", "data-game", "--frames", "100000"};
+        check(GameLibrary.start(game) == 0, "start without a script");
+        check(ReentrantHost.bannerHeightCalls > 0, "the launch asked the host for the banner height");
+        check(!ReentrantHost.steppedInside, "a step from inside the launch is refused");
+        check(ReentrantHost.finishedInside == 1, "finish from inside the launch is refused");
         for (int i = 0; i < 5; i++) check(GameLibrary.step(), "a frame before quit");
         double before = GameLibrary.gameTime();
         GameLibrary.quit();
