@@ -31,6 +31,7 @@ constexpr int kFramesPerSecond = 60;
 constexpr double kDefaultUntil = 10;
 constexpr double kDefaultDrag = 0.5;
 constexpr int kTouchId = 0;
+constexpr int kMaxFinger = 9;
 
 // A word of a line and where it starts, so that free text can run to the end of the line.
 struct Token {
@@ -356,11 +357,21 @@ struct ScriptRunner::Impl {
         return true;
     }
 
-    void touch(const std::string& cmd, Vec2 p) {
+    void touch(const std::string& cmd, int finger, Vec2 p) {
         auto* events = Director::getInstance()->getEventDispatcher();
-        if (cmd == "down") events->touchBegan(kTouchId, p);
-        else if (cmd == "move") events->touchMoved(kTouchId, p);
-        else events->touchEnded(kTouchId, p);
+        if (cmd == "down") events->touchBegan(finger, p);
+        else if (cmd == "move") events->touchMoved(finger, p);
+        else events->touchEnded(finger, p);
+    }
+
+    // A finger number: 0 is the finger of tap and drag.
+    std::optional<int> finger(const std::string& s) {
+        auto n = parseInteger(s);
+        if (!n || *n < 0 || *n > kMaxFinger) {
+            error("a finger is 0-" + std::to_string(kMaxFinger) + ", got " + inQuotes(s));
+            return std::nullopt;
+        }
+        return static_cast<int>(*n);
     }
 
     void command(const Line& line) {
@@ -437,9 +448,27 @@ struct ScriptRunner::Impl {
             }
             events->touchEnded(kTouchId, *to);
         } else if (cmd == "down" || cmd == "move" || cmd == "up") {
-            if (!arity(1, 1)) return;
-            auto p = point(t[1].text);
-            if (p) touch(cmd, *p);
+            // `down P` is finger 0, `down N P` finger N.
+            if (!arity(1, 2)) return;
+            int id = kTouchId;
+            if (n == 2) {
+                auto f = finger(t[1].text);
+                if (!f) return;
+                id = *f;
+            }
+            auto p = point(t[n].text);
+            if (p) touch(cmd, id, *p);
+        } else if (cmd == "cancel") {
+            // The system takes finger N away (where it is now), as when a call comes in.
+            if (!arity(0, 1)) return;
+            int id = kTouchId;
+            if (n == 1) {
+                auto f = finger(t[1].text);
+                if (!f) return;
+                id = *f;
+            }
+            Vec2 at;
+            if (events->touchLocation(id, &at)) events->touchCancelled(id, at);
         } else if (cmd == "back") {
             if (!arity(0, 0)) return;
             events->keyPressed(KeyCode::Back);

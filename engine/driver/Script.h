@@ -1,7 +1,7 @@
 #pragma once
 // The driver's script language: one command a line, `#` starts a comment. See docs/driver.md.
 //
-//   wait S | until COND [S] | tap P | drag P Q [S] | down P | move P | up P | back
+//   wait S | until COND [S] | tap P | drag P Q [S] | down [N] P | move [N] P | up [N] P | cancel [N] | back
 //   background | foreground | shot FILE | dump FILE | expect COND
 //
 // A point P is `X,Y` in window pixels or `@PATH`, the centre of a node's world bounding box.

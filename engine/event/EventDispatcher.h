@@ -34,6 +34,13 @@ public:
 
     // Touches currently down (for tests and the driver).
     size_t activeTouchCount() const { return touches_.size(); }
+    // Where finger `id` is now; false when it is not down.
+    bool touchLocation(int id, Vec2* out) const {
+        auto it = touches_.find(id);
+        if (it == touches_.end()) return false;
+        if (out) *out = it->second->getLocation();
+        return true;
+    }
 
 private:
     enum class Phase { Moved, Ended, Cancelled };

@@ -1,9 +1,8 @@
 #include "game/privacy/YinSiZhengCeManager.h"
 
-#include <rapidjson/document.h>
-
 #include "engine/core/Log.h"
 #include "engine/io/HttpClient.h"
+#include "engine/io/Json.h"
 #include "engine/io/Settings.h"
 
 namespace game {
@@ -29,24 +28,18 @@ void YinSiZhengCeManager::onResponseCallback(engine::HttpClient*, engine::HttpRe
     if (!request || request->getTag() != kRequestTag) return;
 
     const auto& body = response->getResponseData();
-    rapidjson::Document doc;
-    doc.Parse(body.data(), body.size());
+    auto doc = engine::JsonDocument::parse(std::string_view(body.data(), body.size()));
     // Anything but {"data": {"p_content": "<text>"}} leaves the text as it was.
-    if (doc.HasParseError() || !doc.IsObject()) {
-        ENGINE_LOG_WARN("http yinsizhengce: body is not a JSON object");
+    if (!doc.ok()) {
+        ENGINE_LOG_WARN("http yinsizhengce: body is not valid JSON (%s)", doc.error().c_str());
         return;
     }
-    auto data = doc.FindMember("data");
-    if (data == doc.MemberEnd() || !data->value.IsObject()) {
-        ENGINE_LOG_WARN("http yinsizhengce: no \"data\" object");
+    auto content = doc.root().object("data").string("p_content");
+    if (!content) {
+        ENGINE_LOG_WARN("http yinsizhengce: no \"data\" object with a \"p_content\" string");
         return;
     }
-    auto content = data->value.FindMember("p_content");
-    if (content == data->value.MemberEnd() || !content->value.IsString()) {
-        ENGINE_LOG_WARN("http yinsizhengce: no \"p_content\" string");
-        return;
-    }
-    std::string text(content->value.GetString(), content->value.GetStringLength());
+    std::string text(*content);
     ENGINE_LOG_DEBUG("http yinsizhengce neirong:%s", text.c_str());
     decodeNeiRong(text);
 }
@@ -75,18 +68,24 @@ std::vector<std::string> YinSiZhengCeManager::decodeNeiRongQie(const std::string
 }
 
 std::string YinSiZhengCeManager::decodeNeiRongQu(const std::string& line) {
-    std::string out = line;
-    for (size_t open = out.find('<'); open != std::string::npos; open = out.find('<')) {
-        size_t close = out.find('>', open);
-        if (close == std::string::npos) break;
-        out.erase(open, close - open + 1);
-    }
-    for (size_t amp = out.find('&'); amp != std::string::npos; amp = out.find('&', amp + 1)) {
-        size_t semi = out.find(';', amp);
-        if (semi == std::string::npos) break;
-        out = out.substr(0, amp) + ' ' + out.substr(semi + 1);
-    }
-    return out;
+    // Each pass copies forward once: removing the first "<...>" leaves no "<" before the
+    // place where it was, so the search goes on from there.
+    auto pass = [](const std::string& in, char open, char close, const char* replacement) {
+        std::string out;
+        out.reserve(in.size());
+        size_t from = 0;
+        while (from < in.size()) {
+            size_t start = in.find(open, from);
+            size_t end = start == std::string::npos ? std::string::npos : in.find(close, start);
+            if (end == std::string::npos) break;
+            out.append(in, from, start - from);
+            out += replacement;
+            from = end + 1;
+        }
+        if (from < in.size()) out.append(in, from, std::string::npos);
+        return out;
+    };
+    return pass(pass(line, '<', '>', ""), '&', ';', " ");
 }
 
 }  // namespace game

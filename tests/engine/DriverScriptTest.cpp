@@ -247,6 +247,30 @@ TEST_F(DriverScriptTest, TouchesReachListenersAtPointsAndNodeCentres) {
     EXPECT_EQ(target.steps, 6);  // one move a frame over 0.1 s
 }
 
+TEST_F(DriverScriptTest, NumberedFingersAreSeparateTouchesAndCancelEndsOneWhereItIs) {
+    std::vector<std::string> log;
+    auto listener = EventListenerTouchOneByOne::create();
+    auto entry = [&](const char* what, Touch* t) {
+        log.push_back(std::string(what) + " " + std::to_string(t->getId()) + " " + std::to_string(int(t->getLocation().x)) +
+                      "," + std::to_string(int(t->getLocation().y)));
+    };
+    listener->onTouchBegan = [&](Touch* t) { return entry("down", t), true; };
+    listener->onTouchMoved = [&](Touch* t) { entry("move", t); };
+    listener->onTouchEnded = [&](Touch* t) { entry("up", t); };
+    listener->onTouchCancelled = [&](Touch* t) { entry("cancel", t); };
+    director()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, -1);
+
+    auto r = run("down 1 10,10\ndown 20,20\nmove 1 11,12\ndown 2 30,30\nup 0 21,21\ncancel 1\n"
+                 "cancel 1\nup 3 5,5\ncancel\nmove 2 31,31\ncancel 2\n");
+    EXPECT_EQ(r.failed, 0) << output.str();
+    const std::vector<std::string> expected = {
+        "down 1 10,10", "down 0 20,20", "move 1 11,12", "down 2 30,30", "up 0 21,21",
+        "cancel 1 11,12",  // where the finger is; a second cancel, an unknown finger or finger 0 lifted: nothing
+        "move 2 31,31", "cancel 2 31,31"};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(director()->getEventDispatcher()->activeTouchCount(), 0u);
+}
+
 TEST_F(DriverScriptTest, ScriptErrorsAreReportedWithTheirLineAndCountAsFailures) {
     add(scene, "star", {0, 0}, {4, 4});
     struct Case {
@@ -272,6 +296,11 @@ TEST_F(DriverScriptTest, ScriptErrorsAreReportedWithTheirLineAndCountAsFailures)
         {"expect scene two", "error: scene wants a number"},
         {"expect exists #x", "error: bad path"},
         {"back now", "error: wrong number of words for 'back'"},
+        {"down 1 2 3,4", "error: wrong number of words for 'down'"},
+        {"down x 3,4", "error: a finger is 0-9, got 'x'"},
+        {"move -1 3,4", "error: a finger is 0-9, got '-1'"},
+        {"cancel 10", "error: a finger is 0-9, got '10'"},
+        {"up 1 @nobody", "error: no node at 'nobody'"},
     };
     for (const auto& c : cases) {
         auto r = run(std::string("# first line\n\n") + c.line + "\nexpect exists star\n");

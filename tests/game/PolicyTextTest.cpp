@@ -129,6 +129,42 @@ TEST_F(PolicyServiceTest, BadAnswersLeaveTheTextAsItWas) {
     }
 }
 
+// Crafted answers: each is refused with the text kept, and the next good answer is read.
+TEST_F(PolicyServiceTest, HostileAnswersAreRefusedWithoutHarm) {
+    auto repeat = [](const std::string& piece, size_t n) {
+        std::string out;
+        out.reserve(piece.size() * n);
+        for (size_t i = 0; i < n; ++i) out += piece;
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"150 000 nested arrays", repeat("[", 150'000)},
+        {"150 000 nested objects", repeat("{\"data\":", 150'000)},
+        {"well-formed but 71 deep", "{\"data\": " + repeat("[", 70) + repeat("]", 70) + "}"},
+        {"9 MiB", "{\"data\": {\"p_content\": \"" + std::string(9u << 20, 'x') + "\"}}"},
+        {"invalid UTF-8 in the text", "{\"data\": {\"p_content\": \"<p>ok \xC0\xAF</p>\"}}"},
+        {"a surrogate half", "{\"data\": {\"p_content\": \"\\ud83d\"}}"},
+        {"data of the wrong type", "{\"data\": [{\"p_content\": \"<p>x</p>\"}]}"},
+    };
+    for (const auto& c : cases) {
+        manager()->setYinSiNeiRong("kept\n");
+        BodyServer bad(c.body);
+        Settings::getInstance()->set("server", bad.url());
+        answerOne();
+        EXPECT_EQ(manager()->getYinSiNeiRong(), "kept\n") << c.what;
+        HttpClient::destroyInstance();
+    }
+    BodyServer good("{\"data\": {\"p_content\": \"<p>\xE7\x89\x99 \\u4e2d</p>\", \"extra\": [[[]]]}}");
+    Settings::getInstance()->set("server", good.url());
+    answerOne();
+    EXPECT_EQ(manager()->getYinSiNeiRong(), "\xE7\x89\x99 \xE4\xB8\xAD\n");
+    HttpClient::destroyInstance();  // before the server: its stop would wait for the kept-alive link
+}
+
 TEST_F(PolicyServiceTest, FaultsOfTheServerLeaveTheTextAndAllowANewRequest) {
     struct Case {
         const char* what;
