@@ -180,6 +180,7 @@ bool AppManager::onListBody(const ListInfo& l, const std::vector<char>& body, st
 
     for (size_t i = 0; i < apps.size(); ++i) {
         engine::JsonValue app = apps.at(i);
+        if (!app.isObject()) continue;
         APP_TYPE entry;
         entry.app_id = intMember(app, "app_id");
         entry.app_name = stringMember(app, "app_name");

@@ -207,6 +207,8 @@ bool AppServer::start() {
         port_ = options_.port;
     }
     impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
+    // A stop() that came before the thread listens would be missed and the join would hang.
+    for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
