@@ -1,62 +1,15 @@
 // The game's start-up and scene changes on the headless backend (the driver's backend):
 // launch to the first drawn frame, and the build step of a scene change.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <string>
-
-#include "engine/backend/headless/HeadlessBackend.h"
-#include "engine/bridge/HostRegistry.h"
-#include "engine/io/FileUtils.h"
-#include "engine/io/KeyValueStore.h"
-#include "engine/scene/Application.h"
+#include "bench/GameBenchSupport.h"
 #include "engine/scene/Director.h"
-#include "game/framework/SavedKeys.h"
-#include "game/host/DesktopHost.h"
 #include "game/shell/BrixLayers.h"
-#include "game/shell/GameApp.h"
-#include "tests/game/GameSingletons.h"
+#include "game/shell/BrixScreenManager.h"
 
 using namespace engine;
-
-namespace {
-
-struct ScratchDir {
-    std::string path;
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tf-game-bench-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~ScratchDir() { std::filesystem::remove_all(path); }
-};
-
-// One run of the application: fresh singletons, the desktop host, consent already given.
-struct Run {
-    explicit Run(const std::string& dataDir) : backend(Size(540, 960)) {
-        Director::getInstance()->reset();
-        gametest::dropGameSingletons();
-        FileUtils::getInstance()->clearSearchPaths();
-        KeyValueStore::resetInstance(dataDir);
-        game::savedkeys::setYinSiAgree(true);
-        desktop.install(host);
-        bridge::setCurrent(&host);
-        Application::getInstance()->setDelegate(&delegate);
-    }
-    ~Run() {
-        Director::getInstance()->reset();
-        gametest::dropGameSingletons();
-        Application::getInstance()->setDelegate(nullptr);
-        Application::getInstance()->reset();
-        bridge::setCurrent(nullptr);
-    }
-    HostRegistry host;
-    game::DesktopHost desktop;
-    game::GameAppDelegate delegate;
-    HeadlessBackend backend;
-};
-
-}  // namespace
+using gamebench::Run;
+using gamebench::ScratchDir;
 
 // Launch (stack, saved state, the logo scene) and the first frame stepped and drawn.
 static void BM_LaunchToFirstDrawnFrame(benchmark::State& state) {

@@ -12,10 +12,10 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec bash scripts/run-with-server.sh "$@"
 fi
 # No display: the demo play-throughs, each from a first start, one screenshot per stop: the
-# whole shell (consent, logo, home, map, every step, trophies) and the open-door scene played
-# from the map to its next button.
+# whole shell (consent, logo, home, map, every step, trophies), and the open-door and tooth-box
+# scenes each played from the map to its next button.
 rm -rf out/demo
-for demo in demo_playthrough demo_opendoor; do
+for demo in demo_playthrough demo_opendoor demo_box; do
   mkdir -p "out/demo/$demo"
   (cd "out/demo/$demo" && bash ../../../scripts/run-with-server.sh --headless --size 540x960 --data-dir data \
       $(sed -n 's/^# options://p' "../../../tests/scripts/$demo.txt") \

@@ -34,6 +34,12 @@ public:
 
     // Touches currently down (for tests and the driver).
     size_t activeTouchCount() const { return touches_.size(); }
+    // The fingers down now, in id order.
+    std::vector<int> activeTouchIds() const {
+        std::vector<int> ids;
+        for (auto& [id, touch] : touches_) ids.push_back(id);
+        return ids;
+    }
     // Where finger `id` is now; false when it is not down.
     bool touchLocation(int id, Vec2* out) const {
         auto it = touches_.find(id);

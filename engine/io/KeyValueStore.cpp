@@ -1,19 +1,12 @@
 #include "engine/io/KeyValueStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/io/Settings.h"
+#include "engine/io/StoreFile.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 
@@ -23,23 +16,6 @@ namespace engine {
 
 namespace {
 KeyValueStore* g_instance = nullptr;
-
-std::string errnoText(const char* what, const std::string& path) {
-    return std::string(what) + " '" + path + "': " + std::strerror(errno);
-}
-
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 int clampToInt(int64_t v) {
     if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
@@ -74,7 +50,9 @@ KeyValueStore* KeyValueStore::resetInstance(const std::string& dataDir) {
 }
 
 KeyValueStore::KeyValueStore(const std::string& dataDir)
-    : dir_(dataDir.empty() ? std::string(".") : dataDir), path_(dir_ + "/" + kFileName) {
+    : dir_(dataDir.empty() ? std::string(".") : dataDir),
+      path_(dir_ + "/" + kFileName),
+      previousPath_(dir_ + "/" + kPreviousFileName) {
     load();
     writer_ = std::thread([this] { writerLoop(); });
     hookId_ = Director::getInstance()->addEndOfFrameHook([this] {
@@ -98,37 +76,78 @@ KeyValueStore::~KeyValueStore() {
 }
 
 void KeyValueStore::load() {
+    using Status = storefile::ReadResult::Status;
     std::error_code ec;
-    fs::remove(path_ + ".tmp", ec);  // left behind by a write that was cut short
-    if (!fs::exists(path_, ec)) return;
-    std::ifstream in(path_, std::ios::binary);
-    std::string bytes;
-    std::string reason;
-    bool ok = false;
-    if (in) {
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        if (!in.bad()) {
-            bytes = ss.str();
-            if (auto decoded = decodeStore(bytes, &reason)) {
-                values_ = std::move(*decoded);
-                ok = true;
+    // Left behind by writes that were cut short; never renamed into place, so never the state.
+    fs::remove(path_ + ".tmp", ec);
+    fs::remove(previousPath_ + ".tmp", ec);
+    storefile::ReadResult current = storefile::read(path_);
+    switch (current.status) {
+        case Status::Ok:
+            values_ = std::move(current.values);
+            lastGood_ = std::move(current.bytes);
+            return;
+        case Status::Unreadable: {
+            // Nothing says it is damaged: writing over it would lose what it holds.
+            readOnly_ = true;
+            persisting_ = false;
+            ENGINE_LOG_ERROR("key-value store '%s' cannot be read (%s); it is left as it is and this run keeps "
+                             "its values in memory only",
+                             path_.c_str(), current.reason.c_str());
+            storefile::ReadResult previous = storefile::read(previousPath_);
+            if (previous.status == Status::Ok) {
+                values_ = std::move(previous.values);
+                ENGINE_LOG_INFO("key-value store: this run starts from the previous generation '%s'",
+                                previousPath_.c_str());
             }
-        } else {
-            reason = "read error";
+            return;
         }
-    } else {
-        reason = std::string("cannot open: ") + std::strerror(errno);
+        case Status::Corrupt:
+            setAside(path_, current.reason);
+            loadPrevious(true);
+            return;
+        case Status::Missing:
+            loadPrevious(false);
+            return;
     }
-    if (ok) return;
-    std::string aside = path_ + ".corrupt";
-    fs::rename(path_, aside, ec);
-    if (ec)
-        ENGINE_LOG_ERROR("key-value store '%s' is unusable (%s) and could not be moved aside (%s); using defaults",
-                         path_.c_str(), reason.c_str(), ec.message().c_str());
+}
+
+void KeyValueStore::loadPrevious(bool currentDamaged) {
+    using Status = storefile::ReadResult::Status;
+    storefile::ReadResult previous = storefile::read(previousPath_);
+    switch (previous.status) {
+        case Status::Ok:
+            values_ = std::move(previous.values);
+            lastGood_ = previous.bytes;
+            previousOnDisk_ = std::move(previous.bytes);
+            ENGINE_LOG_WARN("key-value store '%s' is %s; starting from the previous generation '%s'", path_.c_str(),
+                            currentDamaged ? "damaged" : "missing", previousPath_.c_str());
+            return;
+        case Status::Missing:
+            if (!currentDamaged) return;  // a first start
+            break;
+        case Status::Corrupt: setAside(previousPath_, previous.reason); break;
+        case Status::Unreadable:
+            // It is the only state left: the same care as for an unreadable current file.
+            readOnly_ = true;
+            persisting_ = false;
+            ENGINE_LOG_ERROR("key-value store: the previous generation '%s' cannot be read (%s); it is left as it "
+                             "is and this run keeps its values in memory only",
+                             previousPath_.c_str(), previous.reason.c_str());
+            break;
+    }
+    ENGINE_LOG_WARN("key-value store '%s': no whole generation left, using the defaults", path_.c_str());
+}
+
+void KeyValueStore::setAside(const std::string& file, const std::string& reason) {
+    std::string error;
+    std::string aside = storefile::setAside(dir_, file, kSetAsidePrefix, kKeptAside, &error);
+    if (aside.empty())
+        ENGINE_LOG_ERROR("key-value store file '%s' is damaged (%s) and could not be moved aside (%s)", file.c_str(),
+                         reason.c_str(), error.c_str());
     else
-        ENGINE_LOG_ERROR("key-value store '%s' is unusable (%s); kept as '%s', using defaults", path_.c_str(),
-                         reason.c_str(), aside.c_str());
+        ENGINE_LOG_ERROR("key-value store file '%s' is damaged (%s); kept as '%s'", file.c_str(), reason.c_str(),
+                         aside.c_str());
 }
 
 bool KeyValueStore::getBool(const std::string& key, bool fallback) const {
@@ -150,6 +169,12 @@ std::string KeyValueStore::getString(const std::string& key, const std::string& 
 }
 
 bool KeyValueStore::has(const std::string& key) const { return values_.count(key) > 0; }
+
+std::optional<StoreValue> KeyValueStore::getValue(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
 
 std::optional<std::string> KeyValueStore::getText(const std::string& key) const {
     auto it = values_.find(key);
@@ -180,6 +205,10 @@ void KeyValueStore::remove(const std::string& key) {
 }
 
 void KeyValueStore::submit() {
+    if (readOnly_) {  // the values live in memory only (logged at start)
+        dirty_ = false;
+        return;
+    }
     auto snapshot = std::make_unique<StoreMap>(values_);
     dirty_ = false;
     {
@@ -205,13 +234,18 @@ uint64_t KeyValueStore::getPersistCount() const {
 }
 
 void KeyValueStore::reportWriterStatus() {
+    if (readOnly_) return;
     bool ok;
-    std::string error;
+    std::string error, previousError;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ok = lastWriteOk_;
         error = lastError_;
+        previousError = previousError_;
     }
+    if (!previousError.empty() && !previousFailing_)
+        ENGINE_LOG_WARN("key-value store: the previous generation is not kept (%s)", previousError.c_str());
+    previousFailing_ = !previousError.empty();
     // Logged on this (main) thread, once per change between working and failing.
     if (!ok && persisting_)
         ENGINE_LOG_ERROR("key-value store cannot be written (%s); values are kept in memory only", error.c_str());
@@ -229,7 +263,7 @@ void KeyValueStore::writerLoop() {
         uint64_t generation = submitted_;
         lock.unlock();
         std::string error;
-        bool ok = writeAtomically(encodeStore(*values), &error);
+        bool ok = persist(encodeStore(*values), &error);
         lock.lock();
         lastWriteOk_ = ok;
         lastError_ = error;
@@ -239,37 +273,23 @@ void KeyValueStore::writerLoop() {
     }
 }
 
-bool KeyValueStore::writeAtomically(const std::string& bytes, std::string* error) {
-    std::error_code ec;
-    fs::create_directories(dir_, ec);
-    std::string tmp = path_ + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        *error = errnoText("cannot create", tmp);
+bool KeyValueStore::persist(const std::string& bytes, std::string* error) {
+    // It would be set aside at the next start.
+    if (bytes.size() > kMaxStoreFileBytes) {
+        *error = std::to_string(bytes.size()) + " bytes, more than a store can be";
         return false;
     }
-    if (!writeAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) {
-        *error = errnoText("cannot write", tmp);
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return false;
+    // The generation being replaced stays beside the new one, written separately so that
+    // one damaged file costs one change at most.
+    if (lastGood_ && lastGood_ != previousOnDisk_) {
+        std::string previousError;
+        bool ok = storefile::replaceAtomically(dir_, previousPath_, *lastGood_, &previousError);
+        previousOnDisk_ = ok ? lastGood_ : std::nullopt;
+        std::lock_guard<std::mutex> lock(mutex_);
+        previousError_ = ok ? "" : previousError;
     }
-    if (::close(fd) != 0) {
-        *error = errnoText("cannot close", tmp);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (::rename(tmp.c_str(), path_.c_str()) != 0) {
-        *error = errnoText("cannot replace", path_);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // The rename itself is durable only once the directory is on disk.
-    int dirFd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    if (!storefile::replaceAtomically(dir_, path_, bytes, error)) return false;
+    lastGood_ = bytes;
     return true;
 }
 

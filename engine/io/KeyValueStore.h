@@ -6,11 +6,14 @@
 // thread, so the frame never waits on the disk; flush() persists at once and waits (call it
 // on quitting; going to the background does it by itself). Every persist replaces the file
 // atomically (temporary file, flushed to disk, renamed over the old one), so a crash or a
-// power cut leaves the previous or the new state, never a torn file.
+// power cut leaves the previous or the new state, never a torn file; the generation it
+// replaces is kept whole beside it the same way.
 //
-// A corrupt or unreadable file gives the defaults, is kept aside as "<file>.corrupt" and is
-// logged. When the data directory cannot be written the failure is logged and the store
-// goes on in memory.
+// At start a file whose content fails its check (or that is no regular file, or larger than
+// a store can be) is moved aside unread, numbered, and the previous generation is used, then
+// the defaults. A file that is there but cannot be read is left alone: the run keeps its
+// values in memory only and writes nothing. Either is logged. When the data directory cannot
+// be written the failure is logged and the store goes on in memory.
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -26,6 +29,12 @@ namespace engine {
 class KeyValueStore {
 public:
     static constexpr const char* kFileName = "store.kv";
+    // The generation before the current one, kept whole beside it.
+    static constexpr const char* kPreviousFileName = "store.kv.prev";
+    // Files that failed their check are moved to this name plus a number (1, 2, ...); only
+    // the newest few are kept.
+    static constexpr const char* kSetAsidePrefix = "store.kv.corrupt.";
+    static constexpr int kKeptAside = 3;
 
     // The game's store, in the settings' data directory (opened at first use).
     static KeyValueStore* getInstance();
@@ -43,6 +52,8 @@ public:
     int getInt(const std::string& key, int fallback = 0) const;
     std::string getString(const std::string& key, const std::string& fallback = "") const;
     bool has(const std::string& key) const;
+    // The stored value as it is, for callers that check its type or range themselves.
+    std::optional<StoreValue> getValue(const std::string& key) const;
     // The value as text: "true" / "false", a decimal integer, or the string itself.
     std::optional<std::string> getText(const std::string& key) const;
 
@@ -64,19 +75,26 @@ public:
 
 private:
     void load();
+    // Uses a previous generation that reads whole; sets aside one that does not.
+    void loadPrevious(bool currentDamaged);
+    // Moves a file that failed its check aside; logged.
+    void setAside(const std::string& file, const std::string& reason);
     void set(const std::string& key, StoreValue v);
     // Hands the current values to the writer thread.
     void submit();
     void reportWriterStatus();
     void writerLoop();
-    // Replaces the file with these bytes; the reason on failure.
-    bool writeAtomically(const std::string& bytes, std::string* error);
+    // Keeps the last good generation as the previous one, then replaces the file with these
+    // bytes (writer thread); the reason on failure.
+    bool persist(const std::string& bytes, std::string* error);
 
     std::string dir_;
     std::string path_;
+    std::string previousPath_;
     StoreMap values_;
     bool dirty_ = false;
     bool persisting_ = true;
+    bool readOnly_ = false;  // the file could not be read: never written over in this run
     int hookId_ = 0;
     int backgroundHookId_ = 0;
 
@@ -89,6 +107,12 @@ private:
     bool lastWriteOk_ = true;
     uint64_t persists_ = 0;
     std::string lastError_;
+    // The writer's own (set by load before it starts): the newest generation known whole on
+    // disk, and what the previous file holds.
+    std::optional<std::string> lastGood_;
+    std::optional<std::string> previousOnDisk_;
+    std::string previousError_;    // why the last write of the previous generation failed
+    bool previousFailing_ = false;  // main thread: that failure has been logged
     std::thread writer_;
 };
 

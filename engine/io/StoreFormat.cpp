@@ -9,8 +9,6 @@
 namespace engine {
 
 namespace {
-const char kHeader[] = "TFKV 1\n";
-
 uint32_t crcOf(const char* data, size_t size) {
     uLong crc = crc32(0L, Z_NULL, 0);
     // zlib takes the length as uInt; feed it in pieces.
@@ -68,7 +66,7 @@ bool failWith(std::string* error, const char* why) {
 }  // namespace
 
 std::string encodeStore(const StoreMap& values) {
-    std::string out = kHeader;
+    std::string out = kStoreHeader;
     out += std::to_string(values.size()) + "\n";
     for (const auto& [key, v] : values) {
         std::string value = v.type == StoreValue::Type::String ? v.text : std::to_string(v.number);
@@ -89,7 +87,7 @@ std::optional<StoreMap> decodeStore(const std::string& bytes, std::string* error
         failWith(error, why);
         return std::nullopt;
     };
-    if (bytes.compare(0, sizeof kHeader - 1, kHeader) != 0) return fail("not a store file");
+    if (bytes.compare(0, kStoreHeaderSize, kStoreHeader) != 0) return fail("not a store file");
     // The check sum covers everything up to its own line.
     size_t crcLine = bytes.rfind("crc32 ");
     if (crcLine == std::string::npos || bytes.size() - crcLine != 15 || bytes.back() != '\n')
@@ -104,7 +102,7 @@ std::optional<StoreMap> decodeStore(const std::string& bytes, std::string* error
     if (crcOf(bytes.data(), crcLine) != stored) return fail("check sum mismatch");
 
     std::string body = bytes.substr(0, crcLine);
-    Cursor cur{body, sizeof kHeader - 1};
+    Cursor cur{body, kStoreHeaderSize};
     std::string line;
     size_t count = 0;
     if (!cur.line(&line) || !parseCount(line, &count)) return fail("bad entry count");

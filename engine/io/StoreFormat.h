@@ -27,6 +27,13 @@ struct StoreValue {
 
 using StoreMap = std::map<std::string, StoreValue>;
 
+// The file starts with this line.
+inline constexpr char kStoreHeader[] = "TFKV 1\n";
+inline constexpr size_t kStoreHeaderSize = sizeof kStoreHeader - 1;
+// No store the game keeps comes near this (a few hundred bytes); a larger file is junk and is
+// refused without being read, and a larger store is not written.
+inline constexpr size_t kMaxStoreFileBytes = size_t{1} << 20;
+
 std::string encodeStore(const StoreMap& values);
 // nullopt (with the reason in *error) when the bytes are not a complete, intact store file.
 std::optional<StoreMap> decodeStore(const std::string& bytes, std::string* error = nullptr);

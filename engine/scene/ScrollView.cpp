@@ -186,7 +186,9 @@ void ScrollView::onTouchMoved(Touch* touch) {
     if (!touch || touch->getId() != touchId_ || !dragging_) return;
     Vec2 now = touch->getLocation();
     if (!touchMoved_) {
-        if (now.distance(touchStart_) <= kTapSlop) return;
+        // Only travel the view can scroll along counts: a tap that wobbles across a vertical
+        // strip stays a tap.
+        if (scrollableTravel(touchStart_, now) <= kTapSlop) return;
         touchMoved_ = true;
     }
     // The finger's travel in the view's own space (the view may be scaled or turned).
@@ -221,6 +223,20 @@ void ScrollView::onTouchEnded(Touch* touch) {
 }
 
 void ScrollView::onTouchCancelled(Touch* touch) { onTouchEnded(touch); }
+
+void ScrollView::letGo() {
+    if (touchId_ < 0) return;
+    endTouch();
+    stopScrolling();
+    if (outOfBounds(getContentOffset())) setContentOffsetInDuration(getContentOffset(), kSpringBack);
+}
+
+float ScrollView::scrollableTravel(const Vec2& fromWorld, const Vec2& toWorld) const {
+    Vec2 d = convertToNodeSpace(toWorld) - convertToNodeSpace(fromWorld);
+    if (direction_ == Direction::Vertical) d.x = 0;
+    if (direction_ == Direction::Horizontal) d.y = 0;
+    return convertToWorldSpace(d).distance(convertToWorldSpace(Vec2()));
+}
 
 void ScrollView::endTouch() {
     touchId_ = -1;

@@ -9,7 +9,8 @@
 // Touches: the view has a scene-graph listener of its own (swallowing by default), and its
 // touch handlers are public so that a parent with its own listener can forward touches
 // instead. A touch is taken only inside the view rectangle, while the view and all its
-// ancestors are visible. A move of more than kTapSlop pixels turns the touch into a scroll;
+// ancestors are visible. A move of more than kTapSlop pixels along a scrolling axis turns the
+// touch into a scroll;
 // letting go after a quick move flings the content on with inertia; with bounce on, the
 // content can be pulled past its ends and springs back when let go.
 #include <memory>
@@ -91,6 +92,10 @@ public:
     virtual void onTouchMoved(Touch* touch);
     virtual void onTouchEnded(Touch* touch);
     virtual void onTouchCancelled(Touch* touch);
+    // The finger on the view is taken from it without a fling: the content stops where it
+    // stands (springing back when pulled past an end), and that finger's later moves and
+    // end do nothing.
+    virtual void letGo();
 
     void visit(Renderer& renderer, const DrawState& parent) override;
     void onEnter() override;
@@ -107,6 +112,8 @@ protected:
 
 private:
     Vec2 clamp(const Vec2& offset) const;
+    // World distance between two world points along the axes the view scrolls.
+    float scrollableTravel(const Vec2& fromWorld, const Vec2& toWorld) const;
     bool outOfBounds(const Vec2& offset) const;
     void moveContainer(const Vec2& offset);
     void tick(float dt);

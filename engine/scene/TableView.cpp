@@ -184,6 +184,11 @@ void TableView::onTouchEnded(Touch* touch) {
     if (tapped && tapped->getIdx() >= 0 && tableDelegate_) tableDelegate_->tableCellTouched(this, tapped);
 }
 
+void TableView::letGo() {
+    touched_ = nullptr;
+    ScrollView::letGo();
+}
+
 void TableView::onTouchCancelled(Touch* touch) {
     if (!touch || touch->getId() != getTouchId()) return;
     touched_ = nullptr;

@@ -75,6 +75,8 @@ public:
     bool onTouchBegan(Touch* touch) override;
     void onTouchMoved(Touch* touch) override;
     void onTouchEnded(Touch* touch) override;
+    // Also forgets the touched cell: no tap for this touch.
+    void letGo() override;
     void onTouchCancelled(Touch* touch) override;
 
     TableView() = default;

@@ -35,15 +35,48 @@ bool BrixBaseView::onTouchBegan(engine::Touch*) { return false; }
 void BrixBaseView::onTouchMoved(engine::Touch*) {}
 void BrixBaseView::onTouchEnded(engine::Touch*) {}
 void BrixBaseView::onTouchCancelled(engine::Touch* touch) { onTouchEnded(touch); }
+bool BrixBaseView::claimsOtherTouch(engine::Touch*) { return true; }
+bool BrixBaseView::isHoldingDrag() { return false; }
 
 RefPtr<engine::EventListenerTouchOneByOne> BrixBaseView::makeTouchListener() {
     auto listener = engine::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     // The listener lives no longer than this view (the dispatcher drops it with its owner).
-    listener->onTouchBegan = [this](engine::Touch* t) { return onTouchBegan(t); };
-    listener->onTouchMoved = [this](engine::Touch* t) { onTouchMoved(t); };
-    listener->onTouchEnded = [this](engine::Touch* t) { onTouchEnded(t); };
-    listener->onTouchCancelled = [this](engine::Touch* t) { onTouchCancelled(t); };
+    // A new listener follows no touch yet (the old one went with whatever it followed).
+    activeTouch_ = -1;
+    // A handler may take this view down (a pop-up closing itself): it is held while it runs.
+    listener->onTouchBegan = [this](engine::Touch* t) {
+        RefPtr<BrixBaseView> keep(this);
+        // A finger whose end this view missed (lifted while it was paused) holds nothing.
+        bool busy = activeTouch_ >= 0 && activeTouch_ != t->getId() && dispatcher()->touchLocation(activeTouch_, nullptr);
+        if (busy) {
+            // Not on this view: the finger it follows goes on undisturbed.
+            if (!claimsOtherTouch(t)) return false;
+            // Claimed and ignored: nothing takes a drag over.
+            if (isHoldingDrag()) return true;
+        }
+        if (!onTouchBegan(t)) return false;
+        // The newest finger takes over; the one before is lifted or cancelled to no effect.
+        activeTouch_ = t->getId();
+        return true;
+    };
+    listener->onTouchMoved = [this](engine::Touch* t) {
+        if (t->getId() != activeTouch_) return;
+        RefPtr<BrixBaseView> keep(this);
+        onTouchMoved(t);
+    };
+    listener->onTouchEnded = [this](engine::Touch* t) {
+        if (t->getId() != activeTouch_) return;
+        RefPtr<BrixBaseView> keep(this);
+        activeTouch_ = -1;
+        onTouchEnded(t);
+    };
+    listener->onTouchCancelled = [this](engine::Touch* t) {
+        if (t->getId() != activeTouch_) return;
+        RefPtr<BrixBaseView> keep(this);
+        activeTouch_ = -1;
+        onTouchCancelled(t);
+    };
     return listener;
 }
 

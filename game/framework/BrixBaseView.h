@@ -25,6 +25,16 @@ public:
     virtual void onTouchMoved(engine::Touch* touch);
     virtual void onTouchEnded(engine::Touch* touch);
     virtual void onTouchCancelled(engine::Touch* touch);
+    // One touch at a time, so that a gesture acts once however many fingers make it. While
+    // a finger is down, another one that lands on the view (claimsOtherTouch; by default
+    // anywhere) and is claimed takes over: the finger before it no longer reaches the
+    // handlers, its end does nothing. One that lands elsewhere passes on without touching
+    // the view's state. While the view holds a drag no finger takes over: one that lands
+    // on the view is claimed and ignored.
+    virtual bool claimsOtherTouch(engine::Touch* touch);
+    virtual bool isHoldingDrag();
+    // The touch the handlers are following, -1 when none.
+    int getActiveTouchId() const { return activeTouch_; }
 
     // Plain slots; none owns its node (the scene graph does).
     virtual engine::Node* getClickNode() { return clickNode_; }
@@ -59,7 +69,7 @@ public:
 
 protected:
     ~BrixBaseView() override;
-    // A one-by-one swallowing listener bound to the four handlers.
+    // A one-by-one swallowing listener bound to the four handlers, one touch at a time.
     engine::RefPtr<engine::EventListenerTouchOneByOne> makeTouchListener();
     // Registers such a listener with a fixed priority, owned (and paused) by this view.
     engine::RefPtr<engine::EventListenerTouchOneByOne> addFixedTouchListener(int priority);
@@ -71,6 +81,7 @@ private:
     engine::Node* uiBgNode_ = nullptr;
     engine::Node* callbackNode_ = nullptr;
     bool isClose_ = false;
+    int activeTouch_ = -1;
     engine::RefPtr<engine::EventListenerTouchOneByOne> sceneGraphListener_;
 };
 

@@ -17,19 +17,23 @@ std::string BrixLocalManager::trophyYKey(int32_t id) { return "trophy" + std::to
 std::string BrixLocalManager::trophyOpenKey(int32_t id) { return "trophy" + std::to_string(id) + "_open"; }
 
 void BrixLocalManager::onReadLocal() {
-    auto* store = engine::KeyValueStore::getInstance();
-    LanguageManager::getInstance()->setLanguage(store->getInt(savedkeys::kLanguage, LANGUAGE_DEVICE));
-    BrixSoundManager::getInstance()->setSoundFlag(store->getBool(savedkeys::kSoundFlag, true));
+    using savedkeys::readBool;
+    using savedkeys::readInt;
+    // A language outside the table would load no texts: it reads as "follow the device".
+    LanguageManager::getInstance()->setLanguage(
+        readInt(savedkeys::kLanguage, LANGUAGE_DEVICE, LANGUAGE_DEVICE, LANGUAGE_TAIYU));
+    BrixSoundManager::getInstance()->setSoundFlag(readBool(savedkeys::kSoundFlag, true));
     // Every step is open from the first start, whatever was saved.
     MapManager* maps = MapManager::getInstance();
     for (const auto& m : maps->getMapList()) maps->setMapOpen(m.id, true);
     CollectionManager* cards = CollectionManager::getInstance();
     for (const auto& c : cards->getCollectList())
-        cards->setCollectOpen(c.id, store->getBool(collectionOpenKey(c.id), false));
+        cards->setCollectOpen(c.id, readBool(collectionOpenKey(c.id), false));
     TrophyManager* trophies = TrophyManager::getInstance();
     for (const auto& t : trophies->getTrophyList())
-        trophies->setTrophyState(t.id, store->getInt(trophyXKey(t.id), 0), store->getInt(trophyYKey(t.id), 0),
-                                 store->getBool(trophyOpenKey(t.id), false));
+        trophies->setTrophyState(t.id, readInt(trophyXKey(t.id), 0, INT32_MIN, INT32_MAX),
+                                 readInt(trophyYKey(t.id), 0, INT32_MIN, INT32_MAX),
+                                 readBool(trophyOpenKey(t.id), false));
 }
 
 void BrixLocalManager::onWriteLocal() {

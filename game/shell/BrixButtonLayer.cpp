@@ -164,11 +164,44 @@ void BrixButtonLayer::onEnter() {
     if (listener_) events->removeEventListener(listener_);
     listener_ = EventListenerTouchOneByOne::create();
     listener_->setSwallowTouches(true);
-    // The buttons are children and are asked first; any other touch while the fan is open
-    // only closes it.
-    listener_->onTouchBegan = [this](Touch*) { return isFanOpen(); };
-    listener_->onTouchEnded = [this](Touch*) { onSetOff(nullptr); };
-    events->addEventListenerWithSceneGraphPriority(listener_, this);
+    fanTouch_ = -1;
+    fanPressed_ = nullptr;
+    // While the fan is open every touch comes here first, one finger at a time (the newest
+    // takes over, the one before ends to no effect): lifted on the button it went down on,
+    // that button fires; anywhere else it only closes the fan.
+    listener_->onTouchBegan = [this](Touch* t) {
+        if (!isFanOpen()) return false;
+        fanTouch_ = t->getId();
+        fanPressed_ = buttonAt(t->getLocation());
+        return true;
+    };
+    auto finish = [this](Touch* t, bool cancelled) {
+        if (t->getId() != fanTouch_) return;
+        fanTouch_ = -1;
+        RefPtr<MenuItem> pressed = std::move(fanPressed_);
+        fanPressed_ = nullptr;
+        if (cancelled) return;
+        if (pressed && isFanOpen() && buttonAt(t->getLocation()) == pressed.get())
+            pressed->activate();
+        else if (isFanOpen())
+            onSetOff(nullptr);
+    };
+    listener_->onTouchEnded = [finish](Touch* t) { finish(t, false); };
+    listener_->onTouchCancelled = [finish](Touch* t) { finish(t, true); };
+    events->addEventListenerWithFixedPriority(listener_, kOpenFanTouchPriority, this);
+}
+
+MenuItem* BrixButtonLayer::buttonAt(const Vec2& p) const {
+    // The next button over the fan, as it is drawn; in each menu the top-most first.
+    for (Menu* menu : {nextMenu_, mainMenu_}) {
+        if (!menu || !menu->isEnabled() || !menu->isVisibleInTree()) continue;
+        const auto& children = menu->getChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            auto* item = dynamic_cast<MenuItem*>(it->get());
+            if (item && item->isVisible() && item->isEnabled() && item->containsWorldPoint(p)) return item;
+        }
+    }
+    return nullptr;
 }
 
 void BrixButtonLayer::onExit() {

@@ -16,6 +16,9 @@ public:
     static constexpr float kFanMoveSeconds = 0.3f;
     static constexpr double kInterstitialGapSeconds = 10;
     static constexpr double kBannerPauseSeconds = 120;
+    // While the fan is open the layer takes every touch before the scene's lists and views
+    // (those of the pop-ups above it and the curtain still come first).
+    static constexpr int kOpenFanTouchPriority = -2;
 
     bool init() override;
     void onEnter() override;
@@ -63,6 +66,8 @@ private:
     // The step between neighbouring buttons of the fan, in the menu's space.
     float fanStep() const;
     void showSoundButtons(bool flag);
+    // The visible, enabled button of this layer under a window point, null when none.
+    engine::MenuItem* buttonAt(const engine::Vec2& p) const;
 
     // Not owning: the menus and the layer hold them.
     engine::MenuItem* setOn_ = nullptr;
@@ -81,6 +86,9 @@ private:
     float setWidth_ = 0;
     bool interstitialAllowed_ = true;
     engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
+    // The one finger the open fan follows, and the button it went down on.
+    int fanTouch_ = -1;
+    engine::RefPtr<engine::MenuItem> fanPressed_;
 };
 
 }  // namespace game

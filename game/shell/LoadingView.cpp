@@ -18,7 +18,7 @@ void LoadingView::onEnter() {
     listener_ = EventListenerTouchOneByOne::create();
     listener_->setSwallowTouches(true);
     listener_->onTouchBegan = [](Touch*) { return true; };
-    events->addEventListenerWithSceneGraphPriority(listener_, this);
+    events->addEventListenerWithFixedPriority(listener_, kTouchPriority, this);
 
     Size win = Director::getInstance()->getWinSize();
     Vec2 centre(win.width / 2, win.height / 2);

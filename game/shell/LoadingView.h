@@ -10,6 +10,9 @@ class LoadingView : public engine::GridNode {
 public:
     static constexpr int kGridTiles = 8;
     static constexpr double kDissolveSeconds = 1.5;
+    // Ahead of every other listener, the fixed-priority ones of lists, pop-ups and the drag
+    // guard included: while the curtain is up it gets every touch.
+    static constexpr int kTouchPriority = -1000;
     static engine::RefPtr<LoadingView> create() { return engine::createNode<LoadingView>(); }
     // Dissolves over 1.5 s from the bottom-left towards the top-right, then removes itself.
     void onClear();

@@ -5,21 +5,16 @@
 #include "game/progress/MapView.h"
 #include "game/progress/TrophyView.h"
 #include "game/promotion/TuiChuView.h"
+#include "game/scenes/box/BoxView.h"
+#include "game/scenes/dressup/DressUpView.h"
 #include "game/scenes/opendoor/OpenDoorView.h"
+#include "game/scenes/show/ShowView.h"
+#include "game/scenes/taketooth/TakeToothView.h"
 #include "game/shell/BrixScreenManager.h"
 #include "game/shell/HomeView.h"
 #include "game/shell/LogoView.h"
 
 namespace game {
-
-namespace {
-// Stands in for a view whose scene or dialog is not part of the game yet.
-engine::RefPtr<engine::Node> placeholder(const char* name) {
-    auto view = BrixBaseView::create();
-    if (view) view->setName(name);
-    return view;
-}
-}  // namespace
 
 engine::RefPtr<engine::Node> createSceneView(int32_t scene) {
     switch (scene) {
@@ -27,10 +22,10 @@ engine::RefPtr<engine::Node> createSceneView(int32_t scene) {
         case SCENE_HOME: return HomeView::create();
         case SCENE_MAP: return MapView::create();
         case SCENE_OPENDOOR: return OpenDoorView::create();
-        case SCENE_TAKETOOTH: return placeholder("taketooth_view");
-        case SCENE_BOX: return placeholder("box_view");
-        case SCENE_DRESSUP: return placeholder("dressup_view");
-        case SCENE_SHOW: return placeholder("show_view");
+        case SCENE_TAKETOOTH: return TakeToothView::create();
+        case SCENE_BOX: return BoxView::create();
+        case SCENE_DRESSUP: return DressUpView::create();
+        case SCENE_SHOW: return ShowView::create();
         case SCENE_TROPHY: return TrophyView::create();
         default: return nullptr;
     }

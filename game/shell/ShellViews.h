@@ -1,6 +1,6 @@
 #pragma once
-// The views the shell creates by scene number or by role. Scenes and dialogs that do not
-// exist yet come back as an empty view, so the flow around them already runs.
+// The views the shell creates by scene number or by role. A dialog that does not exist yet
+// comes back as an empty view, so the flow around it already runs.
 #include <cstdint>
 
 #include "engine/scene/Node.h"

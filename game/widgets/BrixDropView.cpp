@@ -37,6 +37,7 @@ void setNodeAndShadowsVisible(Node* node, bool visible) {
 BrixDropView::~BrixDropView() = default;
 
 void BrixDropView::onDropBegin(engine::Touch* touch, const std::string& file, bool visible, bool streak) {
+    dragging_ = true;
     BrixSoundManager::getInstance()->onPlayEffect(kPickUpSound);
     Node* node = getDropNode();
     if (node) {
@@ -84,6 +85,7 @@ void BrixDropView::onDropMove(engine::Touch* touch) {
 }
 
 void BrixDropView::onDropEnd(engine::Touch* touch) {
+    dragging_ = false;
     onDropEndCallBack(touch);
     removeStreak();
 }
@@ -96,17 +98,23 @@ void BrixDropView::removeStreak() {
 }
 
 void BrixDropView::onRemoveDropView(int mode) {
+    dragging_ = false;
     // The final call acts on the dragging view and drop node of this drag, not on whatever
     // the fields hold 0.3 s later: a drag begun meanwhile keeps its own.
     // The call runs as an action of the dragging view, so that view is alive whenever it
     // runs; the drop node and this view are held until then.
-    Sprite* view = getDropingView();
+    RefPtr<Sprite> view = getDropingView();
     RefPtr<Node> node = getDropNode();
     RefPtr<BrixDropView> self(this);
     auto finish = [self, view, node, mode] {
+        auto& flights = self->flights_;
+        for (size_t i = 0; i < flights.size(); ++i)
+            if (flights[i].first == view) {
+                flights.erase(flights.begin() + static_cast<long>(i));
+                break;
+            }
         if (view) {
-            RefPtr<Sprite> keep(view);
-            if (self->getDropingView() == view) self->setDropingView(nullptr);
+            if (self->getDropingView() == view.get()) self->setDropingView(nullptr);
             if (view->getParent()) view->removeFromParent();
         }
         if (node) {
@@ -117,7 +125,10 @@ void BrixDropView::onRemoveDropView(int mode) {
         }
         if (self->getDropNode() == node.get()) self->setDropNode(nullptr);
     };
-    if (!view) {
+    // A picture off the stage, or a node that left it (its cell scrolled away, its view
+    // closed), has nowhere to fly: the drag ends at once.
+    if (!view || !view->isRunning() || (node && !node->isRunning())) {
+        if (view) view->stopAllActions();
         finish();
         return;
     }
@@ -126,8 +137,31 @@ void BrixDropView::onRemoveDropView(int mode) {
         Vec2 world = node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
         target = view->getParent() ? view->getParent()->convertToNodeSpace(world) : world;
     }
+    flights_.emplace_back(view, finish);
     view->runAction(engine::Sequence::create(
         {engine::MoveTo::create(kFlyBackSeconds, target), engine::CallFunc::create(std::move(finish))}));
+}
+
+void BrixDropView::endDragsNow() {
+    dragging_ = false;
+    removeStreak();
+    // The drag under way first flies back like any other, then every flight ends now.
+    if (Sprite* view = getDropingView()) {
+        bool flying = false;
+        for (auto& f : flights_) flying = flying || f.first.get() == view;
+        if (!flying) onRemoveDropView(DROP_NODE_SHOW);
+    }
+    auto flights = flights_;
+    for (auto& [view, finish] : flights) {
+        view->stopAllActions();
+        finish();
+    }
+    flights_.clear();
+}
+
+void BrixDropView::onExit() {
+    endDragsNow();
+    BrixBaseView::onExit();
 }
 
 }  // namespace game

@@ -3,7 +3,10 @@
 // dragging view ("drop_view", a copy of the grabbed picture on the effect layer that follows
 // the finger), an optional trail behind it and the fly-back that ends every drag. What may be
 // grabbed, and what a drop onto a target does, is the subclass's business.
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/event/Touch.h"
 #include "engine/scene/Sprite.h"
@@ -48,8 +51,18 @@ public:
     // The trail of the current drag, null when there is none.
     engine::Node* getStreak() const { return streak_.get(); }
 
+    // From onDropBegin until the drag's end (onDropEnd, or the fly-back asked for).
+    bool isHoldingDrag() override { return dragging_; }
+
+    // Leaving the scene graph ends every drag of this view at once: nothing it put on the
+    // effect layer may outlive it (the drag guard would swallow every touch after it).
+    void onExit() override;
+
 protected:
     ~BrixDropView() override;
+    // Ends the current drag and every fly-back now: the pictures go, the drop nodes get
+    // their visibility back, the fields are cleared.
+    void endDragsNow();
 
 private:
     void removeStreak();
@@ -58,6 +71,9 @@ private:
     engine::RefPtr<engine::Node> streak_;
     engine::Node* dropNode_ = nullptr;
     engine::RefPtr<engine::Sprite> dropingView_;
+    bool dragging_ = false;
+    // Fly-backs under way: the picture and the call that ends it.
+    std::vector<std::pair<engine::RefPtr<engine::Sprite>, std::function<void()>>> flights_;
 };
 
 // Makes `node` and each of its shadows visible or hidden.

@@ -157,4 +157,16 @@ void BrixHeadManager::addToolTime() {
          })}));
 }
 
+void BrixHeadManager::addHintAfter(engine::Node* owner, float seconds, std::function<void()> show) {
+    if (!owner) return;
+    owner->stopActionByTag(kHintActionTag);
+    auto hint = engine::Sequence::create({engine::DelayTime::create(seconds), engine::CallFunc::create(std::move(show))});
+    hint->setTag(kHintActionTag);
+    owner->runAction(hint.get());
+}
+
+void BrixHeadManager::cancelHint(engine::Node* owner) {
+    if (owner) owner->stopActionByTag(kHintActionTag);
+}
+
 }  // namespace game

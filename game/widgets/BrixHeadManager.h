@@ -2,6 +2,7 @@
 // The hint hand drawn above the whole screen: a tapping hand that taps on the node to touch
 // next, or a moving hand that glides again and again along the drag to make. At most one hand
 // is shown at a time; both live on the effect layer, found by name.
+#include <functional>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -52,6 +53,13 @@ public:
 
     const std::string& getLastHintKey() const { return lastKey_; }
     engine::Node* getTimerNode() const { return timer_.get(); }
+
+    // A hint due `seconds` from now (at the end of a slide-in, say), run as a tagged action of
+    // `owner`, so that the owner's removal drops it and cancelHint(owner) takes it back: a step
+    // the child does, or begins, before its hint is due needs the hint no more.
+    static constexpr int kHintActionTag = 0x4e17;
+    static void addHintAfter(engine::Node* owner, float seconds, std::function<void()> show);
+    static void cancelHint(engine::Node* owner);
 
     // The point of `node` a tapping hand with `position` points at, in world coordinates.
     static engine::Vec2 getHeadPoint(engine::Node* node, int position);

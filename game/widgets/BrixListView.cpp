@@ -76,7 +76,12 @@ void BrixListView::onEnter() {
 
 void BrixListView::onExit() {
     removeTouchListener(listener_);
-    Node::onExit();
+    // A finger still down on the strip when it goes (its pop-up closed, the scene changed)
+    // ends here: the strip lets go and a drag out ends with the list.
+    if (table_) table_->stopScrolling();
+    draggingOut_ = false;
+    touchedIcon_ = nullptr;
+    BrixDropView::onExit();
 }
 
 void BrixListView::removeTable() {
@@ -205,7 +210,10 @@ void BrixListView::onRunEndSlideStart() {
 // --- touches
 
 bool BrixListView::onTouchBegan(engine::Touch* touch) {
-    if (!table_ || !table_->onTouchBegan(touch)) return false;
+    if (!table_) return false;
+    // A newer finger on the strip takes over: the table lets the one before go, untapped.
+    if (table_->isTouching() && table_->getTouchId() != touch->getId() && claimsOtherTouch(touch)) table_->letGo();
+    if (!table_->onTouchBegan(touch)) return false;
     touchStart_ = touch->getLocation();
     draggingOut_ = false;
     int idx = table_->indexAtPoint(touchStart_);
@@ -223,9 +231,9 @@ void BrixListView::onTouchMoved(engine::Touch* touch) {
         Vec2 d = touch->getLocation() - touchStart_;
         float pulled = direction_ == LIST_VERTICAL ? std::fabs(d.x) : std::fabs(d.y);
         if (pulled > kPullDistance * rootScale()) {
-            // The table lets go: no tap for this touch, and the strip stops.
-            table_->forgetTouchedCell();
-            table_->onTouchEnded(touch);
+            // The table lets go without a fling: no tap for this touch, and the strip stops
+            // (a strip running on would recycle the held icon's cell).
+            table_->letGo();
             draggingOut_ = true;
             onDropListBegan(touch);
             return;
@@ -245,6 +253,11 @@ void BrixListView::endTouch(engine::Touch* touch, bool cancelled) {
         table_->onTouchCancelled(touch);
     else
         table_->onTouchEnded(touch);
+}
+
+// Another finger on the strip while one is at work is held and ignored; elsewhere it plays on.
+bool BrixListView::claimsOtherTouch(engine::Touch* touch) {
+    return table_ && table_->isVisibleInTree() && table_->getViewRectInWorld().containsPoint(touch->getLocation());
 }
 
 void BrixListView::onTouchEnded(engine::Touch* touch) { endTouch(touch, false); }

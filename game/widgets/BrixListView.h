@@ -110,6 +110,7 @@ public:
     void onTouchMoved(engine::Touch* touch) override;
     void onTouchEnded(engine::Touch* touch) override;
     void onTouchCancelled(engine::Touch* touch) override;
+    bool claimsOtherTouch(engine::Touch* touch) override;
     void onEnter() override;
     void onExit() override;
 

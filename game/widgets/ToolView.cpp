@@ -142,23 +142,32 @@ void ToolView::onToolClickDropMoveEnd() {
     if (t->isVisible()) setShadowsVisible(t, true);
 }
 
-bool ToolView::onTouchBegan(engine::Touch* touch) {
-    touchStart_ = touch->getLocation();
-    setClickNode(nullptr);
+Node* ToolView::toolAt(const Vec2& p) {
     Node* tool = getToolNode();
-    if (!tool) return false;
+    if (!tool) return nullptr;
     for (auto& group : tool->getChildren()) {
         const auto& tools = group->getChildren();
         // The top-most first.
         for (size_t i = tools.size(); i-- > 0;) {
             Node* t = tools[i].get();
-            if (isNotATool(t) || !getIsClickNode(t, touchStart_)) continue;
-            setClickNode(t);
-            return true;
+            if (!isNotATool(t) && getIsClickNode(t, p)) return t;
         }
     }
-    return false;
+    return nullptr;
 }
+
+bool ToolView::onTouchBegan(engine::Touch* touch) {
+    touchStart_ = touch->getLocation();
+    setClickNode(nullptr);
+    Node* t = toolAt(touchStart_);
+    if (!t) return false;
+    setClickNode(t);
+    return true;
+}
+
+// A second finger on a tool is held from the scene behind and ignored; one elsewhere on
+// the screen plays on.
+bool ToolView::claimsOtherTouch(engine::Touch* touch) { return toolAt(touch->getLocation()) != nullptr; }
 
 void ToolView::onTouchMoved(engine::Touch* touch) {
     Node* clicked = getClickNode();
@@ -248,6 +257,11 @@ bool MoveToolView::onTouchBegan(engine::Touch* touch) {
     if (!getIsClickNode(bg, touch->getLocation())) return false;
     setClickNode(bg);
     return true;
+}
+
+bool MoveToolView::claimsOtherTouch(engine::Touch* touch) {
+    Node* ui = getUINode();
+    return ToolView::claimsOtherTouch(touch) || getIsClickNode(ui ? ui->getChildByName("bg") : nullptr, touch->getLocation());
 }
 
 void MoveToolView::onTouchMoved(engine::Touch* touch) {

@@ -69,7 +69,10 @@ public:
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;
     void onTouchEnded(engine::Touch* touch) override;
+    bool claimsOtherTouch(engine::Touch* touch) override;
     void onEnter() override;
+    // The top-most tool under a window point, null when none.
+    engine::Node* toolAt(const engine::Vec2& p);
 
 protected:
     ~ToolView() override;
@@ -113,6 +116,7 @@ public:
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;
     void onTouchEnded(engine::Touch* touch) override;
+    bool claimsOtherTouch(engine::Touch* touch) override;
 
 protected:
     ~MoveToolView() override;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <random>
 
 #include "ServicesSupport.h"
@@ -101,43 +105,242 @@ TEST_F(KeyValueStoreTest, GoingToTheBackgroundPersistsWritesAtOnce) {
     Application::getInstance()->reset();
 }
 
-TEST_F(KeyValueStoreTest, ACorruptOrUnreadableFileGivesDefaultsAndIsKeptAside) {
-    std::string good = encodeStore({{"language", StoreValue::ofInt(2)}, {"sound_flag", StoreValue::ofBool(false)}});
-    std::string flipped = good;
-    flipped[flipped.find("i 8 1") + 10] = '7';
-    const std::vector<std::pair<const char*, std::string>> cases = {
-        {"garbage", "\x01\x02 not a store"},
-        {"empty", ""},
-        {"cut off", good.substr(0, good.size() - 9)},
-        {"one byte changed", flipped},
-        {"trailing bytes", good + "x"},
+// Two generations as a store leaves them on disk: the current one and the one before it.
+const StoreMap kOlder = {{"language", StoreValue::ofInt(1)}, {"yinsi_agree", StoreValue::ofBool(true)}};
+const StoreMap kNewer = {{"language", StoreValue::ofInt(2)}, {"yinsi_agree", StoreValue::ofBool(true)}};
+
+// What one start saw; the run then saves language 5 and quits.
+struct StartSeen {
+    int language = -1;
+    bool agreed = false;
+    bool persisting = false;
+    int errors = -1;
+};
+
+StartSeen startAndSave(const std::string& dir) {
+    LogCapture log;
+    KeyValueStore store(dir);
+    StartSeen seen{store.getInt("language"), store.getBool("yinsi_agree"), false, 0};
+    store.setInt("language", 5);
+    store.flush();
+    seen.persisting = store.isPersisting();
+    seen.errors = log.errors();
+    return seen;
+}
+
+// The same start in a child process that cannot read what chmod made unreadable: running as
+// root, the child drops to an unprivileged user that owns the data directory.
+StartSeen startAndSaveAsAnotherUser(const std::string& dir) {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (geteuid() == 0) {
+            const uid_t nobody = 65534;
+            if (chown(dir.c_str(), nobody, nobody) != 0 || setgroups(0, nullptr) != 0 || setgid(nobody) != 0 ||
+                setuid(nobody) != 0)
+                _exit(2);
+        }
+        StartSeen seen = startAndSave(dir);
+        _exit(write(fds[1], &seen, sizeof seen) == sizeof seen ? 0 : 3);
+    }
+    close(fds[1]);
+    StartSeen seen;
+    EXPECT_EQ(read(fds[0], &seen, sizeof seen), static_cast<ssize_t>(sizeof seen));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    return seen;
+}
+
+std::vector<std::string> setAsideFiles(const std::string& dir) {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        if (name.rfind(KeyValueStore::kSetAsidePrefix, 0) == 0) out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(KeyValueStoreTest, ADamagedFileFallsBackToThePreviousGenerationAndIsKeptAside) {
+    enum class Finds { Current, Previous, Defaults };
+    struct Case {
+        std::string name;
+        std::function<void(const std::string& current, const std::string& previous)> damage;
+        Finds finds;
+        int setAside;             // files this start moves aside
+        bool unreadable = false;  // left as it is; the run keeps its values in memory only
+        int nextLanguage = 5;     // what the start after finds (5: what the run saved)
     };
-    for (const auto& [name, bytes] : cases) {
-        SCOPED_TRACE(name);
-        fs::remove(file() + ".corrupt");
-        writeFile(file(), bytes);
-        LogCapture log;
-        KeyValueStore store(dir.path());
-        EXPECT_EQ(store.getInt("language"), 0);
-        EXPECT_TRUE(store.getBool("sound_flag", true));
-        EXPECT_EQ(log.errorsContaining(".corrupt"), 1);
-        EXPECT_EQ(readFile(file() + ".corrupt"), bytes);
-        EXPECT_FALSE(fs::exists(file()));
-        store.setInt("language", 4);  // the store works on from the defaults
-        store.flush();
-        EXPECT_EQ(decodeStore(readFile(file()))->at("language").number, 4);
+    const std::string newer = encodeStore(kNewer);
+    const auto replaceWith = [](std::string bytes) {
+        return [bytes](const std::string& current, const std::string&) { writeFile(current, bytes); };
+    };
+    const auto hugeFile = [](std::string head) {
+        return [head](const std::string& current, const std::string&) {
+            writeFile(current, head);
+            ASSERT_EQ(truncate(current.c_str(), off_t{4} << 30), 0);  // sparse: no disk used
+        };
+    };
+    std::vector<Case> cases = {
+        {"intact", [](auto&, auto&) {}, Finds::Current, 0},
+        {"leftover temporary files",
+         [](const std::string& current, const std::string& previous) {
+             writeFile(current + ".tmp", "TFKV 1\n3\ni 8 1\nlangu");
+             writeFile(previous + ".tmp", "TFKV");
+         },
+         Finds::Current, 0},
+        {"unreadable", [](const std::string& current, auto&) { fs::permissions(current, fs::perms::none); },
+         Finds::Previous, 0, true, 2},
+        {"damaged, the previous generation unreadable",
+         [](const std::string& current, const std::string& previous) {
+             writeFile(current, "junk");
+             fs::permissions(previous, fs::perms::none);
+         },
+         Finds::Defaults, 1, true, 1},
+        {"missing, the previous generation whole",
+         [](const std::string& current, auto&) { fs::remove(current); }, Finds::Previous, 0},
+        {"4 GiB of zeros", hugeFile(""), Finds::Previous, 1},
+        {"4 GiB behind a store header", hugeFile(kStoreHeader), Finds::Previous, 1},
+        {"an intact store larger than any real one",
+         replaceWith(encodeStore({{"language", StoreValue::ofInt(3)},
+                                  {"junk", StoreValue::ofString(std::string(kMaxStoreFileBytes, 'x'))}})),
+         Finds::Previous, 1},
+        {"a directory",
+         [](const std::string& current, auto&) {
+             fs::remove(current);
+             fs::create_directory(current);
+         },
+         Finds::Previous, 1},
+        {"a named pipe",
+         [](const std::string& current, auto&) {
+             fs::remove(current);
+             ASSERT_EQ(mkfifo(current.c_str(), 0644), 0);
+         },
+         Finds::Previous, 1},
+        {"both generations damaged",
+         [&](const std::string& current, const std::string& previous) {
+             writeFile(current, newer.substr(0, 20));
+             writeFile(previous, "junk");
+         },
+         Finds::Defaults, 2},
+        {"damaged without a previous generation",
+         [&](const std::string& current, const std::string& previous) {
+             writeFile(current, "junk");
+             fs::remove(previous);
+         },
+         Finds::Defaults, 1},
+    };
+    for (size_t n = 0; n < newer.size(); ++n)
+        cases.push_back({"cut to " + std::to_string(n) + " bytes", replaceWith(newer.substr(0, n)), Finds::Previous, 1});
+    for (size_t i = 0; i < newer.size(); ++i) {
+        std::string flipped = newer;
+        flipped[i] ^= 0x01;
+        cases.push_back({"byte " + std::to_string(i) + " flipped", replaceWith(flipped), Finds::Previous, 1});
     }
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir data;
+        const std::string current = data / KeyValueStore::kFileName;
+        const std::string previous = data / KeyValueStore::kPreviousFileName;
+        writeFile(previous, encodeStore(kOlder));
+        writeFile(current, newer);
+        c.damage(current, previous);
+        std::error_code ec;
+        const bool regular = fs::is_regular_file(current, ec);
+        const uintmax_t size = regular ? fs::file_size(current) : 0;
+        const std::string before = regular && size <= kMaxStoreFileBytes * 2 ? readFile(current) : "";
+        std::vector<std::string> locked;
+        for (const auto& f : {current, previous})
+            if (fs::exists(f) && (fs::status(f).permissions() & fs::perms::all) == fs::perms::none) locked.push_back(f);
+
+        StartSeen seen = c.unreadable ? startAndSaveAsAnotherUser(data.path()) : startAndSave(data.path());
+        const StoreMap* startedFrom = c.finds == Finds::Current ? &kNewer : c.finds == Finds::Previous ? &kOlder : nullptr;
+        EXPECT_EQ(seen.language, startedFrom ? startedFrom->at("language").number : 0);
+        EXPECT_EQ(seen.agreed, startedFrom != nullptr);
+        EXPECT_EQ(seen.persisting, !c.unreadable);
+        EXPECT_EQ(seen.errors > 0, c.setAside > 0 || c.unreadable) << seen.errors << " errors";
+
+        // Set aside whole, without being read, copied or replaced.
+        auto aside = setAsideFiles(data.path());
+        ASSERT_EQ(aside.size(), static_cast<size_t>(c.setAside));
+        if (c.setAside > 0) {
+            const std::string first = data / aside[0];
+            EXPECT_EQ(fs::is_regular_file(first), regular);
+            if (regular) {
+                EXPECT_EQ(fs::file_size(first), size);
+            }
+            if (!before.empty()) {
+                EXPECT_EQ(readFile(first), before);
+            }
+        }
+        EXPECT_FALSE(fs::exists(current + ".tmp"));
+        EXPECT_FALSE(fs::exists(previous + ".tmp"));
+        if (c.unreadable) {
+            // Nothing written or replaced; readable again, the files hold what they held.
+            for (const auto& f : locked) {
+                EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms::none) << f;
+                fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
+            }
+            if (fs::exists(current)) {
+                EXPECT_EQ(readFile(current), before);
+            }
+            EXPECT_EQ(decodeStore(readFile(previous)), kOlder);
+        } else {
+            // The generation the run started from is now the previous one (none after defaults).
+            if (startedFrom) {
+                EXPECT_EQ(decodeStore(readFile(previous)), *startedFrom);
+            } else {
+                EXPECT_FALSE(fs::exists(previous));
+            }
+        }
+
+        // The next start finds what the run saved, or, once readable again, what was there.
+        LogCapture log;
+        KeyValueStore next(data.path());
+        EXPECT_EQ(next.getInt("language"), c.nextLanguage);
+        EXPECT_EQ(next.getBool("yinsi_agree"), startedFrom != nullptr || c.nextLanguage != 5);
+        EXPECT_EQ(log.errors(), 0);
+        EXPECT_EQ(setAsideFiles(data.path()).size(), static_cast<size_t>(c.setAside));
+    }
+}
+
+TEST_F(KeyValueStoreTest, SetAsideFilesAreNumberedAndOnlyTheNewestAreKept) {
+    writeFile(file() + ".corrupt", "kept by an older version");
+    for (int i = 1; i <= KeyValueStore::kKeptAside + 2; ++i) {
+        writeFile(file(), "junk " + std::to_string(i));
+        KeyValueStore store(dir.path());
+        EXPECT_EQ(store.getInt("language", -1), -1);
+    }
+    std::vector<std::string> expected;
+    for (int i = 3; i <= KeyValueStore::kKeptAside + 2; ++i) {  // the two oldest are gone
+        expected.push_back(std::string(KeyValueStore::kSetAsidePrefix) + std::to_string(i));
+        EXPECT_EQ(readFile(dir / expected.back()), "junk " + std::to_string(i));
+    }
+    EXPECT_EQ(setAsideFiles(dir.path()), expected);
+    EXPECT_EQ(readFile(file() + ".corrupt"), "kept by an older version");
+}
+
+TEST_F(KeyValueStoreTest, AFileFromAnEarlierReleaseLoadsAndGainsAPreviousGeneration) {
+    // Byte for byte what the first release wrote: one file, no previous generation.
+    const std::string earlier =
+        "TFKV 1\n3\ni 8 1\nlanguage8\nb 10 1\nsound_flag0\nb 11 1\nyinsi_agree1\ncrc32 e11219b8\n";
+    writeFile(file(), earlier);
+    LogCapture log;
     {
-        SCOPED_TRACE("a directory where the file belongs");
-        fs::remove(file());
-        fs::remove(file() + ".corrupt");
-        fs::create_directories(file());
-        LogCapture log;
         KeyValueStore store(dir.path());
-        EXPECT_EQ(log.errors(), 1);
-        EXPECT_TRUE(fs::is_directory(file() + ".corrupt"));
-        EXPECT_EQ(store.getInt("language", 9), 9);
+        EXPECT_EQ(store.getInt("language"), 8);
+        EXPECT_FALSE(store.getBool("sound_flag", true));
+        EXPECT_TRUE(store.getBool("yinsi_agree"));
+        store.setInt("language", 2);
     }
+    EXPECT_EQ(log.errors(), 0);
+    EXPECT_EQ(readFile(dir / KeyValueStore::kPreviousFileName), earlier);
+    EXPECT_EQ(decodeStore(readFile(file()))->at("language").number, 2);
 }
 
 TEST_F(KeyValueStoreTest, AnUnwritableDataDirectoryIsLoggedOnceAndValuesLiveOnInMemory) {
@@ -152,16 +355,6 @@ TEST_F(KeyValueStoreTest, AnUnwritableDataDirectoryIsLoggedOnceAndValuesLiveOnIn
     EXPECT_FALSE(store.isPersisting());
     EXPECT_EQ(log.errorsContaining("kept in memory"), 1);
     EXPECT_EQ(store.getInt("language"), 4);
-}
-
-TEST_F(KeyValueStoreTest, ALeftoverTemporaryFileIsIgnored) {
-    writeFile(file(), encodeStore({{"language", StoreValue::ofInt(5)}}));
-    writeFile(file() + ".tmp", "TFKV 1\n3\ni 8 1\nlangu");  // a write cut short by a crash
-    LogCapture log;
-    KeyValueStore store(dir.path());
-    EXPECT_EQ(store.getInt("language"), 5);
-    EXPECT_EQ(log.errors(), 0);
-    EXPECT_FALSE(fs::exists(file() + ".tmp"));
 }
 
 TEST(StoreFormat, RoundTripsAnyKeyAndValueBytes) {
@@ -183,7 +376,8 @@ TEST(StoreFormat, RoundTripsAnyKeyAndValueBytes) {
 }
 
 // A child process writes bursts of keys as fast as it can and is killed with SIGKILL at
-// random points; after every kill the file must hold one complete burst.
+// random points; after every kill the file must hold one complete burst, and so must the
+// previous generation kept beside it.
 TEST(KeyValueStoreCrash, EveryReopenAfterAKillReadsOneCompleteBurst) {
     TempDir dir;
     const int kKeys = 20;
@@ -191,8 +385,8 @@ TEST(KeyValueStoreCrash, EveryReopenAfterAKillReadsOneCompleteBurst) {
     std::mt19937 rng(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    int lastBurst = 0;
-    int rounds = 0, cutWrites = 0;
+    int lastBurst = 0, lastKeptBurst = 0;
+    int rounds = 0, cutWrites = 0, roundsWithPrevious = 0;
     for (; rounds < 40 && std::chrono::steady_clock::now() < deadline; ++rounds) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -233,8 +427,21 @@ TEST(KeyValueStoreCrash, EveryReopenAfterAKillReadsOneCompleteBurst) {
         LogCapture log;
         KeyValueStore store(dir.path());
         ASSERT_EQ(log.errors(), 0) << "round " << rounds;
-        ASSERT_FALSE(fs::exists(dir / (std::string(KeyValueStore::kFileName) + ".corrupt")));
+        ASSERT_TRUE(setAsideFiles(dir.path()).empty());
         int burst = store.getInt("k0");
+        // The generation kept beside the current one is always one whole, older burst.
+        const std::string previous = dir / KeyValueStore::kPreviousFileName;
+        if (fs::exists(previous)) {
+            auto kept = decodeStore(readFile(previous));
+            ASSERT_TRUE(kept) << "round " << rounds;
+            int keptBurst = static_cast<int>(kept->at("k0").number);
+            ASSERT_LE(keptBurst, burst);
+            ASSERT_GE(keptBurst, lastKeptBurst);
+            for (int k = 0; k < kKeys; ++k) ASSERT_EQ(kept->at("k" + std::to_string(k)).number, keptBurst);
+            ASSERT_EQ(kept->at("name").text, "burst " + std::to_string(keptBurst));
+            lastKeptBurst = keptBurst;
+            ++roundsWithPrevious;
+        }
         if (burst == 0) {
             ASSERT_EQ(lastBurst, 0) << "a persisted state was lost";
             ASSERT_FALSE(store.has("name"));
@@ -249,6 +456,7 @@ TEST(KeyValueStoreCrash, EveryReopenAfterAKillReadsOneCompleteBurst) {
     }
     EXPECT_GE(rounds, 5);
     EXPECT_GT(lastBurst, 0);
+    EXPECT_GT(roundsWithPrevious, 0);
     RecordProperty("rounds", rounds);
     RecordProperty("kills_during_a_write", cutWrites);
 }

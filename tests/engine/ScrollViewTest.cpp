@@ -132,6 +132,30 @@ TEST_F(ScrollTest, FlingCarriesOnAfterReleaseAndStopsAtTheEnds) {
     }
 }
 
+TEST_F(ScrollTest, LettingGoStopsTheContentWhereItStandsWithoutAFling) {
+    for (bool pastTheEnd : {false, true}) {
+        SCOPED_TRACE(pastTheEnd ? "pulled past the end" : "inside");
+        view->scrollToMinOffset();
+        Vec2 p(200, 150);
+        events()->touchBegan(1, p);
+        for (int i = 0; i < 8; ++i) {
+            frames(1);
+            p.y += pastTheEnd ? -15 : 15;
+            events()->touchMoved(1, p);
+        }
+        float at = view->getContentOffset().y;
+        view->letGo();  // a parent takes the moving finger over
+        EXPECT_FALSE(view->isTouching());
+        seconds(1);
+        EXPECT_FALSE(view->isScrolling());
+        // Inside it stays put; past the end it only springs back.
+        EXPECT_NEAR(view->getContentOffset().y, pastTheEnd ? -600 : at, 0.01f);
+        events()->touchEnded(1, p);  // the real end later changes nothing
+        seconds(1);
+        EXPECT_NEAR(view->getContentOffset().y, pastTheEnd ? -600 : at, 0.01f);
+    }
+}
+
 TEST_F(ScrollTest, AnimatedOffsetRunsOnGameTimeAndATouchStopsIt) {
     view->setContentOffsetInDuration({0, -300}, 0.5f);
     frames(15);

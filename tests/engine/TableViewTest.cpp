@@ -102,22 +102,24 @@ TEST_F(TableTest, ScrollingReusesCellsByIndex) {
 TEST_F(TableTest, TapsAreToldFromScrollsAndAForgottenCellIsNoTap) {
     tap({150, 250});  // cell 2
     tap({150, 380}, {4, -5});  // cell 0, a wobble inside the slop is still a tap
-    EXPECT_EQ(source.taps, (std::vector<int>{2, 0}));
+    // Sideways travel cannot scroll a vertical table: however far, it stays a tap.
+    tap({150, 250}, {40, 3});
+    EXPECT_EQ(source.taps, (std::vector<int>{2, 0, 2}));
     tap({150, 250}, {0, 40});  // a scroll that ends on another cell
-    EXPECT_EQ(source.taps.size(), 2u);
+    EXPECT_EQ(source.taps.size(), 3u);
     // A parent takes the touch over: the table forgets its cell and hears the end.
     events()->touchBegan(1, {150, 250});
     EXPECT_EQ(table->getTouchedCell(), table->cellAtIndex(2));
     table->forgetTouchedCell();
     events()->touchEnded(1, {150, 250});
-    EXPECT_EQ(source.taps.size(), 2u);
+    EXPECT_EQ(source.taps.size(), 3u);
     // A touch on the view but below the last cell: taken, no cell, no tap.
     source.count = 3;
     table->reloadData();
     events()->touchBegan(1, {150, 110});
     EXPECT_EQ(table->getTouchedCell(), nullptr);
     events()->touchEnded(1, {150, 110});
-    EXPECT_EQ(source.taps.size(), 2u);
+    EXPECT_EQ(source.taps.size(), 3u);
 }
 
 TEST_F(TableTest, RefusesTouchesWhenHiddenOrOutsideTheView) {

@@ -34,22 +34,6 @@ protected:
         WidgetTest::TearDown();
     }
 
-    // The centre of a node's box, in window coordinates.
-    static Vec2 at(Node* node) {
-        Rect box = node->getBoundingBox();
-        Vec2 c = box.center();
-        return node->getParent() ? node->getParent()->convertToWorldSpace(c) : c;
-    }
-    static void tapAt(Node* node) { tap(at(node)); }
-    // Down at `from`, ten moves to `to`, up there; a frame after each move.
-    static void drag(Vec2 from, Vec2 to) {
-        down(from);
-        for (int i = 1; i <= 10; ++i) {
-            move(from + (to - from) * (static_cast<float>(i) / 10));
-            frames(1);
-        }
-        up(to);
-    }
     static int playedCount(const std::string& name) {
         int n = 0;
         for (auto& e : AudioEngine::getInstance()->getRecord())
@@ -543,6 +527,59 @@ TEST_F(LockGameTest, EveryVisitDrawsItsKeyAndShowsItsBubble) {
         open();
     }
     EXPECT_GT(drawn.size(), 1u);
+}
+
+// --- hints due at the end of a slide-in
+
+TEST_F(OpenDoorTest, AStepBegunDuringItsSlideInKeepsItsHintAway) {
+    enum Which { Wand, WandGem, Magnifier };
+    struct Case {
+        const char* what;
+        Which which;
+        const char* hand;
+    };
+    const Case cases[] = {
+        {"the wand tapped while it slides in: no tapping hand over its pop-up", Wand, "click_head"},
+        {"the old gem grabbed while the can slides in", WandGem, "move_head"},
+        {"the magnifier grabbed while it slides in", Magnifier, "move_head"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->removeFromParent();
+        view = OpenDoorView::create();
+        main()->addChild(view);
+        seconds(2.5);
+        frames(6);
+        ASSERT_EQ(view->getStep(), OPENDOOR_WAND_TAP);
+        if (c.which == Wand) {
+            frames(6);  // the wand is half-way in
+            tapAt(part("mofabang"));
+            ASSERT_TRUE(popUp<OpenDoorMoFaBangView>());
+        } else if (c.which == WandGem) {
+            seconds(0.6);
+            tapAt(part("mofabang"));
+            auto* game = popUp<OpenDoorMoFaBangView>();
+            ASSERT_TRUE(game);
+            seconds(0.75);  // the can is half-way in
+            ASSERT_FALSE(effects()->getChildByName("move_head"));
+            down(at(childAt(game->getUINode(), {"tanchu", "mofabang", "baoshi"})));
+            ASSERT_TRUE(game->getDropNode());
+        } else {
+            view->changeStep(OPENDOOR_LOCK);
+            tapAt(part("lock"));
+            auto* game = popUp<OpenDoorLockView>();
+            ASSERT_TRUE(game);
+            seconds(0.75);  // the magnifier is half-way in
+            ASSERT_FALSE(effects()->getChildByName("move_head"));
+            down(at(childAt(game->getUINode(), {"fangdajing"})));
+            ASSERT_TRUE(game->getDropNode());
+        }
+        seconds(0.6);  // past the end of the slide-in
+        EXPECT_FALSE(effects()->getChildByName(c.hand));
+        up(Vec2(20, 940));
+        seconds(0.5);
+        EXPECT_FALSE(effects()->getChildByName(c.hand)) << "nor after the grab ends";
+    }
 }
 
 }  // namespace

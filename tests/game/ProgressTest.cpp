@@ -141,6 +141,7 @@ TEST_F(ProgressTest, OpeningAStepWritesOnceAndTheMapGreetsItOnce) {
 }
 
 TEST_F(ProgressTest, EveryStepEntersItsSceneAndADoubleTapChangesOnce) {
+    store->setBool("has_pingfen", true);  // five map visits: no rating prompt over the map
     ASSERT_TRUE(launch());
     const int expected[] = {0, SCENE_OPENDOOR, SCENE_TAKETOOTH, SCENE_BOX, SCENE_DRESSUP, SCENE_SHOW};
     for (int id = 1; id <= 5; ++id) {
@@ -163,6 +164,33 @@ TEST_F(ProgressTest, EveryStepEntersItsSceneAndADoubleTapChangesOnce) {
         EXPECT_EQ(hideBannerCalls(calls), 1u) << id;
         EXPECT_EQ(scene(), expected[id]);
     }
+}
+
+TEST_F(ProgressTest, TwoFingersOnOneStepStartOneChangeAndThePopEndsAtItsScale) {
+    ASSERT_TRUE(launch());
+    MapView* map = enterMap();
+    ASSERT_NE(map, nullptr);
+    Node* step = child(map->getUINode(), "step", 1);
+    ASSERT_NE(step, nullptr);
+    float scale = step->getScale();
+    BridgeRecorder calls;
+    AudioEngine::getInstance()->clearRecord();
+    Vec2 p = centreOf(step);
+    auto* events = director()->getEventDispatcher();
+    events->touchBegan(1, p);
+    events->touchBegan(2, p);
+    events->touchEnded(1, p);
+    frames(2);  // the pop has begun
+    events->touchEnded(2, p);
+    seconds(0.5);  // popped and back, the change still to come
+    EXPECT_FLOAT_EQ(step->getScale(), scale);
+    seconds(3);
+    EXPECT_EQ(scene(), SCENE_OPENDOOR);
+    EXPECT_EQ(hideBannerCalls(calls), 1u);
+    size_t clicks = 0;
+    for (const auto& e : AudioEngine::getInstance()->getRecord())
+        clicks += e.kind == SoundEvent::Kind::Started && e.name.find("click_btn.mp3") != std::string::npos;
+    EXPECT_EQ(clicks, 1u);
 }
 
 TEST_F(ProgressTest, AStepOverTheTrophyPictureWins) {

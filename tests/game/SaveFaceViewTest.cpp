@@ -120,18 +120,8 @@ protected:
             if (auto* s = dynamic_cast<Sprite*>(c.get()); s && s->getName().empty()) out.push_back(s);
         return out;
     }
-    static std::vector<ParticleSystem*> particles() {
-        std::vector<ParticleSystem*> out;
-        for (auto& c : effects()->getChildren())
-            if (auto* p = dynamic_cast<ParticleSystem*>(c.get())) out.push_back(p);
-        return out;
-    }
-    static int dressSounds() {
-        int n = 0;
-        for (auto& e : AudioEngine::getInstance()->getRecord())
-            if (e.kind == SoundEvent::Kind::Started && e.name == "dress.mp3") ++n;
-        return n;
-    }
+    static std::vector<ParticleSystem*> particles() { return particleSystems(); }
+    static int dressSounds() { return soundCount("dress.mp3"); }
     Vec2 worldOf(const std::string& path) {
         Node* t = targets.at(path);
         return t->getParent()->convertToWorldSpace(t->getPosition());

@@ -109,6 +109,57 @@ TEST_F(SavedStateTest, HostAnswersThatAreNoLanguageLeaveItAsItIs) {
     }
 }
 
+TEST_F(SavedStateTest, SavedValuesOutOfTheirRangeReadAsTheirDefaults) {
+    struct Case {
+        const char* key;
+        StoreValue stored;
+        int reads;  // the value the owner is given (0/1 for a flag)
+    };
+    const Case cases[] = {
+        {"language", StoreValue::ofInt(-7), LANGUAGE_YINGYU},  // 0: the host is asked and answers 2
+        {"language", StoreValue::ofInt(13), LANGUAGE_YINGYU},
+        {"language", StoreValue::ofInt(INT32_MIN), LANGUAGE_YINGYU},
+        {"language", StoreValue::ofString("3"), LANGUAGE_YINGYU},
+        {"language", StoreValue::ofInt(LANGUAGE_TAIYU), LANGUAGE_TAIYU},
+        {"sound_flag", StoreValue::ofInt(7), 1},
+        {"sound_flag", StoreValue::ofInt(0), 0},
+        {"sound_flag", StoreValue::ofString("false"), 1},
+        {"collection1_open", StoreValue::ofInt(-1), 0},
+        {"collection1_open", StoreValue::ofInt(1), 1},
+        {"yinsi_agree", StoreValue::ofInt(2), 0},
+        {"yinsi_agree", StoreValue::ofBool(true), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + (c.stored.type == StoreValue::Type::String
+                                                        ? '"' + c.stored.text + '"'
+                                                        : std::to_string(c.stored.number)));
+        restart();
+        host.registerString("getLanguage", [] { return "2"; });
+        switch (c.stored.type) {
+            case StoreValue::Type::Int: store->setInt(c.key, static_cast<int>(c.stored.number)); break;
+            case StoreValue::Type::Bool: store->setBool(c.key, c.stored.number != 0); break;
+            case StoreValue::Type::String: store->setString(c.key, c.stored.text); break;
+        }
+        BrixLocalManager::getInstance()->onReadLocal();
+        const std::string key = c.key;
+        if (key == "language") {
+            EXPECT_EQ(language()->getLanguage(), c.reads);
+            EXPECT_FALSE(language()->getLanguageTable().empty());
+        } else if (key == "sound_flag") {
+            EXPECT_EQ(BrixSoundManager::getInstance()->getSoundFlag(), c.reads == 1);
+        } else if (key == "collection1_open") {
+            EXPECT_EQ(CollectionManager::getInstance()->getCollect(1).open, c.reads == 1);
+        } else {
+            EXPECT_EQ(savedkeys::getYinSiAgree(), c.reads == 1);
+        }
+        // What is written back is in range.
+        BrixLocalManager::getInstance()->onWriteLocal();
+        if (key != "yinsi_agree") {
+            EXPECT_EQ(store->getText(key), key == "language" ? std::to_string(c.reads) : (c.reads ? "true" : "false"));
+        }
+    }
+}
+
 TEST_F(SavedStateTest, EmptyStoreGivesTheDefaults) {
     BrixLocalManager::getInstance()->onReadLocal();
     EXPECT_TRUE(BrixSoundManager::getInstance()->getSoundFlag());

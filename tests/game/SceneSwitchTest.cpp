@@ -6,6 +6,7 @@
 #include "game/framework/SavedKeys.h"
 #include "game/host/DesktopHost.h"
 #include "game/scenes/opendoor/OpenDoorView.h"
+#include "game/scenes/taketooth/TakeToothView.h"
 #include "game/shell/LoadingView.h"
 #include "game/shell/LogoView.h"
 #include "tests/game/GameFixture.h"
@@ -133,7 +134,7 @@ TEST_F(SceneSwitchTest, WithoutCurtainTheViewIsBuiltInTheSameCall) {
     screens()->changeScene(SCENE_TAKETOOTH, false);
     EXPECT_EQ(curtain(), nullptr);
     ASSERT_EQ(BrixMainLayer::getInstance()->getChildrenCount(), 1u);
-    EXPECT_EQ(view()->getName(), "taketooth_view");
+    EXPECT_TRUE(dynamic_cast<TakeToothView*>(view()));
     EXPECT_EQ(pop->getParent(), BrixUiLayer::getInstance());  // the UI layer stays
 
     // A value outside 1-9 empties the layers and builds nothing.

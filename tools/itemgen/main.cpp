@@ -5,27 +5,23 @@
 //   1/2/baoshi_uiN.svg   its icon in the gem list
 //   1/1/yaoshiN.svg      the key turned in the lock
 //   1/2/yaoshi_uiN.svg   its icon in the key list (also shown in the thought bubbles)
+//   2/1/yinbiN.svg       the silver coin the fairy leaves (N = 1 ... 4), its emblem item N's gem
 // Item N has its own colour and its own shape (round, diamond, hexagon, star, heart) in every
 // family, so a child can match the key in a bubble with the key in the list; a key also carries
 // N teeth on its blade.
-#include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "../common/ToolFiles.h"
+#include "../common/ItemArt.h"
 
 namespace {
 
-struct Colours {
-    const char* light;  // highlight facet
-    const char* fill;   // body
-    const char* dark;   // outline
-};
-
-enum class Shape { Round, Diamond, Hexagon, Star, Heart };
+using tools::art::Colours;
+using tools::art::num;
+using tools::art::Shape;
+using tools::art::shapePath;
 
 struct Item {
     Colours colours;
@@ -40,75 +36,6 @@ const Item kItems[] = {
     {{"#fff4c2", "#ffcf4a", "#a87818"}, Shape::Star},
     {{"#efdcff", "#b98af5", "#5f3aa0"}, Shape::Heart},
 };
-
-constexpr double kPi = 3.14159265358979323846;
-
-std::string num(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", v);
-    return buf;
-}
-
-std::string polygon(const std::vector<std::pair<double, double>>& pts) {
-    std::string d;
-    for (size_t i = 0; i < pts.size(); ++i)
-        d += (i ? " L" : "M") + num(pts[i].first) + " " + num(pts[i].second);
-    return d + " Z";
-}
-
-// The outline of `shape` filling a circle of radius r around (cx, cy), as SVG path data (y down).
-std::string shapePath(Shape shape, double cx, double cy, double r) {
-    std::vector<std::pair<double, double>> pts;
-    switch (shape) {
-        case Shape::Round:
-            return "M" + num(cx - r) + " " + num(cy) + " A" + num(r) + " " + num(r) + " 0 1 1 " + num(cx + r) + " " +
-                   num(cy) + " A" + num(r) + " " + num(r) + " 0 1 1 " + num(cx - r) + " " + num(cy) + " Z";
-        case Shape::Diamond:
-            return polygon({{cx, cy - r}, {cx + r * 0.85, cy}, {cx, cy + r}, {cx - r * 0.85, cy}});
-        case Shape::Hexagon:
-            for (int i = 0; i < 6; ++i) {
-                double a = kPi / 6 + i * kPi / 3;
-                pts.emplace_back(cx + r * std::cos(a), cy + r * std::sin(a));
-            }
-            return polygon(pts);
-        case Shape::Star:
-            for (int i = 0; i < 10; ++i) {
-                double a = -kPi / 2 + i * kPi / 5;
-                double rr = (i % 2) ? r * 0.5 : r;
-                pts.emplace_back(cx + rr * std::cos(a), cy + rr * std::sin(a) + r * 0.08);
-            }
-            return polygon(pts);
-        case Shape::Heart: {
-            double t = cy - r * 0.45, b = cy + r * 0.95;
-            return "M" + num(cx) + " " + num(t) + " C" + num(cx - r * 0.2) + " " + num(cy - r * 1.05) + " " +
-                   num(cx - r * 1.15) + " " + num(cy - r * 0.85) + " " + num(cx - r * 1.0) + " " + num(cy - r * 0.15) +
-                   " C" + num(cx - r * 0.9) + " " + num(cy + r * 0.35) + " " + num(cx - r * 0.35) + " " +
-                   num(cy + r * 0.6) + " " + num(cx) + " " + num(b) + " C" + num(cx + r * 0.35) + " " +
-                   num(cy + r * 0.6) + " " + num(cx + r * 0.9) + " " + num(cy + r * 0.35) + " " + num(cx + r * 1.0) +
-                   " " + num(cy - r * 0.15) + " C" + num(cx + r * 1.15) + " " + num(cy - r * 0.85) + " " +
-                   num(cx + r * 0.2) + " " + num(cy - r * 1.05) + " " + num(cx) + " " + num(t) + " Z";
-        }
-    }
-    return {};
-}
-
-std::string svgOpen(int w, int h) {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
-           std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) + " " + std::to_string(h) + "\">\n";
-}
-
-// A cut gem: body, a lighter upper facet, a glint.
-std::string gem(const Item& item, double cx, double cy, double r) {
-    std::ostringstream s;
-    s << "  <path d=\"" << shapePath(item.shape, cx, cy, r) << "\" fill=\"" << item.colours.fill << "\" stroke=\""
-      << item.colours.dark << "\" stroke-width=\"3.5\" stroke-linejoin=\"round\"/>\n";
-    s << "  <path d=\"" << shapePath(item.shape, cx, cy - r * 0.12, r * 0.55) << "\" fill=\"" << item.colours.light
-      << "\" opacity=\"0.75\"/>\n";
-    s << "  <ellipse cx=\"" << num(cx - r * 0.3) << "\" cy=\"" << num(cy - r * 0.38) << "\" rx=\"" << num(r * 0.16)
-      << "\" ry=\"" << num(r * 0.1) << "\" fill=\"#ffffff\" transform=\"rotate(-30 " << num(cx - r * 0.3) << " "
-      << num(cy - r * 0.38) << ")\"/>\n";
-    return s.str();
-}
 
 // A key standing upright: the bow (the item's shape, with a hole) on top, the blade below with
 // `teeth` teeth on its right.
@@ -143,44 +70,46 @@ std::string key(const Item& item, int teeth, double cx, double top, double r, do
     return s.str();
 }
 
-// The soft round tile behind a list icon.
-std::string tile(int size) {
-    double h = size / 2.0;
-    return "  <circle cx=\"" + num(h) + "\" cy=\"" + num(h) + "\" r=\"" + num(h - 3) +
-           "\" fill=\"#f3ecff\" stroke=\"#5b4a9e\" stroke-width=\"3.5\"/>\n";
-}
-
-bool write(const std::filesystem::path& out, const std::string& rel, const std::string& svg) {
-    auto path = out / rel;
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    if (!tools::writeFileAtomic(path.string(), svg)) {
-        std::fprintf(stderr, "itemgen: cannot write %s\n", path.string().c_str());
-        return false;
-    }
-    return true;
+// A silver coin with item N's gem as its emblem, so the coins differ in colour and shape.
+std::string coin(const Item& item, double cx, double cy, double r) {
+    std::ostringstream s;
+    s << "  <circle cx=\"" << num(cx) << "\" cy=\"" << num(cy + 3) << "\" r=\"" << num(r) << "\" fill=\"#8e97b3\"/>\n";
+    s << "  <circle cx=\"" << num(cx) << "\" cy=\"" << num(cy) << "\" r=\"" << num(r)
+      << "\" fill=\"#e3e8f4\" stroke=\"#66708f\" stroke-width=\"3.5\"/>\n";
+    s << "  <circle cx=\"" << num(cx) << "\" cy=\"" << num(cy) << "\" r=\"" << num(r * 0.74)
+      << "\" fill=\"none\" stroke=\"#a9b2cc\" stroke-width=\"3\" stroke-dasharray=\"4 4\"/>\n";
+    s << tools::art::gem(item.colours, item.shape, cx, cy, r * 0.5);
+    s << "  <path d=\"M" << num(cx - r * 0.62) << " " << num(cy - r * 0.45) << " Q" << num(cx - r * 0.4) << " "
+      << num(cy - r * 0.72) << " " << num(cx - r * 0.1) << " " << num(cy - r * 0.78)
+      << "\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"4\" stroke-linecap=\"round\"/>\n";
+    return s.str();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    using tools::art::gem;
+    using tools::art::svgOpen;
+    using tools::art::tile;
     if (argc != 2) {
         std::fprintf(stderr, "usage: itemgen OUT_DIR\n");
         return 2;
     }
     std::filesystem::path out = argv[1];
+    auto write = [&](const std::string& rel, const std::string& svg) { return tools::art::write("itemgen", out, rel, svg); };
     bool ok = true;
     for (int n = 1; n <= 5; ++n) {
         const Item& item = kItems[n - 1];
         std::string id = std::to_string(n);
-        ok = ok && write(out, "1/1/baoshi" + id + ".svg", svgOpen(64, 64) + gem(item, 32, 32, 27) + "</svg>\n");
-        ok = ok && write(out, "1/2/baoshi_ui" + id + ".svg",
-                         svgOpen(100, 100) + tile(100) + gem(item, 50, 50, 32) + "</svg>\n");
-        ok = ok && write(out, "1/1/yaoshi" + id + ".svg",
-                         svgOpen(84, 200) + key(item, n, 38, 4, 30, 128) + "</svg>\n");
-        ok = ok && write(out, "1/2/yaoshi_ui" + id + ".svg",
-                         svgOpen(100, 100) + tile(100) + "  <g transform=\"rotate(35 50 50)\">\n" +
-                             key(item, n, 46, 12, 16, 48) + "  </g>\n</svg>\n");
+        ok = ok && write("1/1/baoshi" + id + ".svg", svgOpen(64, 64) + gem(item.colours, item.shape, 32, 32, 27) + "</svg>\n");
+        ok = ok && write("1/2/baoshi_ui" + id + ".svg",
+                         svgOpen(100, 100) + tile(100) + gem(item.colours, item.shape, 50, 50, 32) + "</svg>\n");
+        ok = ok && write("1/1/yaoshi" + id + ".svg", svgOpen(84, 200) + key(item, n, 38, 4, 30, 128) + "</svg>\n");
+        ok = ok && write("1/2/yaoshi_ui" + id + ".svg", svgOpen(100, 100) + tile(100) +
+                                                            "  <g transform=\"rotate(35 50 50)\">\n" +
+                                                            key(item, n, 46, 12, 16, 48) + "  </g>\n</svg>\n");
+        if (n <= 4)
+            ok = ok && write("2/1/yinbi" + id + ".svg", svgOpen(72, 72) + coin(item, 36, 34, 31) + "</svg>\n");
     }
     return ok ? 0 : 1;
 }

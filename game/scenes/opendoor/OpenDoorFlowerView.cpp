@@ -21,8 +21,6 @@ namespace {
 constexpr const char* kStem = "shuzhi";
 constexpr const char* kBloom = "hua";
 constexpr const char* kBud = "nianhua";
-// The delayed first hint, called off by the first grab.
-constexpr int kHintActionTag = 1;
 }  // namespace
 
 Node* OpenDoorFlowerView::plant() { return childAt(getUINode(), {"tanchu", "hua"}); }
@@ -52,11 +50,9 @@ void OpenDoorFlowerView::onRun() {
         ++i;
     }
     Node* firstPlace = childAt(ui.get(), {"tanchu", "hua", kStem});
-    auto hint = Sequence::create({DelayTime::create(kHintDelay), CallFunc::create([firstStem, firstPlace] {
-                                      BrixHeadManager::getInstance()->addMoveHead(firstStem, firstPlace, "");
-                                  })});
-    hint->setTag(kHintActionTag);
-    runAction(hint.get());
+    BrixHeadManager::addHintAfter(this, kHintDelay, [firstStem, firstPlace] {
+        BrixHeadManager::getInstance()->addMoveHead(firstStem, firstPlace, "");
+    });
 }
 
 bool OpenDoorFlowerView::onTouchBegan(engine::Touch* touch) {
@@ -67,7 +63,7 @@ bool OpenDoorFlowerView::onTouchBegan(engine::Touch* touch) {
         if (child->getName() != kStem || !getIsClickNode(child.get(), touch->getLocation())) continue;
         BrixHeadManager::getInstance()->removeMoveHead(MOVEHEAD_REMOVE);
         // A grab before the hint was due: the child needs it no more.
-        stopActionByTag(kHintActionTag);
+        BrixHeadManager::cancelHint(this);
         setDropNode(child.get());
         onDropBegin(touch, "", false, false);
         break;

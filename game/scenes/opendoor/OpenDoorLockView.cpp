@@ -55,10 +55,10 @@ void OpenDoorLockView::addFangDaJingTool() {
     magnifier->setVisible(true);
     Vec2 home = magnifier->getPosition();
     magnifier->setPosition(home - Vec2(Director::getInstance()->getWinSize().width / 2, 0));
-    magnifier->runAction(
-        Sequence::create({EaseBackOut::create(MoveTo::create(kSlideSeconds, home)), CallFunc::create([this] {
-                              BrixHeadManager::getInstance()->addMoveHead(tool(), place(), "");
-                          })}));
+    magnifier->runAction(EaseBackOut::create(MoveTo::create(kSlideSeconds, home)));
+    // Due once it has slid in, unless the child has grabbed it by then.
+    BrixHeadManager::addHintAfter(this, kSlideSeconds,
+                                  [this] { BrixHeadManager::getInstance()->addMoveHead(tool(), place(), ""); });
     magnifier->runAction(RepeatForever::create(
         Sequence::create({RotateTo::create(kSwingSeconds, kSwingAngle), RotateTo::create(kSwingSeconds, -kSwingAngle)})));
 }
@@ -126,6 +126,7 @@ bool OpenDoorLockView::onTouchBegan(engine::Touch* touch) {
     Node* magnifier = tool();
     if (getIsClickNode(magnifier, touch->getLocation())) {
         BrixHeadManager::getInstance()->removeMoveHead(MOVEHEAD_REMOVE);
+        BrixHeadManager::cancelHint(this);
         setDropNode(magnifier);
         onDropBegin(touch, kDragPicture, false, false);
     }

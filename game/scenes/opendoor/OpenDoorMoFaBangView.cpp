@@ -48,10 +48,11 @@ void OpenDoorMoFaBangView::addLaJiTong() {
     can->setVisible(true);
     Vec2 home = can->getPosition();
     can->setPosition(home + Vec2(Director::getInstance()->getWinSize().width / 2, 0));
-    can->runAction(Sequence::create({EaseBackOut::create(MoveTo::create(kSlideSeconds, home)), CallFunc::create([this] {
-                                         BrixHeadManager::getInstance()->addMoveHead(
-                                             gem(), childAt(getUINode(), {"lajitong", "lajitong1"}), "");
-                                     })}));
+    can->runAction(EaseBackOut::create(MoveTo::create(kSlideSeconds, home)));
+    // Due once the can has slid in, unless the child has grabbed the gem by then.
+    BrixHeadManager::addHintAfter(this, kSlideSeconds, [this] {
+        BrixHeadManager::getInstance()->addMoveHead(gem(), childAt(getUINode(), {"lajitong", "lajitong1"}), "");
+    });
 }
 
 void OpenDoorMoFaBangView::addLaJiAction() {
@@ -109,6 +110,7 @@ bool OpenDoorMoFaBangView::onTouchBegan(engine::Touch* touch) {
     Node* oldGem = gem();
     if (getIsClickNode(oldGem, at) && oldGem->getOpacity() == kOldGem) {
         BrixHeadManager::getInstance()->removeMoveHead(MOVEHEAD_REMOVE);
+        BrixHeadManager::cancelHint(this);
         setDropNode(oldGem);
         onDropBegin(touch, "", false, false);
     } else if (Node* sure = part("sure"); getIsClickNode(sure, at)) {

@@ -1,29 +1,18 @@
 #pragma once
-// Small lookups shared by the open-door scene and its pop-ups.
+// What the open-door scene and its pop-ups share: the node lookups of every scene and the
+// frame of the gem and key lists.
 #include <functional>
-#include <initializer_list>
-#include <string>
 
 #include "engine/action/Action.h"
 #include "engine/scene/Node.h"
 #include "game/framework/BrixBaseView.h"
 #include "game/framework/BrixReaderManager.h"
+#include "game/scenes/SceneNodes.h"
 
 namespace game::opendoor {
 
-// The node reached from `root` through children of these names, one per level; null when a
-// name is missing on the way.
-inline engine::Node* childAt(engine::Node* root, std::initializer_list<const char*> names) {
-    engine::Node* node = root;
-    for (const char* name : names) {
-        if (!node) return nullptr;
-        node = node->getChildByName(name);
-    }
-    return node;
-}
-
-// The gem and key pictures are numbered from 1.
-inline std::string numbered(const char* prefix, int n) { return prefix + std::to_string(n) + ".png"; }
+using scenes::childAt;
+using scenes::numbered;
 
 // The gem and key lists: "list.csb" at the bottom right as the list's UI node, filled half a
 // second after the list is built.

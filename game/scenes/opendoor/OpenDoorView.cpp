@@ -2,11 +2,8 @@
 
 #include "engine/action/Action.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "game/framework/BrixData.h"
 #include "game/framework/BrixReaderManager.h"
-#include "game/framework/BrixSoundManager.h"
 #include "game/framework/LayoutContract.h"
 #include "game/progress/MapManager.h"
 #include "game/scenes/StepEndView.h"
@@ -27,7 +24,6 @@ using opendoor::childAt;
 
 BRIX_LAYOUT_CONTRACT("1.csb", "mofabang", "hua1", "hua2", "hua3", "lock", "chuang/chuang_kai");
 BRIX_LAYOUT_CONTRACT("1_bj.csb");
-BRIX_LAYOUT_CONTRACT("xianzi_mofa.csb", "ren/shenti/gebo/shou/mobang/baoshi");
 
 namespace {
 // The map entry that the finished scene opens: the take-tooth scene.
@@ -97,10 +93,10 @@ void OpenDoorView::addMoFaBangTool() {
     wand->setVisible(true);
     Vec2 home = wand->getPosition();
     wand->setPosition(home - Vec2(Director::getInstance()->getWinSize().width / 2, 0));
-    wand->runAction(Sequence::create(
-        {EaseBackOut::create(MoveTo::create(kSlideSeconds, home)), CallFunc::create([wand] {
-             BrixHeadManager::getInstance()->addClickHead(wand, HEAD_CENTER, "");
-         })}));
+    wand->runAction(EaseBackOut::create(MoveTo::create(kSlideSeconds, home)));
+    // Due once it has slid in, unless the child has tapped it (and opened its pop-up) by then.
+    BrixHeadManager::addHintAfter(this, kSlideSeconds,
+                                  [wand] { BrixHeadManager::getInstance()->addClickHead(wand, HEAD_CENTER, ""); });
     wand->runAction(RepeatForever::create(Sequence::create(
         {RotateTo::create(kSwingSeconds, kSwingAngle), RotateTo::create(kSwingSeconds, -kSwingAngle)})));
 }
@@ -109,8 +105,6 @@ void OpenDoorView::addMoFaBangAction() {
     using namespace engine;
     Node* ui = getUINode();
     if (!ui) return;
-    if (xianZi_) xianZi_->setVisible(false);
-
     Node* sprout = part("hua1");
     Node* grown = part("hua2");
     if (sprout) sprout->runAction(FadeTo::create(kMagicSeconds, 0));
@@ -119,29 +113,9 @@ void OpenDoorView::addMoFaBangAction() {
         grown->setOpacity(0);
         grown->runAction(FadeTo::create(kMagicSeconds, 255));
     }
-
-    auto magic = BrixReaderManager::getActionNodeFromStudio(kMagicLayout, ALIGN_NONE, SCALE_NONE, true);
-    Node* gem = childAt(magic.get(), {"ren", "shenti", "gebo", "shou", "mobang", "baoshi"});
-    if (auto* sprite = dynamic_cast<Sprite*>(gem))
-        sprite->setTexture(opendoor::numbered("1/1/baoshi", BrixData::getInstance()->getMoFaBangBaoShi()));
-    ui->addChild(magic);
-    Node* magicNode = magic.get();
-    magic->runAction(Sequence::create({DelayTime::create(kMagicSeconds), CallFunc::create([this, magicNode] {
-                                           if (xianZi_) xianZi_->setVisible(true);
-                                           magicNode->removeFromParent();
-                                           changeStep(OPENDOOR_FLOWER);
-                                       })}));
-
-    BrixSoundManager::getInstance()->onPlayEffect(kMagicSound);
-
     // The glitter flies from the gem on the fairy's wand to the flower.
-    if (auto glitter = ParticleSystem::create(kMagicParticle)) {
-        Vec2 from = gem && gem->getParent() ? gem->getParent()->convertToWorldSpace(gem->getPosition()) : Vec2();
-        glitter->setPosition(ui->convertToNodeSpace(from));
-        ui->addChild(glitter);
-        Vec2 to = sprout ? sprout->getPosition() : glitter->getPosition();
-        glitter->runAction(Sequence::create({MoveTo::create(kMagicSeconds, to), RemoveSelf::create()}));
-    }
+    XianZiView::castMagic(xianZi_, ui, sprout ? sprout->getPosition() : Vec2(),
+                          [this] { changeStep(OPENDOOR_FLOWER); });
 }
 
 void OpenDoorView::addChuangAction() {
@@ -162,6 +136,7 @@ bool OpenDoorView::onTouchBegan(engine::Touch* touch) {
     if (getIsClickNode(wand, at)) {
         if (step_ == OPENDOOR_WAND_TAP) {
             hints->removeClickHead();
+            BrixHeadManager::cancelHint(this);
             setClickNode(wand);
             return true;
         }

@@ -4,11 +4,11 @@
 // drags it onto the fairy (her magic makes the flower grow), tends the flower, opens the lock
 // and taps the window, through which the fairy flies away. Three of these open a pop-up
 // mini-game; the scene itself is a short step machine.
+#include "game/scenes/XianZiView.h"
 #include "game/widgets/BrixDropView.h"
 
 namespace game {
 
-class XianZiView;
 
 // What the scene waits for.
 enum OPENDOOR_STEP {
@@ -25,11 +25,8 @@ class OpenDoorView : public BrixDropView {
 public:
     static constexpr const char* kLayout = "1.csb";
     static constexpr const char* kBackground = "1_bj.csb";
-    static constexpr const char* kMagicLayout = "xianzi_mofa.csb";
-    static constexpr const char* kMagicParticle = "gelishuang.plist";
-    static constexpr const char* kMagicSound = "mofa.mp3";
     static constexpr float kIntroSeconds = 2.5f;
-    static constexpr float kMagicSeconds = 1.5f;
+    static constexpr float kMagicSeconds = XianZiView::kMagicSeconds;
     static constexpr float kExitSeconds = 2.0f;
     static constexpr float kSlideSeconds = 0.5f;
     static constexpr float kSwingSeconds = 0.5f;
