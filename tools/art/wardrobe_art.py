@@ -618,7 +618,7 @@ ROOT_WING = (214, 312)
 WING_SCALE = 1.15  # the right wing's root; the left one is mirrored about x = 210
 # (colour, shape)
 WINGS = {
-    1: ("pink", "butterfly"), 2: ("teal", "dragonfly"), 3: ("white", "feather"), 4: ("rose", "heart"),
+    1: ("pink", "butterfly"), 2: ("teal", "dragonfly"), 3: ("silver", "feather"), 4: ("rose", "heart"),
     5: ("gold", "star"), 6: ("mint", "leaf"), 7: ("sky", "rainbow"), 8: ("lilac", "crystal"),
     9: ("peach", "petal"), 10: ("violet", "cloud"),
 }
