@@ -1,62 +1,17 @@
 // The game's start-up and scene changes on the headless backend (the driver's backend):
 // launch to the first drawn frame, and the build step of a scene change.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <string>
+#include <chrono>
 
-#include "engine/backend/headless/HeadlessBackend.h"
-#include "engine/bridge/HostRegistry.h"
-#include "engine/io/FileUtils.h"
-#include "engine/io/KeyValueStore.h"
-#include "engine/scene/Application.h"
+#include "bench/GameBenchSupport.h"
 #include "engine/scene/Director.h"
-#include "game/framework/SavedKeys.h"
-#include "game/host/DesktopHost.h"
 #include "game/shell/BrixLayers.h"
-#include "game/shell/GameApp.h"
-#include "tests/game/GameSingletons.h"
+#include "game/shell/BrixScreenManager.h"
 
 using namespace engine;
-
-namespace {
-
-struct ScratchDir {
-    std::string path;
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tf-game-bench-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~ScratchDir() { std::filesystem::remove_all(path); }
-};
-
-// One run of the application: fresh singletons, the desktop host, consent already given.
-struct Run {
-    explicit Run(const std::string& dataDir) : backend(Size(540, 960)) {
-        Director::getInstance()->reset();
-        gametest::dropGameSingletons();
-        FileUtils::getInstance()->clearSearchPaths();
-        KeyValueStore::resetInstance(dataDir);
-        game::savedkeys::setYinSiAgree(true);
-        desktop.install(host);
-        bridge::setCurrent(&host);
-        Application::getInstance()->setDelegate(&delegate);
-    }
-    ~Run() {
-        Director::getInstance()->reset();
-        gametest::dropGameSingletons();
-        Application::getInstance()->setDelegate(nullptr);
-        Application::getInstance()->reset();
-        bridge::setCurrent(nullptr);
-    }
-    HostRegistry host;
-    game::DesktopHost desktop;
-    game::GameAppDelegate delegate;
-    HeadlessBackend backend;
-};
-
-}  // namespace
+using gamebench::Run;
+using gamebench::ScratchDir;
 
 // Launch (stack, saved state, the logo scene) and the first frame stepped and drawn.
 static void BM_LaunchToFirstDrawnFrame(benchmark::State& state) {
@@ -106,3 +61,34 @@ static void BM_SceneChangeWithCurtain(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SceneChangeWithCurtain)->Unit(benchmark::kMillisecond);
+
+// The desktop host's side of the Java host's frame figure (bench/jvm/FrameCost.java): the first
+// 600 frames after launch with consent given (logo, splash, curtain, home scene) and the 600
+// after them (the home scene), stepped without drawing; the counters give the mean frame of each.
+static void BM_StartUpFramesDesktopHost(benchmark::State& state) {
+    constexpr int kFrames = 600;
+    ScratchDir dir;
+    double phase[2] = {0, 0};
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Run run(dir.path);
+            Director::getInstance()->purgeCachedData();  // as in a fresh process
+            run.backend.launch();
+            state.ResumeTiming();
+            for (int i = 0; i < 2 * kFrames; ++i) {
+                auto t0 = std::chrono::steady_clock::now();
+                run.backend.step();
+                phase[i / kFrames] +=
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+            }
+            state.PauseTiming();
+        }
+        ++runs;
+        state.ResumeTiming();
+    }
+    state.counters["startup_frame_us"] = phase[0] / (double(runs) * kFrames);
+    state.counters["home_frame_us"] = phase[1] / (double(runs) * kFrames);
+}
+BENCHMARK(BM_StartUpFramesDesktopHost)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,7 @@
 #include "engine/driver/Facts.h"
 #include "engine/driver/Options.h"
 #include "engine/scene/Director.h"
-#include "game/host/DesktopHost.h"
+#include "game/host/HostChoice.h"
 #include "game/framework/SavedKeys.h"
 #include "game/privacy/YinSiZhengCeManager.h"
 #include "game/shell/BrixLayers.h"
@@ -41,8 +41,8 @@ bool GameAppDelegate::didFinishLaunching() {
     if (!app->hasView() && !app->createView("My Game")) return false;
     auto* director = engine::Director::getInstance();
     director->setAnimationInterval(1.0 / 60);
-    // On a desktop nothing stands behind the bridge yet: the desktop host answers.
-    if (!engine::bridge::current()) installDesktopHost(desktopHostConfig());
+    // Inside a JVM the Java host answers through the JNI bridge; on a desktop the desktop host.
+    installHost(desktopHostConfig());
     engine::facts::provideInt("scene", [] { return BrixScreenManager::getInstance()->getCurrentScene(); });
     BrixMain main;
     main.onRun();

@@ -1,10 +1,13 @@
 // The dress-up scene (the girl, her tool bar and item list) and the show scene (fireworks, the
 // drag and the flip), on the real layouts and wardrobe of the resource tree.
 #include <cmath>
+#include <filesystem>
+#include <set>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "engine/backend/Pictures.h"
 #include "engine/core/Random.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
@@ -203,6 +206,28 @@ TEST_F(DressUpTest, EveryToolOpensItsCategoryOnEitherPage) {
         // The tapped tool stands lifted; the others are home.
         EXPECT_GT(t->getPositionY(), 92 + 20) << c.tool;
     }
+}
+
+TEST_F(DressUpTest, OnlyPagesOverTheBarAreShownAndTouchable) {
+    scene();
+    seconds(0.5);
+    Node* pages = bar()->getToolNode();
+    Node* page1 = pages->getChildByName("tool1");
+    Node* page2 = pages->getChildByName("tool2");
+    EXPECT_TRUE(page1->isVisible());
+    EXPECT_FALSE(page2->isVisible());
+    // Where a page-2 tool would stand beside the bar on a wide screen, nothing is hit.
+    EXPECT_FALSE(BrixBaseView::getIsClickNode(tool("toushi"), centre(tool("toushi"))));
+    // Mid-swipe both pages show; after it only the second.
+    down(Vec2(400, 100));
+    move(Vec2(250, 100));
+    frames(1);
+    EXPECT_TRUE(page1->isVisible());
+    EXPECT_TRUE(page2->isVisible());
+    up(Vec2(200, 100));
+    seconds(0.3);
+    EXPECT_FALSE(page1->isVisible());
+    EXPECT_TRUE(page2->isVisible());
 }
 
 TEST_F(DressUpTest, PickedItemsFlyOntoTheGirlAndClearItemsTakeThemOff) {
@@ -407,6 +432,70 @@ TEST_F(ShowTest, OneHandHoldsHerAndATakenFingerIsNoTap) {
     down(3, p);
     up(3, p);
     EXPECT_EQ(g->getScaleX(), -sx);
+}
+
+// --- a contact sheet of combinations
+
+class ContactSheetTest : public GirlTest {
+protected:
+    void SetUp() override {
+        windowSize = {270, 480};
+        GirlTest::SetUp();
+    }
+    static bool near(Color4B c, int r, int g, int b, int slack = 12) {
+        return std::abs(c.r - r) <= slack && std::abs(c.g - g) <= slack && std::abs(c.b - b) <= slack;
+    }
+    // The window pixel at a point of `node`'s own space.
+    Color4B pixelOf(Node* node, Vec2 local) {
+        Vec2 w = node->convertToWorldSpace(local);
+        return backend->pixelAt(static_cast<int>(w.x), static_cast<int>(w.y));
+    }
+};
+
+// Sixteen combinations, between them every item of every category (and no headwear), drawn
+// by the show scene into screenshots/dressup_combinations.png (8 x 2 cells of 270 x 480).
+TEST_F(ContactSheetTest, EveryCombinationSitsOnHerBodyInTheRightOrder) {
+    constexpr int kCells = 16, kCols = 8, kW = 270, kH = 480;
+    std::vector<uint8_t> sheet(static_cast<size_t>(kW) * kCols * kH * 2 * 4, 0);
+    std::set<std::vector<uint8_t>> cells;
+    for (int i = 0; i < kCells; ++i) {
+        data()->setDressTouFa(i % 10 + 1);
+        data()->setDressLianYiQun(i + 1);
+        data()->setDressChiBang((i + 4) % 10 + 1);
+        data()->setDressLiZi(i % 8 + 1);
+        data()->setDressXieZi((i + 3) % 10 + 1);
+        data()->setDressTouShi(i % 11);
+        data()->setDressShouChi((i + 5) % 10 + 1);
+        auto show = ShowView::create();
+        main()->addChild(show);
+        frames(1);
+        // A still picture: no fireworks.
+        show->stopAllActions();
+        for (ParticleSystem* p : particles()) p->removeFromParent();
+        backend->draw();
+
+        Node* g = girlOf(show.get());
+        // Her face is never covered: hair and headwear leave it free (the tip of the nose).
+        Node* head = g->getChildByName("tou");
+        EXPECT_TRUE(near(pixelOf(head, {90, 85}), 0xff, 0xe4, 0xcf)) << "combination " << i;
+        // The skirt lies over the tops of her legs.
+        Node* dress = g->getChildByName("lianyiqun");
+        EXPECT_FALSE(near(pixelOf(dress, {190 - 50, 600 - 480}), 0xff, 0xe4, 0xcf, 30)) << "combination " << i;
+        // The shoes cover her feet.
+        for (const char* shoe : {"tui_zuo/xie", "tui_you/jiao_you/xie"})
+            EXPECT_FALSE(near(pixelOf(at(g, shoe), {42, 22}), 0xff, 0xe4, 0xcf, 30)) << shoe << " " << i;
+
+        const auto& px = backend->pixels();
+        std::vector<uint8_t> cell(px.begin(), px.end());
+        EXPECT_TRUE(cells.insert(cell).second) << "combination " << i << " looks like an earlier one";
+        int cx = (i % kCols) * kW, cy = (i / kCols) * kH;
+        for (int row = 0; row < kH; ++row)
+            std::copy_n(px.begin() + static_cast<std::ptrdiff_t>(row) * kW * 4, kW * 4,
+                        sheet.begin() + (static_cast<std::ptrdiff_t>(cy + row) * kW * kCols + cx) * 4);
+        show->removeFromParent();
+    }
+    std::filesystem::create_directories("screenshots");
+    EXPECT_TRUE(backend::writePng("screenshots/dressup_combinations.png", kW * kCols, kH * 2, sheet));
 }
 
 }  // namespace

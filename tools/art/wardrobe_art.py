@@ -386,7 +386,7 @@ def hair_item(n):
         1: ("golden", "part", [("back", 220, 118, 12)], [("lockL", cx - rx - 6, cy - 6, 150, 34, 6), ("lockR", cx + rx + 6, cy - 6, 150, 34, -6)], []),
         2: ("chestnut", "scallop", [("back", 70, 96, 0)], [("tailL", cx - rx - 18, cy - 36, 170, 44, 10), ("tailR", cx + rx + 18, cy - 36, 170, 44, -10)],
             [("pink", cx - rx - 14, cy - 40), ("pink", cx + rx + 14, cy - 40)]),
-        3: ("night", "side", [("back", 60, 92, 0)], [("pony", cx + 8, cy - ry - 36, 230, 52, 14)], [("sky", cx + 8, cy - ry - 30)]),
+        3: ("night", "side", [("back", 60, 92, 0)], [("pony", cx + 74, cy - ry - 10, 230, 52, 30)], [("sky", cx + 70, cy - ry - 8)]),
         4: ("strawberry", "straight", [("back", 80, 92, 0)], [("bunL", cx - 62, cy - ry - 6, 0, 34, 0), ("bunR", cx + 62, cy - ry - 6, 0, 34, 0)],
             [("mint", cx - 44, cy - ry - 20), ("mint", cx + 44, cy - ry - 20)]),
         6: ("ocean", "part", [("back", 235, 124, 14)], [("lockL", cx - rx - 4, cy, 170, 30, 10), ("lockR", cx + rx + 4, cy, 170, 30, -10)], []),
@@ -411,7 +411,8 @@ def hair_parts(n):
         parts.append(("back", body, (cx - width - 4, cy - ry - 40, 2 * width + 8, length + ry + 66), None, None))
     for name, x, y, length, width, curl in extras:
         if name.startswith("tail") or name in ("pony", "side"):
-            body = lock(x, y, length, width, c, curl)
+            # Hung from behind her head: the mask keeps them off her face and body.
+            body = f'<g mask="url(#{BODY_MASK_ID})">{lock(x, y, length, width, c, curl)}</g>'
             tie = bobbles[0] if bobbles else None
             parts.append((name, body, (x - width - 20, y - 4, 2 * width + 40, length + 10), name, (x, y)))
         elif name.startswith("lock"):
@@ -617,7 +618,7 @@ ROOT_WING = (214, 312)
 WING_SCALE = 1.15  # the right wing's root; the left one is mirrored about x = 210
 # (colour, shape)
 WINGS = {
-    1: ("pink", "butterfly"), 2: ("teal", "dragonfly"), 3: ("white", "feather"), 4: ("rose", "heart"),
+    1: ("pink", "butterfly"), 2: ("teal", "dragonfly"), 3: ("silver", "feather"), 4: ("rose", "heart"),
     5: ("gold", "star"), 6: ("mint", "leaf"), 7: ("sky", "rainbow"), 8: ("lilac", "crystal"),
     9: ("peach", "petal"), 10: ("violet", "cloud"),
 }
