@@ -4,6 +4,7 @@
 
 #include "engine/driver/Session.h"
 #include "engine/io/HttpClient.h"
+#include "engine/io/KeyValueStore.h"
 #include "engine/io/Settings.h"
 #include "engine/scene/Label.h"
 
@@ -34,8 +35,10 @@ int prepare(int argc, const char* const* argv, Options& options, bool hasDemo) {
 }
 
 void shutDown() {
-    // Quitting: pending transfers are cancelled (the store flushes itself at exit).
+    // Quitting: pending transfers are cancelled and the store's writes reach the disk now (a
+    // Java host's process may live on after the game).
     HttpClient::destroyInstance();
+    KeyValueStore::getInstance()->flush();
 }
 
 int main(int argc, const char* const* argv, ApplicationDelegate& game, ApplicationDelegate* demo) {

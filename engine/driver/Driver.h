@@ -19,7 +19,7 @@ int run(const Options& options, ApplicationDelegate& delegate);
 // a demo in this build.
 int prepare(int argc, const char* const* argv, Options& options, bool hasDemo);
 
-// What quitting needs after the last run: pending transfers are cancelled.
+// What quitting needs after a run: pending transfers are cancelled, the store is flushed.
 void shutDown();
 
 // main(): prepare(), run() with the game's delegate or the demo's, shutDown().
