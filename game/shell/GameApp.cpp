@@ -7,6 +7,7 @@
 #include "game/host/DesktopHost.h"
 #include "game/framework/SavedKeys.h"
 #include "game/privacy/YinSiZhengCeManager.h"
+#include "game/promotion/AppManager.h"
 #include "game/shell/BrixLayers.h"
 #include "game/shell/BrixMain.h"
 #include "game/shell/BrixScreenManager.h"
@@ -15,11 +16,15 @@
 namespace game {
 
 namespace {
+constexpr const char* kSampleInstalledApp = "com.moonbeamkids.moonrabbit";
+
 // What the command line asks the desktop host to report.
 DesktopHostConfig desktopHostConfig() {
     const auto& options = engine::driver::current();
     DesktopHostConfig config;
-    if (options.installed) config.installed = *options.installed;
+    // Like a phone: this application is installed, and so is one of the studio's others.
+    config.installed = options.installed ? *options.installed
+                                         : std::vector<std::string>{AppManager::getOwnPackage(), kSampleInstalledApp};
     config.language = options.language;
     if (options.bannerHeight) config.bannerHeight = *options.bannerHeight;
     config.noAds = options.noAds;
