@@ -8,8 +8,10 @@
 #include "engine/scene/Director.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LayoutContract.h"
+#include "game/promotion/CaiNiXiHuanView.h"
 #include "game/scenes/dressup/DressUpView.h"
 #include "game/shell/BrixEffectLayer.h"
+#include "game/shell/BrixLayers.h"
 
 namespace game {
 
@@ -40,6 +42,9 @@ void ShowView::onRun() {
     runAction(RepeatForever::create(
         Sequence::create({CallFunc::create([this] { addBurst(); }), DelayTime::create(kBurstSeconds)})));
     BrixSoundManager::getInstance()->onPlayEffect(kApplause);
+    runAction(Sequence::create({DelayTime::create(kRecommendSeconds), CallFunc::create([] {
+                                    if (auto popup = CaiNiXiHuanView::create()) BrixUiLayer::getInstance()->addChild(popup);
+                                })}));
 }
 
 void ShowView::addBurst() {
