@@ -148,6 +148,28 @@ TEST_F(RecommendTest, TheShowSceneStaysFrozenUnderThePopUpAndMovesOnAfterItClose
     EXPECT_EQ(girl->getScaleX(), -facing);
 }
 
+TEST_F(RecommendTest, AFingerOnTheGirlWhenThePopUpComesLeavesHerFreeAfterwards) {
+    enter(SCENE_SHOW);
+    auto* show = dynamic_cast<ShowView*>(BrixMainLayer::getInstance()->getUINode());
+    Node* girl = show->getUINode()->getChildByName("girl");
+    Vec2 at = centreOf(girl);
+    auto* dispatcher = director()->getEventDispatcher();
+    seconds(1);
+    dispatcher->touchBegan(1, at);
+    seconds(0.5);
+    ASSERT_NE(popup(), nullptr);
+    dispatcher->touchEnded(1, at);  // lifted under the pop-up: the frozen scene misses it
+    Vec2 place = girl->getPosition();
+    float facing = girl->getScaleX();
+    EXPECT_EQ(girl->getScaleX(), facing);
+    tap(centreOf(popup()->getUINode()->getChildByName("bg")->getChildByName("btn_close")));
+    seconds(0.6);
+    ASSERT_EQ(popup(), nullptr);
+    tap(at);
+    EXPECT_EQ(girl->getScaleX(), -facing);
+    EXPECT_EQ(girl->getPosition(), place);
+}
+
 TEST_F(RecommendTest, EverySlotShowsAHotAppOnceWithItsNameCutAndATapOpensIt) {
     serveSample();
     loadAll();
