@@ -133,15 +133,7 @@ void CaiNiXiHuanView::addIcon(Node* slot, APP_TYPE* app) {
     Node* spinner = getSpinner();
     if (app->icon) {
         if (spinner) spinner->setVisible(false);
-        RefPtr<Sprite> icon = promotion::iconSprite(*app);
-        if (icon && kuang) {
-            Size frame = kuang->getContentSize();
-            Size picture = icon->getContentSize();
-            kuang->addChild(icon, -1);
-            icon->setPosition(frame.width / 2, frame.height / 2);
-            if (picture.width > 0 && picture.height > 0)
-                icon->setScale(frame.width / picture.width, frame.height / picture.height);
-        }
+        promotion::addIconToFrame(kuang, *app);
         addIcon();
         return;
     }
