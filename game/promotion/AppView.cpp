@@ -113,7 +113,7 @@ void AppView::onExit() {
     setName(kRemovedName);
     if (!promotion::anotherPromotionIsUp(getParent())) BrixSDKManager::showBanner();
     removeTouchListener(listener_);
-    presses_.clear();
+    setClickNode(nullptr);
     Node::onExit();
 }
 
@@ -317,35 +317,32 @@ void AppView::onClose() {
 
 bool AppView::onTouchBegan(Touch* touch) {
     if (!touchEnabled_) return false;
-    Press press;
-    press.down = touch->getLocation();
+    ScrollView* scroll = getScrollView();
+    // A finger taking over from another: the page lets go of the old one first.
+    if (scroll && scroll->isTouching() && scroll->getTouchId() != touch->getId()) scroll->letGo();
     Node* close = closeLayout_ ? closeLayout_->getChildByName("close") : nullptr;
-    if (getIsClickNode(close, press.down)) {
-        press.node = close;
+    if (getIsClickNode(close, touch->getLocation())) {
+        setClickNode(close);
     } else {
-        if (ScrollView* scroll = getScrollView()) scroll->onTouchBegan(touch);
-        press.node = this;
+        if (scroll) scroll->onTouchBegan(touch);
+        setClickNode(this);
+        touchDown_ = touch->getLocation();
     }
-    presses_[touch->getId()] = press;
-    setClickNode(press.node);
     return true;
 }
 
 void AppView::onTouchMoved(Touch* touch) {
-    auto it = presses_.find(touch->getId());
-    if (it == presses_.end() || it->second.node != this || !scrollEnabled_) return;
+    if (getClickNode() != this || !scrollEnabled_) return;
     if (ScrollView* scroll = getScrollView()) scroll->onTouchMoved(touch);
 }
 
 void AppView::onTouchEnded(Touch* touch) {
-    auto it = presses_.find(touch->getId());
-    if (it == presses_.end()) return;
-    Press press = it->second;
-    presses_.erase(it);
-    if (press.node == this) {
+    Node* pressed = getClickNode();
+    setClickNode(nullptr);
+    if (pressed == this) {
         if (ScrollView* scroll = getScrollView()) scroll->onTouchEnded(touch);
         Vec2 at = touch->getLocation();
-        if (!touchEnabled_ || std::fabs(at.x - press.down.x) > kTapSlop || std::fabs(at.y - press.down.y) > kTapSlop)
+        if (!touchEnabled_ || std::fabs(at.x - touchDown_.x) > kTapSlop || std::fabs(at.y - touchDown_.y) > kTapSlop)
             return;
         AppManager* apps = AppManager::getInstance();
         if (openAppAt(getXinNode(), apps->getXinList(), at)) return;
@@ -354,14 +351,12 @@ void AppView::onTouchEnded(Touch* touch) {
                 if (openAppAt(row->getChildByName("gengduo"), apps->getHuoBaoList(), at)) return;
         return;
     }
-    if (press.node && press.node->getName() == "close") onClose();
+    if (pressed && pressed->getName() == "close") onClose();
 }
 
 void AppView::onTouchCancelled(Touch* touch) {
-    auto it = presses_.find(touch->getId());
-    if (it == presses_.end()) return;
-    bool page = it->second.node == this;
-    presses_.erase(it);
+    bool page = getClickNode() == this;
+    setClickNode(nullptr);
     if (page)
         if (ScrollView* scroll = getScrollView()) scroll->onTouchCancelled(touch);
 }

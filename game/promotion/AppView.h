@@ -4,8 +4,6 @@
 // they arrive (a spinner marks the slot still waiting), a few carry a new-app badge, a tap
 // opens the app through the host, and the close button slides the wall out again. The banner
 // is hidden while it is up.
-#include <map>
-
 #include "engine/core/Math.h"
 #include "engine/event/EventListener.h"
 #include "game/framework/BrixBaseView.h"
@@ -89,13 +87,8 @@ private:
     bool touchEnabled_ = true;
     bool scrollEnabled_ = false;
     engine::Node* closeLayout_ = nullptr;  // a child of this view
+    engine::Vec2 touchDown_;  // window point of the last touch down on the page
     engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
-    // Where each finger went down and what it pressed, so two hands never mix their taps.
-    struct Press {
-        engine::Vec2 down;
-        engine::Node* node = nullptr;
-    };
-    std::map<int, Press> presses_;
 };
 
 }  // namespace game

@@ -74,7 +74,7 @@ void TuiChuView::onExit() {
     setName(kRemovedName);
     if (!promotion::anotherPromotionIsUp(getParent())) BrixSDKManager::showBanner();
     removeTouchListener(listener_);
-    presses_.clear();
+    setClickNode(nullptr);
     Node::onExit();
 }
 
@@ -171,16 +171,14 @@ bool TuiChuView::onTouchBegan(Touch* touch) {
         if (getIsClickNode(node, at)) hit = node;
     }
     setClickNode(hit);
-    presses_[touch->getId()] = hit;
     // Claimed even on the empty area: nothing below the dialog gets the touch.
     return true;
 }
 
-void TuiChuView::onTouchEnded(Touch* touch) {
-    auto it = presses_.find(touch->getId());
-    if (it == presses_.end()) return;
-    Node* node = it->second;
-    presses_.erase(it);
+void TuiChuView::onTouchEnded(Touch*) {
+    // No second hit test: the press decides, wherever the finger is let go.
+    Node* node = getClickNode();
+    setClickNode(nullptr);
     if (!node || !touchEnabled_) return;
     Node* parent = node->getParent();
     if (parent && parent->getName() == "gengduo") {
@@ -204,6 +202,6 @@ void TuiChuView::onTouchEnded(Touch* touch) {
     }
 }
 
-void TuiChuView::onTouchCancelled(Touch* touch) { presses_.erase(touch->getId()); }
+void TuiChuView::onTouchCancelled(Touch*) { setClickNode(nullptr); }
 
 }  // namespace game

@@ -3,7 +3,6 @@
 // studio's other apps, drawn at random from the exit list. Close goes back to the game, exit
 // quits through the host, more-apps opens the app wall above it, a slot opens its app. It
 // slides in from the left over a grey backdrop and hides the banner while it is up.
-#include <map>
 #include <vector>
 
 #include "engine/event/EventListener.h"
@@ -59,8 +58,6 @@ private:
     int currentPick_ = -1;
     int slotsFilled_ = 0;
     engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
-    // What each finger pressed on touch down.
-    std::map<int, engine::Node*> presses_;
 };
 
 }  // namespace game

@@ -4,10 +4,9 @@
 #include "engine/driver/Facts.h"
 #include "engine/driver/Options.h"
 #include "engine/scene/Director.h"
-#include "game/host/DesktopHost.h"
+#include "game/host/HostChoice.h"
 #include "game/framework/SavedKeys.h"
 #include "game/privacy/YinSiZhengCeManager.h"
-#include "game/promotion/AppManager.h"
 #include "game/shell/BrixLayers.h"
 #include "game/shell/BrixMain.h"
 #include "game/shell/BrixScreenManager.h"
@@ -16,15 +15,11 @@
 namespace game {
 
 namespace {
-constexpr const char* kSampleInstalledApp = "com.moonbeamkids.moonrabbit";
-
 // What the command line asks the desktop host to report.
 DesktopHostConfig desktopHostConfig() {
     const auto& options = engine::driver::current();
     DesktopHostConfig config;
-    // Like a phone: this application is installed, and so is one of the studio's others.
-    config.installed = options.installed ? *options.installed
-                                         : std::vector<std::string>{AppManager::getOwnPackage(), kSampleInstalledApp};
+    if (options.installed) config.installed = *options.installed;
     config.language = options.language;
     if (options.bannerHeight) config.bannerHeight = *options.bannerHeight;
     config.noAds = options.noAds;
@@ -32,13 +27,22 @@ DesktopHostConfig desktopHostConfig() {
 }
 }  // namespace
 
+engine::GraphicsContextRequest GameAppDelegate::graphicsContextRequest() const {
+    engine::GraphicsContextRequest r;
+    r.redBits = r.greenBits = r.blueBits = r.alphaBits = 8;
+    r.depthBits = 24;
+    r.stencilBits = 8;
+    r.multisamples = 0;
+    return r;
+}
+
 bool GameAppDelegate::didFinishLaunching() {
     auto* app = engine::Application::getInstance();
     if (!app->hasView() && !app->createView("My Game")) return false;
     auto* director = engine::Director::getInstance();
     director->setAnimationInterval(1.0 / 60);
-    // On a desktop nothing stands behind the bridge yet: the desktop host answers.
-    if (!engine::bridge::current()) installDesktopHost(desktopHostConfig());
+    // Inside a JVM the Java host answers through the JNI bridge; on a desktop the desktop host.
+    installHost(desktopHostConfig());
     engine::facts::provideInt("scene", [] { return BrixScreenManager::getInstance()->getCurrentScene(); });
     BrixMain main;
     main.onRun();

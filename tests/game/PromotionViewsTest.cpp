@@ -6,6 +6,7 @@
 #include "engine/bridge/JavaBridge.h"
 #include "engine/core/Random.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/scene/ScrollView.h"
 #include "engine/scene/Sprite.h"
 #include "game/framework/SavedKeys.h"
 #include "game/promotion/AppView.h"
@@ -142,6 +143,33 @@ TEST_F(PromotionViewTest, WallTapsOpenAppsAndDragsDoNot) {
     events->touchEnded(2, centreOf(xin[0]));
     EXPECT_EQ(gametest::countRecords(calls, "onApp"), 1u);
     EXPECT_FALSE(view->getTouchEnabled());
+}
+
+// A hand resting on the page while the other scrolls it: the newer finger takes over, and the
+// page never stays stuck on the resting one.
+TEST_F(PromotionViewTest, AFingerTakingOverStillScrollsThePage) {
+    loadEverything();
+    AppView* view = openWall();
+    seconds(3);
+    ScrollView* scroll = view->getScrollView();
+    float top = scroll->getContentOffset().y;
+    auto* events = director()->getEventDispatcher();
+    events->touchBegan(1, {100, 300});
+    frames(1);
+    events->touchBegan(2, {300, 300});
+    for (int i = 1; i <= 10; ++i) {
+        events->touchMoved(2, {300, 300 + 30.0f * i});
+        frames(1);
+    }
+    events->touchEnded(2, {300, 600});
+    events->touchEnded(1, {100, 300});
+    seconds(1);
+    float once = scroll->getContentOffset().y;
+    EXPECT_GT(once, top + 200);
+    // Nothing is left holding the page: the next finger scrolls it back.
+    drag({300, 600}, {300, 400});
+    seconds(1);
+    EXPECT_LT(scroll->getContentOffset().y, once - 100);
 }
 
 TEST_F(PromotionViewTest, WallClosedWhileIconsArriveIsRemovedWithTheRestUnplaced) {
