@@ -1,0 +1,168 @@
+// The game against a misbehaving or dead app server, on game time: frames go on, a tap still
+// closes what is open while an answer hangs, nothing half-read is kept, the requests stay at
+// a few a minute, and the next good answer is taken.
+#include <string>
+
+#include "engine/event/EventDispatcher.h"
+#include "game/framework/SavedKeys.h"
+#include "game/host/BrixSDKManager.h"
+#include "game/privacy/YinSiZhengCeManager.h"
+#include "tests/game/PrivacySupport.h"
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+YinSiZhengCeManager* policy() { return YinSiZhengCeManager::getInstance(); }
+
+// Client limits short enough that a hung answer ends within a few frames of waiting.
+constexpr long kConnectMs = 300;
+constexpr long kTotalMs = 600;
+
+struct FaultCase {
+    const char* what;
+    appserver::Faults faults;
+    bool refused = false;  // the server is gone: every connection is refused
+};
+
+std::vector<FaultCase> faultCases() {
+    std::vector<FaultCase> cases(7);
+    cases[0].what = "slow (answers after the client gave up)";
+    cases[0].faults.delayMs = 60'000;
+    cases[1].what = "cut mid-body";
+    cases[1].faults.cutBody = true;
+    cases[2].what = "malformed";
+    cases[2].faults.malformed = true;
+    cases[3].what = "wrong types";
+    cases[3].faults.wrongTypes = true;
+    cases[4].what = "9 MiB";
+    cases[4].faults.hugeBody = true;
+    cases[5].what = "status 500";
+    cases[5].faults.status = 500;
+    cases[6].what = "refused";
+    cases[6].refused = true;
+    return cases;
+}
+
+class HostileNetworkTest : public gametest::PrivacyTest {
+protected:
+    void SetUp() override {
+        PrivacyTest::SetUp();
+        savedkeys::setYinSiAgree(true);
+    }
+    void useShortTimeouts() { HttpClient::getInstance()->setTimeouts(kConnectMs, kTotalMs); }
+    // A server on a new port, e.g. after the old one was stopped.
+    void restartServer(appserver::Faults faults = {}) {
+        HttpClient::destroyInstance();  // lets go of the old server's kept-alive link
+        if (server) server->stop();
+        startServer(faults);
+        useShortTimeouts();
+    }
+    void tapClose(YinSiZhengCeKuangView* view) {
+        Node* close = view->getCloseNode()->getChildByName("close");
+        ASSERT_NE(close, nullptr);
+        auto* events = director()->getEventDispatcher();
+        events->touchBegan(3, centre(close));
+        events->touchEnded(3, centre(close));
+    }
+};
+
+TEST_F(HostileNetworkTest, PolicyViewerRidesOutEveryServerFault) {
+    startServer(faultCases()[0].faults);
+    useShortTimeouts();
+    ASSERT_TRUE(launch());
+    for (const auto& c : faultCases()) {
+        SCOPED_TRACE(c.what);
+        if (c.refused) {
+            server->stop();
+        } else {
+            server->setFaults(c.faults);
+        }
+        // A fresh service: no text, no pause from an earlier case.
+        ASSERT_GE(netFramesUntil([] { return !policy()->getRequestPending(); }, 600), 0);
+        YinSiZhengCeManager::destroyInstance();
+        int before = requestsSent;
+        BrixSDKManager::onYinSiZhengCe();
+        auto* view = viewer();
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(policy()->getRequestPending());
+
+        // Two minutes open: the spinner turns on, no text is taken, and the polls every 0.5 s
+        // turn into a request after 0, 5, 15, 35, 65 and 95 s.
+        Node* spinner = view->getChildByName(YinSiZhengCeKuangView::kSpinnerName);
+        ASSERT_NE(spinner, nullptr);
+        unsigned long frame = director()->getFrameCount();
+        netFrames(120 * 60);
+        EXPECT_EQ(director()->getFrameCount(), frame + 120 * 60);
+        EXPECT_EQ(view->getChildByName(YinSiZhengCeKuangView::kSpinnerName), spinner);
+        EXPECT_EQ(view->getChildByName(YinSiZhengCeKuangView::kScrollName), nullptr);
+        EXPECT_EQ(policy()->getYinSiNeiRong(), "");
+        EXPECT_GE(requestsSent - before, 4);
+        EXPECT_LE(requestsSent - before, 7);
+
+        // The close button works whatever the network does; closed, nothing more is asked.
+        tapClose(view);
+        EXPECT_EQ(viewer(), nullptr);
+        netFrames(10);
+        int closed = requestsSent;
+        netFrames(120 * 60);
+        EXPECT_EQ(requestsSent, closed);
+
+        // The server mends: the next opening shows the text within the longest pause.
+        if (c.refused) {
+            restartServer();
+        } else {
+            server->setFaults({});
+        }
+        BrixSDKManager::onYinSiZhengCe();
+        view = viewer();
+        ASSERT_NE(view, nullptr);
+        int shown = netFramesUntil([&] { return view->getChildByName(YinSiZhengCeKuangView::kScrollName) != nullptr; },
+                                   static_cast<int>((YinSiZhengCeManager::kLongestRetrySeconds + 2) * 60));
+        EXPECT_GE(shown, 0);
+        EXPECT_NE(policy()->getYinSiNeiRong(), "");
+        tapClose(view);
+        EXPECT_EQ(viewer(), nullptr);
+        if (!c.refused) server->setFaults(c.faults);
+    }
+}
+
+// While an answer hangs, frames are not held up: the network wait of the headless step is
+// left out here altogether, and the game goes on and answers taps.
+TEST_F(HostileNetworkTest, AHangingAnswerHoldsNoFrame) {
+    appserver::Faults hang;
+    hang.delayMs = 60'000;
+    startServer(hang);
+    ASSERT_TRUE(launch());
+    BrixSDKManager::onYinSiZhengCe();
+    auto* view = viewer();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(policy()->getRequestPending());
+    frames(10 * 60);
+    EXPECT_TRUE(policy()->getRequestPending());
+    EXPECT_EQ(requestsSent, 1);
+    Node* spinner = view->getChildByName(YinSiZhengCeKuangView::kSpinnerName);
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_NEAR(spinner->getRotation(), 10 * 45, 1);  // it turned all along: 45 degrees a second
+    tapClose(view);
+    EXPECT_EQ(viewer(), nullptr);
+}
+
+// With no server at all, ten minutes on the policy viewer cost about two requests a minute.
+TEST_F(HostileNetworkTest, ADeadServerIsAskedAFewTimesAMinute) {
+    startServer();
+    server->stop();
+    ASSERT_TRUE(launch());
+    BrixSDKManager::onYinSiZhengCe();
+    ASSERT_NE(viewer(), nullptr);
+    netFrames(5 * 60 * 60);
+    int firstFive = requestsSent;
+    EXPECT_LE(firstFive, 14);  // 0, 5, 15, 35, 65 s, then every 30 s
+    netFrames(5 * 60 * 60);
+    EXPECT_GE(requestsSent - firstFive, 9);
+    EXPECT_LE(requestsSent - firstFive, 11);
+    EXPECT_NE(viewer(), nullptr);
+}
+
+}  // namespace
