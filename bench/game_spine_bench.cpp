@@ -2,6 +2,8 @@
 // launch to the first drawn frame, and the build step of a scene change.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "bench/GameBenchSupport.h"
 #include "engine/scene/Director.h"
 #include "game/shell/BrixLayers.h"
@@ -59,3 +61,34 @@ static void BM_SceneChangeWithCurtain(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SceneChangeWithCurtain)->Unit(benchmark::kMillisecond);
+
+// The desktop host's side of the Java host's frame figure (bench/jvm/FrameCost.java): the first
+// 600 frames after launch with consent given (logo, splash, curtain, home scene) and the 600
+// after them (the home scene), stepped without drawing; the counters give the mean frame of each.
+static void BM_StartUpFramesDesktopHost(benchmark::State& state) {
+    constexpr int kFrames = 600;
+    ScratchDir dir;
+    double phase[2] = {0, 0};
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Run run(dir.path);
+            Director::getInstance()->purgeCachedData();  // as in a fresh process
+            run.backend.launch();
+            state.ResumeTiming();
+            for (int i = 0; i < 2 * kFrames; ++i) {
+                auto t0 = std::chrono::steady_clock::now();
+                run.backend.step();
+                phase[i / kFrames] +=
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+            }
+            state.PauseTiming();
+        }
+        ++runs;
+        state.ResumeTiming();
+    }
+    state.counters["startup_frame_us"] = phase[0] / (double(runs) * kFrames);
+    state.counters["home_frame_us"] = phase[1] / (double(runs) * kFrames);
+}
+BENCHMARK(BM_StartUpFramesDesktopHost)->Unit(benchmark::kMillisecond);

@@ -1,40 +1,9 @@
 // toothfairy: the driver reads the command line and runs the game in a window, headless, or
-// under a script (see docs/driver.md).
+// under a script (see docs/driver.md). The shared library of the game (JavaEntry.cpp) runs
+// the same under a Java host.
 #include "engine/driver/Driver.h"
-#include "engine/driver/Options.h"
-#include "game/shell/GameApp.h"
-#include "tests/fixtures/driver/DemoGame.h"
-#include "tests/fixtures/widgets/WidgetsDemo.h"
-
-namespace {
-
-// --demo-scene runs the driver's demo; --demo-scene=widgets the widget fixtures (tests only).
-class DemoScenes : public engine::ApplicationDelegate {
-public:
-    bool didFinishLaunching() override {
-        const std::string& name = engine::driver::current().demoName;
-        if (name.empty()) chosen_ = &driver_;
-        else if (name == "widgets") chosen_ = &widgets_;
-        else return false;  // no such fixture scene: the launch fails
-        return chosen_->didFinishLaunching();
-    }
-    void didEnterBackground() override {
-        if (chosen_) chosen_->didEnterBackground();
-    }
-    void willEnterForeground() override {
-        if (chosen_) chosen_->willEnterForeground();
-    }
-
-private:
-    driverdemo::DemoDelegate driver_;
-    widgetfix::WidgetsDemoDelegate widgets_;
-    engine::ApplicationDelegate* chosen_ = nullptr;
-};
-
-}  // namespace
+#include "game/GameEntry.h"
 
 int main(int argc, char** argv) {
-    game::GameAppDelegate game;
-    DemoScenes demo;
-    return engine::driver::main(argc, argv, game, &demo);
+    return engine::driver::main(argc, argv, game::entry::gameDelegate(), &game::entry::demoDelegate());
 }

@@ -10,10 +10,19 @@ class ApplicationDelegate;
 
 namespace engine::driver {
 
-// The exit status: 0, 1 when a check failed or something could not be done.
+// The exit status: 0, 1 when a check failed or something could not be done. A Session
+// (Session.h) stepped to its end.
 int run(const Options& options, ApplicationDelegate& delegate);
 
-// main(): parses the command line (status 2 and the usage for a bad one), then run().
+// The command line into `options` and the settings, which are then applied (the fonts too).
+// 0 when ready; 2 with the usage printed for a bad command line, or --demo-scene without
+// a demo in this build.
+int prepare(int argc, const char* const* argv, Options& options, bool hasDemo);
+
+// What quitting needs after a run: pending transfers are cancelled, the store is flushed.
+void shutDown();
+
+// main(): prepare(), run() with the game's delegate or the demo's, shutDown().
 int main(int argc, const char* const* argv, ApplicationDelegate& game, ApplicationDelegate* demo = nullptr);
 
 }  // namespace engine::driver

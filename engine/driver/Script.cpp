@@ -159,12 +159,36 @@ const ConditionShape* shapeOf(const std::string& word) {
 
 }  // namespace
 
+namespace {
+// A command that spans frames (wait, until, drag): what it does around each frame.
+struct Pending {
+    enum class Kind { Wait, Until, Drag };
+    Kind kind = Kind::Wait;
+    int frames = 0;  // frames still to step (drag: the frames in all)
+    int done = 0;    // drag: frames stepped
+    Line line;       // until: the line, for its report
+    Condition condition;
+    std::string limitText;
+    Vec2 from, to;
+
+    static Pending of(Kind kind, int frames) {
+        Pending p;
+        p.kind = kind;
+        p.frames = frames;
+        return p;
+    }
+};
+}  // namespace
+
 struct ScriptRunner::Impl {
     Impl(ScriptRunner& runner, std::string scriptName) : r(runner), name(std::move(scriptName)) {}
     ScriptRunner& r;
     std::string name;
+    std::vector<std::string> lines;
+    size_t next = 0;  // the next line to run
     int lineNo = 0;
     ScriptResult result;
+    std::optional<Pending> pending;
 
     void report(const std::string& what) { r.out_ << name << ":" << lineNo << ": " << what << "\n"; }
     void error(const std::string& what) {
@@ -358,6 +382,49 @@ struct ScriptRunner::Impl {
         return true;
     }
 
+    void finishUntil(Outcome o, const Line& line, const Condition& c, const std::string& limitText) {
+        if (!o.holds) o.why = "gave up after " + limitText + " s; " + o.why;
+        check(o, line);
+        settle(c);
+    }
+
+    // Runs lines up to the next frame a command needs, steps it and does what the command
+    // does after it. False when the script has ended without needing another frame.
+    bool stepFrame() {
+        while (!pending && next < lines.size()) {
+            lineNo = static_cast<int>(++next);
+            Line line = splitLine(lines[next - 1]);
+            if (!line.tokens.empty()) command(line);
+        }
+        if (!pending) return false;
+        Pending& p = *pending;
+        auto* events = Director::getInstance()->getEventDispatcher();
+        if (p.kind == Pending::Kind::Drag)
+            events->touchMoved(kTouchId, Vec2::lerp(p.from, p.to, static_cast<float>(p.done + 1) / p.frames));
+        advance();
+        switch (p.kind) {
+            case Pending::Kind::Wait:
+                if (--p.frames == 0) pending.reset();
+                break;
+            case Pending::Kind::Until: {
+                Outcome o = evaluate(p.condition);
+                if (o.holds || --p.frames == 0) {
+                    Pending ended = std::move(p);
+                    pending.reset();
+                    finishUntil(o, ended.line, ended.condition, ended.limitText);
+                }
+                break;
+            }
+            case Pending::Kind::Drag:
+                if (++p.done == p.frames) {
+                    events->touchEnded(kTouchId, p.to);
+                    pending.reset();
+                }
+                break;
+        }
+        return true;
+    }
+
     void touch(const std::string& cmd, int finger, Vec2 p) {
         auto* events = Director::getInstance()->getEventDispatcher();
         if (cmd == "down") events->touchBegan(finger, p);
@@ -389,7 +456,7 @@ struct ScriptRunner::Impl {
             if (!arity(1, 1)) return;
             auto frames = parseSeconds(t[1].text);
             if (!frames) return error("wait wants seconds, got " + inQuotes(t[1].text));
-            for (int i = 0; i < *frames; ++i) advance();
+            if (*frames > 0) pending = Pending::of(Pending::Kind::Wait, *frames);
         } else if (cmd == "expect") {
             auto c = condition(line, 1, t.size());
             if (!c) return;
@@ -418,13 +485,12 @@ struct ScriptRunner::Impl {
             if (!c) return;
             int frames = static_cast<int>(std::lround(limit * kFramesPerSecond));
             Outcome o = evaluate(*c);
-            for (int i = 0; i < frames && !o.holds; ++i) {
-                advance();
-                o = evaluate(*c);
-            }
-            if (!o.holds) o.why = "gave up after " + limitText + " s; " + o.why;
-            check(o, line);
-            settle(*c);
+            if (o.holds || frames <= 0) return finishUntil(o, line, *c, limitText);
+            Pending p = Pending::of(Pending::Kind::Until, frames);
+            p.line = line;
+            p.condition = *c;
+            p.limitText = limitText;
+            pending = std::move(p);
         } else if (cmd == "tap") {
             if (!arity(1, 1)) return;
             auto p = point(t[1].text);
@@ -443,13 +509,11 @@ struct ScriptRunner::Impl {
                 if (!f) return error("drag wants seconds, got " + inQuotes(t[3].text));
                 frames = *f;
             }
-            frames = std::max(frames, 1);
+            Pending p = Pending::of(Pending::Kind::Drag, std::max(frames, 1));
+            p.from = *from;
+            p.to = *to;
             events->touchBegan(kTouchId, *from);
-            for (int i = 1; i <= frames; ++i) {
-                events->touchMoved(kTouchId, Vec2::lerp(*from, *to, static_cast<float>(i) / frames));
-                advance();
-            }
-            events->touchEnded(kTouchId, *to);
+            pending = p;
         } else if (cmd == "down" || cmd == "move" || cmd == "up") {
             // `down P` is finger 0, `down N P` finger N.
             if (!arity(1, 2)) return;
@@ -499,27 +563,51 @@ struct ScriptRunner::Impl {
 ScriptRunner::ScriptRunner(ScriptTarget& target, Records& records, std::ostream& out)
     : target_(target), records_(records), out_(out) {}
 
-ScriptResult ScriptRunner::run(const std::string& text, const std::string& name) {
-    Impl impl(*this, name);
+ScriptRunner::~ScriptRunner() = default;
+
+void ScriptRunner::start(const std::string& text, const std::string& name) {
+    impl_ = std::make_unique<Impl>(*this, name);
     std::istringstream in(text);
     std::string raw;
-    while (std::getline(in, raw)) {
-        ++impl.lineNo;
-        Line line = splitLine(raw);
-        if (!line.tokens.empty()) impl.command(line);
-    }
-    return impl.result;
+    while (std::getline(in, raw)) impl_->lines.push_back(raw);
+    running_ = true;
 }
 
-ScriptResult ScriptRunner::runFile(const std::string& path) {
+bool ScriptRunner::startFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         out_ << path << ": error: cannot read the script\n";
-        return {0, 1};
+        impl_ = std::make_unique<Impl>(*this, path);
+        impl_->result = {0, 1};
+        running_ = false;
+        return false;
     }
     std::stringstream text;
     text << in.rdbuf();
-    return run(text.str(), path);
+    start(text.str(), path);
+    return true;
+}
+
+bool ScriptRunner::stepFrame() {
+    if (!running_) return false;
+    running_ = impl_->stepFrame();
+    return running_;
+}
+
+ScriptResult ScriptRunner::result() const { return impl_ ? impl_->result : ScriptResult{}; }
+
+ScriptResult ScriptRunner::run(const std::string& text, const std::string& name) {
+    start(text, name);
+    while (stepFrame()) {
+    }
+    return result();
+}
+
+ScriptResult ScriptRunner::runFile(const std::string& path) {
+    if (startFile(path))
+        while (stepFrame()) {
+        }
+    return result();
 }
 
 std::string summaryLine(const ScriptResult& result) {

@@ -10,6 +10,7 @@
 // line and counts as a failed check. The script goes on after either.
 #include <cstddef>
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 namespace engine::driver {
@@ -35,6 +36,7 @@ class ScriptRunner {
 public:
     // Messages (failures and errors, "NAME:LINE: ...") go to `out`.
     ScriptRunner(ScriptTarget& target, Records& records, std::ostream& out);
+    ~ScriptRunner();
 
     // Runs script text; `name` labels the messages. Host, sound and request checks look at
     // what happened since the previous check of their kind, also across runs.
@@ -42,8 +44,22 @@ public:
     // Reads and runs a file; a file that cannot be read is one failure.
     ScriptResult runFile(const std::string& path);
 
+    // Frame by frame, for a frame loop that someone else owns: start a script, then call
+    // stepFrame() until it returns false. Each call runs the commands up to the next frame
+    // one of them needs, steps that frame through the target and returns true; the call that
+    // finds the script ended runs its last commands and steps nothing. run() is this in a loop.
+    void start(const std::string& text, const std::string& name);
+    // False (one failure, an ended script) when the file cannot be read.
+    bool startFile(const std::string& path);
+    bool stepFrame();
+    bool running() const { return running_; }
+    // The checks so far; the script's result once it has ended.
+    ScriptResult result() const;
+
 private:
     struct Impl;
+    std::unique_ptr<Impl> impl_;
+    bool running_ = false;
     ScriptTarget& target_;
     Records& records_;
     std::ostream& out_;

@@ -1,8 +1,10 @@
 #pragma once
 // The frame loop's owner: the one running scene, the window size and safe area, game time,
 // and the per-frame step (main-thread work, actions, scheduled callbacks, then drawing).
+#include <atomic>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/core/HookList.h"
@@ -57,6 +59,10 @@ public:
 
     // Runs fn on the main thread at the start of the next frame step. Safe from any thread.
     void performOnMainThread(std::function<void()> fn);
+    // The engine's main thread: the one that creates the Director, unless a host that owns
+    // the frame loop on a thread of its own names that one when it starts the game.
+    void setMainThread(std::thread::id id) { mainThread_.store(id); }
+    bool isMainThread() const { return std::this_thread::get_id() == mainThread_.load(); }
     // Called at the start of every frame step, before actions (the HTTP client delivers here).
     int addFrameHook(std::function<void()> fn) { return frameHooks_.add(std::move(fn)); }
     void removeFrameHook(int id) { frameHooks_.remove(id); }
@@ -93,6 +99,7 @@ private:
     Scheduler* scheduler_;
     ActionManager* actions_;
     EventDispatcher* events_;
+    std::atomic<std::thread::id> mainThread_{std::this_thread::get_id()};
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;
     HookList frameHooks_;

@@ -1,12 +1,14 @@
 #pragma once
-// A text node drawn with a TrueType font. The text is rendered into a texture whenever the
-// text, font or area changes, so the rendered size is known right after setting them.
+// A text node drawn with a TrueType font. The text is laid out whenever the text, font, size,
+// wrapping width or alignment changes, so the rendered size is known right after setting them;
+// it is drawn as quads of the shared glyph atlas, only the lines that can show.
 // Fonts: the label's own font file first, then the default paths (a Latin font and a CJK
 // font), the first one that has every character of the text.
 #include <string>
 #include <vector>
 
 #include "engine/scene/Node.h"
+#include "engine/scene/Renderer.h"
 #include "engine/scene/Texture.h"
 
 namespace engine {
@@ -59,11 +61,22 @@ public:
 
     // The size of the rendered text itself (all wrapped lines), whatever the area.
     Size getRenderedSize() const { return rendered_; }
-    Texture2D* getTexture() const { return texture_.get(); }
+    size_t getLineCount() const { return lineStarts_.empty() ? 0 : lineStarts_.size() - 1; }
+    // Layouts since creation (for tests: one per change that needs one).
+    unsigned getLayoutCount() const { return layouts_; }
+    // The atlas pages the text is drawn from.
+    const std::vector<RefPtr<Texture2D>>& getPages() const { return pages_; }
 
     void draw(Renderer& renderer, const DrawState& state) override;
 
 private:
+    // One glyph's picture, in the rendered box's space (origin bottom-left, y up).
+    struct GlyphQuad {
+        Rect box;
+        float u0, v0, u1, v1;
+        uint32_t page;
+    };
+
     void refresh();
     std::vector<std::string> fontPaths() const;
 
@@ -75,7 +88,13 @@ private:
     TextHAlignment hAlign_ = TextHAlignment::Left;
     TextVAlignment vAlign_ = TextVAlignment::Top;
     Size rendered_;
-    RefPtr<Texture2D> texture_;
+    float lineSkip_ = 0;
+    unsigned layouts_ = 0;
+    std::vector<RefPtr<Texture2D>> pages_;
+    std::vector<GlyphQuad> quads_;       // line by line
+    std::vector<uint32_t> lineStarts_;   // first quad of each line, then the end
+    std::vector<std::vector<Vertex>> pageVertices_;  // reused by draw
+    std::vector<uint16_t> indices_;
 };
 
 }  // namespace engine

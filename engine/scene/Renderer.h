@@ -60,6 +60,12 @@ public:
     // the clip already in force; pops restore the previous one.
     virtual void pushClip(const Rect& rect) = 0;
     virtual void popClip() = 0;
+    // What can still show: the current target's rectangle within the clip in force. Nodes
+    // with much geometry (long texts) skip what lies outside.
+    virtual Rect getVisibleRect() const {
+        Size s = getTargetSize();
+        return Rect(0, 0, s.width, s.height);
+    }
 
     // Draws into a texture made with Texture2D::createRenderTarget until popTarget; the
     // target starts cleared to `clear`. Clips are kept per target.

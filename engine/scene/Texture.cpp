@@ -1,5 +1,7 @@
 #include "engine/scene/Texture.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Image.h"
@@ -25,6 +27,15 @@ RefPtr<Texture2D> Texture2D::createRenderTarget(int width, int height) {
 bool Texture2D::updatePixels(std::vector<uint8_t> rgba) {
     if (renderTarget_ || rgba.size() != rgba_.size()) return false;
     rgba_ = std::move(rgba);
+    ++version_;
+    return true;
+}
+
+bool Texture2D::writePixels(int x, int y, int w, int h, const uint8_t* rgba) {
+    if (renderTarget_ || x < 0 || y < 0 || w < 0 || h < 0 || x > width_ - w || y > height_ - h) return false;
+    for (int row = 0; row < h; ++row)
+        std::copy_n(rgba + static_cast<size_t>(row) * static_cast<size_t>(w) * 4, static_cast<size_t>(w) * 4,
+                    rgba_.begin() + ((static_cast<ptrdiff_t>(y) + row) * width_ + x) * 4);
     ++version_;
     return true;
 }

@@ -35,6 +35,8 @@ public:
     const std::vector<uint8_t>& getPixels() const { return rgba_; }
     // Replaces the pixels (same size); the backend uploads them again before the next draw.
     bool updatePixels(std::vector<uint8_t> rgba);
+    // Writes a rectangle of RGBA rows (`w` pixels each) in place; false if it does not fit.
+    bool writePixels(int x, int y, int w, int h, const uint8_t* rgba);
     unsigned getVersion() const { return version_; }
 
     // Backend slot.

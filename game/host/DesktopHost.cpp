@@ -17,6 +17,10 @@ using namespace engine;
 
 namespace {
 
+// A callback that a phone's host sends right away still reaches the game between frames:
+// here at the start of the next frame, before anything else in it.
+void soon(std::function<void()> fn) { Director::getInstance()->performOnMainThread(std::move(fn)); }
+
 // The host's later callbacks run on the engine's thread, timed on game time.
 void later(double seconds, std::function<void()> fn) {
     Scene* root = Director::getInstance()->getRunningScene();
@@ -78,14 +82,17 @@ void DesktopHost::install(HostRegistry& registry) {
     });
     registry.registerVoid("showInterstitial", [this] {
         if (config_.noAds) return;
-        callbacks::ADInterstialManager::onInterstitialSuccess();
+        soon([] { callbacks::ADInterstialManager::onInterstitialSuccess(); });
         later(kInterstitialSeconds, [] { callbacks::ADInterstialManager::onInterstitialCloseComplete(); });
     });
     registry.registerString("getBannerHeight", [this] { return std::to_string(config_.bannerHeight); });
     registry.registerString("getLanguage", [this] {
         return std::to_string(config_.language ? *config_.language : languageOfEnvironment());
     });
-    registry.registerVoid("onAllInit", [this] { callbacks::APPListManager::setAppList(joined(config_.installed)); });
+    registry.registerVoid("onAllInit", [this] {
+        std::string installed = joined(config_.installed);
+        soon([installed] { callbacks::APPListManager::setAppList(installed); });
+    });
     registry.registerVoid("onExit", [] {
         ENGINE_LOG_DEBUG("host: exit");
         KeyValueStore::getInstance()->flush();

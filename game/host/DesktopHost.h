@@ -1,7 +1,9 @@
 #pragma once
 // The stand-in for the Java host on a desktop: registers the host methods in an in-process
 // registry and answers them the way a phone would, with the host's callbacks arriving later
-// on the engine's thread (as actions on the running scene).
+// on the engine's thread: timed ones as actions on the running scene, immediate ones at the
+// start of the next frame (never inside the host call), as the Java host delivers them
+// between frames (host-java/).
 #include <optional>
 #include <string>
 #include <vector>

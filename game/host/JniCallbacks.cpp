@@ -1,43 +1,65 @@
 // The native callbacks under their JNI names, for the Java host's classes in the callback
-// package com.brix.toothfairy. Each runs on the thread the host calls it on, which is the
-// engine's thread.
+// package com.brix.toothfairy. The host calls them on the engine's thread, between frames, and
+// each acts at once. A call from any other Java thread must not touch the scene graph: it is
+// handed to the engine's thread and runs at the start of the next frame.
 #if defined(ENGINE_HAS_JNI)
 
 #include <jni.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/bridge/jni/JniBridge.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Director.h"
 #include "game/host/NativeCallbacks.h"
 
 using namespace game::callbacks;
 
+namespace {
+
+void onEngineThread(const char* what, std::function<void()> fn) {
+    engine::Director* director = engine::Director::getInstance();
+    if (director->isMainThread()) {
+        fn();
+        return;
+    }
+    ENGINE_LOG_WARN("bridge: %s called on another thread; handed to the engine's thread", what);
+    director->performOnMainThread(std::move(fn));
+}
+
+}  // namespace
+
 extern "C" {
 
 JNIEXPORT void JNICALL Java_com_brix_toothfairy_ADBannerManager_onBannerSuccess(JNIEnv*, jclass) {
-    ADBannerManager::onBannerSuccess();
+    onEngineThread("onBannerSuccess", ADBannerManager::onBannerSuccess);
 }
 
 JNIEXPORT void JNICALL Java_com_brix_toothfairy_ADBannerManager_onBannerClose(JNIEnv*, jclass) {
-    ADBannerManager::onBannerClose();
+    onEngineThread("onBannerClose", ADBannerManager::onBannerClose);
 }
 
 JNIEXPORT void JNICALL Java_com_brix_toothfairy_ADInterstialManager_onInterstitialSuccess(JNIEnv*, jclass) {
-    ADInterstialManager::onInterstitialSuccess();
+    onEngineThread("onInterstitialSuccess", ADInterstialManager::onInterstitialSuccess);
 }
 
 JNIEXPORT void JNICALL Java_com_brix_toothfairy_ADInterstialManager_onInterstitialCloseComplete(JNIEnv*, jclass) {
-    ADInterstialManager::onInterstitialCloseComplete();
+    onEngineThread("onInterstitialCloseComplete", ADInterstialManager::onInterstitialCloseComplete);
 }
 
 JNIEXPORT void JNICALL Java_com_brix_toothfairy_ADSplashActivity_onCloseSplash(JNIEnv*, jclass) {
-    ADSplashActivity::onCloseSplash();
+    onEngineThread("onCloseSplash", ADSplashActivity::onCloseSplash);
 }
 
 JNIEXPORT void JNICALL Java_com_brix_toothfairy_ADSplashActivity_onSplashClose(JNIEnv*, jclass) {
-    ADSplashActivity::onSplashClose();
+    onEngineThread("onSplashClose", ADSplashActivity::onSplashClose);
 }
 
 JNIEXPORT void JNICALL Java_com_brix_toothfairy_APPListManager_setAppList(JNIEnv* env, jclass, jstring list) {
-    APPListManager::setAppList(engine::jni::toString(env, list));
+    // The text is read on the calling thread: the JNIEnv and the reference belong to it.
+    std::string text = engine::jni::toString(env, list);
+    onEngineThread("setAppList", [text] { APPListManager::setAppList(text); });
 }
 
 }  // extern "C"

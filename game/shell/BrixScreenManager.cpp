@@ -9,6 +9,7 @@
 #include "game/framework/BrixSoundManager.h"
 #include "game/host/BrixSDKManager.h"
 #include "game/progress/TrophyManager.h"
+#include "game/promotion/PingFenManager.h"
 #include "game/shell/BrixButtonLayer.h"
 #include "game/shell/BrixEffectLayer.h"
 #include "game/shell/BrixLayers.h"
@@ -102,7 +103,7 @@ void BrixScreenManager::loadingCallBack() {
             BrixEffectLayer::getInstance()->setIsScreenStar(true);
             break;
         case SCENE_MAP:
-            // The rating prompt counts map visits here once it exists.
+            PingFenManager::getInstance()->check_add_pingfen();
             BrixSDKManager::showBanner();
             break;
         case SCENE_OPENDOOR:

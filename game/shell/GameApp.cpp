@@ -4,7 +4,7 @@
 #include "engine/driver/Facts.h"
 #include "engine/driver/Options.h"
 #include "engine/scene/Director.h"
-#include "game/host/DesktopHost.h"
+#include "game/host/HostChoice.h"
 #include "game/framework/SavedKeys.h"
 #include "game/privacy/YinSiZhengCeManager.h"
 #include "game/shell/BrixLayers.h"
@@ -27,13 +27,22 @@ DesktopHostConfig desktopHostConfig() {
 }
 }  // namespace
 
+engine::GraphicsContextRequest GameAppDelegate::graphicsContextRequest() const {
+    engine::GraphicsContextRequest r;
+    r.redBits = r.greenBits = r.blueBits = r.alphaBits = 8;
+    r.depthBits = 24;
+    r.stencilBits = 8;
+    r.multisamples = 0;
+    return r;
+}
+
 bool GameAppDelegate::didFinishLaunching() {
     auto* app = engine::Application::getInstance();
     if (!app->hasView() && !app->createView("My Game")) return false;
     auto* director = engine::Director::getInstance();
     director->setAnimationInterval(1.0 / 60);
-    // On a desktop nothing stands behind the bridge yet: the desktop host answers.
-    if (!engine::bridge::current()) installDesktopHost(desktopHostConfig());
+    // Inside a JVM the Java host answers through the JNI bridge; on a desktop the desktop host.
+    installHost(desktopHostConfig());
     engine::facts::provideInt("scene", [] { return BrixScreenManager::getInstance()->getCurrentScene(); });
     BrixMain main;
     main.onRun();

@@ -8,6 +8,8 @@
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LayoutContract.h"
 #include "game/privacy/YinSiZhengCeShuPingView.h"
+#include "game/promotion/KeFuBtnView.h"
+#include "game/promotion/RateUsView.h"
 #include "game/shell/BrixEffectLayer.h"
 #include "game/shell/BrixScreenManager.h"
 
@@ -28,10 +30,22 @@ void HomeView::onRun() {
 
     // The layout keeps the title left of its place; its own scale carries the shift.
     if (Node* title = ui->getChildByName("title")) title->setPositionX(title->getPositionX() + kTitleShift);
-    // The customer-service, more-games and rate-us buttons join with their views.
+    // Below a notch or status bar, when the platform reports one.
+    if (auto kefu = KeFuBtnView::create()) {
+        addChild(kefu);
+        Director* director = Director::getInstance();
+        Rect safe = director->getSafeAreaRect();
+        float unsafeTop = director->getWinSize().height - (safe.origin.y + safe.size.height);
+        kefu->setPositionY(kefu->getPositionY() - unsafeTop);
+    }
+    // The more-games button joins here with its view.
     if (auto policy = YinSiZhengCeShuPingView::create()) {
         addChild(policy);
-        policy->setPositionY(25);
+        policy->setPositionY(kBottomButtonsY);
+    }
+    if (auto rateUs = RateUsView::create()) {
+        addChild(rateUs);
+        rateUs->setPositionY(kBottomButtonsY);
     }
 
     onAnimate();

@@ -1,6 +1,7 @@
 #pragma once
 // The title screen: the story's title drops in and wiggles now and then, a pulsing start
-// button leads to the map, a notice line sits at the bottom edge.
+// button leads to the map, small shell buttons (customer service, more games, privacy policy,
+// rate us) sit in the corners, a notice line at the bottom edge.
 #include "game/framework/BrixBaseView.h"
 
 namespace game {
@@ -10,6 +11,8 @@ public:
     static engine::RefPtr<HomeView> create() { return engine::createNode<HomeView>(); }
     static constexpr float kTitleShift = 110;
     static constexpr float kNoticeBottom = 5;
+    // Height of the row of small shell buttons at the bottom edge.
+    static constexpr float kBottomButtonsY = 25;
 
     void onRun() override;
     // The title's drop and wiggle, the start button's grow-in and pulse.

@@ -107,6 +107,32 @@ TEST_F(DriverScriptTest, UntilGivesUpAfterItsLimitAsAFailedCheck) {
         << output.str();
 }
 
+// The loop's owner steps the script one frame at a time and acts between frames (a Java host
+// delivering its callbacks); what it does there is seen by the frame that follows.
+TEST_F(DriverScriptTest, AnOutsideLoopStepsTheScriptOneFrameAtATime) {
+    Node* star = add(scene, "star", {10, 10}, {4, 4});
+    star->setVisible(false);
+    runner->start("wait 0.05\nuntil visible star 1\nexpect visible star\ndrag 0,0 9,9 0.05\nexpect exists star\n", "t.txt");
+    int calls = 0;
+    std::vector<int> stepsSeen;
+    while (runner->stepFrame()) {
+        ++calls;
+        stepsSeen.push_back(target.steps);
+        if (calls == 5) star->setVisible(true);  // between frames 5 and 6
+    }
+    EXPECT_FALSE(runner->running());
+    // 3 frames of waiting, until sees the star after frame 6, 3 frames of dragging; the last
+    // call runs the final expect and steps nothing.
+    EXPECT_EQ(calls, 9);
+    EXPECT_EQ(target.steps, 9);
+    EXPECT_EQ(stepsSeen.back(), 9);
+    auto r = runner->result();
+    EXPECT_EQ(r.passed, 3) << output.str();
+    EXPECT_EQ(r.failed, 0) << output.str();
+    EXPECT_FALSE(runner->stepFrame());
+    EXPECT_EQ(target.steps, 9);
+}
+
 TEST_F(DriverScriptTest, VisibilityOpacityTextAndExistence) {
     Node* box = add(scene, "box", {0, 0}, {10, 10});
     Node* lid = add(box, "lid", {0, 0}, {10, 10});

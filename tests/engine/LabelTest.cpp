@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "DrawingSupport.h"
+#include "engine/core/Utf8.h"
+#include "engine/scene/GlyphAtlas.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Renderer.h"
 
 using namespace engine;
 using namespace enginetest;
@@ -90,4 +93,144 @@ TEST_F(DrawingTest, UnusableFontFallsBackToTheDefaults) {
     auto none = Label::createWithTTF("ok", "", 14);
     EXPECT_EQ(none->getRenderedSize(), Size());  // nothing to draw with, and no crash
     Label::setDefaultFontPaths(saved);
+}
+
+namespace {
+// Counts what a node sends, with a visible rectangle the test chooses.
+class CountingRenderer : public Renderer {
+public:
+    Rect visible{0, 0, 100, 100};
+    size_t draws = 0, vertices = 0;
+    std::vector<Texture2D*> textures;
+
+    void beginFrame(Color4B) override {}
+    void endFrame() override {}
+    Size getTargetSize() const override { return Size(100, 100); }
+    void drawTriangles(Texture2D* texture, const Vertex*, size_t count, const uint16_t*, size_t, BlendMode) override {
+        ++draws;
+        vertices += count;
+        textures.push_back(texture);
+    }
+    void pushClip(const Rect&) override {}
+    void popClip() override {}
+    Rect getVisibleRect() const override { return visible; }
+    void pushTarget(Texture2D*, Color4B) override {}
+    void popTarget() override {}
+    std::vector<uint8_t> readPixels(int& w, int& h) override {
+        w = h = 0;
+        return {};
+    }
+    size_t getBatchCount() const override { return draws; }
+};
+
+// `n` Chinese characters from a set of 600 distinct ones, a line break every 20 (a line
+// fits 640 px at 24 px).
+std::string chineseText(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) {
+        utf8::append(s, static_cast<char32_t>(0x4E00 + (i * 7) % 600));
+        if (i % 20 == 19) s += '\n';
+    }
+    return s;
+}
+}  // namespace
+
+TEST_F(DrawingTest, GlyphsAreRasterisedOncePerFontAndSizeIntoBoundedPages) {
+    GlyphAtlas* atlas = GlyphAtlas::getInstance();
+    atlas->purge();
+    auto a = Label::createWithTTF("abcabc", "", 20);
+    size_t first = atlas->getRasterCount();
+    EXPECT_GE(first, 3u);
+    auto b = Label::createWithTTF("cab", "", 20);
+    EXPECT_EQ(atlas->getRasterCount(), first);  // the same glyphs again: none rasterised
+    auto c = Label::createWithTTF("cab", "", 30);
+    EXPECT_EQ(atlas->getRasterCount(), first + 3);
+    EXPECT_EQ(a->getPages().size(), 1u);
+    EXPECT_EQ(a->getPages(), b->getPages());
+
+    // 30 000 characters: far taller than any texture may be, drawn from a few pages that
+    // every label shares.
+    auto tall = Label::createWithTTF(chineseText(30'000), "", 24, Size(640, 0));
+    EXPECT_GT(tall->getRenderedSize().height, 4 * 2048);
+    EXPECT_LE(atlas->getGlyphCount(), 6 + 600 + 1);
+    EXPECT_LE(tall->getPages().size(), 2u);
+    for (auto& page : tall->getPages()) {
+        EXPECT_LE(page->getPixelsWide(), 2048);
+        EXPECT_LE(page->getPixelsHigh(), 2048);
+    }
+    EXPECT_EQ(tall->getLineCount(), 1500u);
+}
+
+TEST_F(DrawingTest, OnlyTheLinesThatCanShowAreDrawn) {
+    auto label = Label::createWithTTF(chineseText(30'000), "", 24, Size(640, 0));
+    ASSERT_EQ(label->getLineCount(), 1500u);
+    float lineH = label->getRenderedSize().height / 1500;
+    CountingRenderer r;
+    DrawState state;  // at the origin: the text's bottom-left corner
+    r.visible = Rect(0, 0, 100, 100);
+    label->draw(r, state);
+    // 100 px show about four lines; a line of margin on either side.
+    size_t lines = r.vertices / 4 / 20;
+    EXPECT_GE(lines, 100 / lineH);
+    EXPECT_LE(lines, 100 / lineH + 4);
+    EXPECT_LE(r.draws, label->getPages().size());  // one draw per page at most
+
+    // Moved so that the window shows its middle: other lines, as few.
+    r = CountingRenderer();
+    state.transform = AffineTransform::translation(0, -label->getRenderedSize().height / 2);
+    label->draw(r, state);
+    EXPECT_GE(r.vertices / 4 / 20, 100 / lineH);
+    EXPECT_LE(r.vertices / 4 / 20, 100 / lineH + 4);
+
+    // Out of sight, scaled to nothing or clipped away: nothing is sent.
+    for (AffineTransform t : {AffineTransform::translation(0, 200), AffineTransform::translation(-2000, 0),
+                              AffineTransform::scaling(0, 0)}) {
+        r = CountingRenderer();
+        state.transform = t;
+        label->draw(r, state);
+        EXPECT_EQ(r.vertices, 0u);
+    }
+    r = CountingRenderer();
+    r.visible = Rect();
+    state.transform = AffineTransform();
+    label->draw(r, state);
+    EXPECT_EQ(r.vertices, 0u);
+}
+
+TEST_F(DrawingTest, LabelsShareOneBatchOfTheAtlas) {
+    GlyphAtlas::getInstance()->purge();
+    for (int i = 0; i < 12; ++i) {
+        auto l = Label::createWithTTF(i % 2 ? "Tooth" : "牙仙", "", 10 + i % 3);
+        l->setPosition(10 + 7 * i, 10 + 6 * i);
+        scene->addChild(l);
+    }
+    backend->draw();
+    EXPECT_EQ(backend->getRenderer()->getBatchCount(), 1u);
+    EXPECT_GT(litPixels(*backend, 0, 0, kW, kH), 50);
+    // A purge between scenes: the labels on screen keep their pages, new ones draw too.
+    director()->purgeCachedData();
+    auto late = Label::createWithTTF("later", "", 12);
+    late->setPosition(50, 90);
+    scene->addChild(late);
+    backend->draw();
+    EXPECT_GT(litPixels(*backend, 20, 80, 80, 100), 5);
+}
+
+TEST_F(DrawingTest, AreaHeightAndRepeatedTextNeedNoNewLayout) {
+    auto label = Label::createWithTTF("short", "", 14);
+    label->setDimensions(640, 0);
+    unsigned before = label->getLayoutCount();
+    label->setString(chineseText(3000));
+    float h = label->getContentSize().height;
+    label->setDimensions(640, h + 50);  // the policy page's sequence: the text laid out once
+    label->setString(label->getString());
+    EXPECT_EQ(label->getLayoutCount(), before + 1);
+    EXPECT_EQ(label->getContentSize(), Size(640, h + 50));
+    EXPECT_EQ(label->getRenderedSize().height, h);
+    // What changes the lines lays out again.
+    label->setDimensions(320, h + 50);
+    label->setHorizontalAlignment(TextHAlignment::Center);
+    label->setFontSize(20);
+    EXPECT_EQ(label->getLayoutCount(), before + 4);
+    EXPECT_GT(label->getRenderedSize().height, h);
 }

@@ -50,6 +50,8 @@ TEST_F(ButtonLayerTest, NothingToSeeOrTouchBeforeAndOnTheLogoAndHome) {
     for (int scene : {SCENE_LOGO, SCENE_HOME}) {
         enter(scene);
         EXPECT_FALSE(layer()->isVisible()) << scene;
+        // The home scene's own corner buttons lie where the settings button would be.
+        BrixMainLayer::getInstance()->removeAllChildren();
         auto below = gametest::CountingView::create();
         BrixBgLayer::getInstance()->addChild(below);
         for (MenuItem* b : {layer()->getSetOnButton(), layer()->getMapButton(), layer()->getNextButton()}) {

@@ -208,6 +208,28 @@ TEST_F(DressUpTest, EveryToolOpensItsCategoryOnEitherPage) {
     }
 }
 
+TEST_F(DressUpTest, OnlyPagesOverTheBarAreShownAndTouchable) {
+    scene();
+    seconds(0.5);
+    Node* pages = bar()->getToolNode();
+    Node* page1 = pages->getChildByName("tool1");
+    Node* page2 = pages->getChildByName("tool2");
+    EXPECT_TRUE(page1->isVisible());
+    EXPECT_FALSE(page2->isVisible());
+    // Where a page-2 tool would stand beside the bar on a wide screen, nothing is hit.
+    EXPECT_FALSE(BrixBaseView::getIsClickNode(tool("toushi"), centre(tool("toushi"))));
+    // Mid-swipe both pages show; after it only the second.
+    down(Vec2(400, 100));
+    move(Vec2(250, 100));
+    frames(1);
+    EXPECT_TRUE(page1->isVisible());
+    EXPECT_TRUE(page2->isVisible());
+    up(Vec2(200, 100));
+    seconds(0.3);
+    EXPECT_FALSE(page1->isVisible());
+    EXPECT_TRUE(page2->isVisible());
+}
+
 TEST_F(DressUpTest, PickedItemsFlyOntoTheGirlAndClearItemsTakeThemOff) {
     struct Case {
         int type;
@@ -410,6 +432,14 @@ TEST_F(ShowTest, OneHandHoldsHerAndATakenFingerIsNoTap) {
     down(3, p);
     up(3, p);
     EXPECT_EQ(g->getScaleX(), -sx);
+    // A finger lifted while the scene was paused never ends here; she is not held by it after.
+    down(4, p);
+    events()->setNodePaused(scene(), true);
+    up(4, p);
+    events()->setNodePaused(scene(), false);
+    down(5, p);
+    up(5, p);
+    EXPECT_EQ(g->getScaleX(), sx);
 }
 
 // --- a contact sheet of combinations

@@ -10,6 +10,7 @@
 #include "game/progress/CollectionManager.h"
 #include "game/progress/MapManager.h"
 #include "game/progress/TrophyManager.h"
+#include "game/promotion/PingFenManager.h"
 #include "game/shell/BrixButtonLayer.h"
 #include "game/shell/BrixEffectLayer.h"
 #include "game/shell/BrixLayers.h"
@@ -39,6 +40,7 @@ inline void dropGameSingletons() {
     MapManager::destroyInstance();
     CollectionManager::destroyInstance();
     TrophyManager::destroyInstance();
+    PingFenManager::destroyInstance();
 }
 
 }  // namespace gametest

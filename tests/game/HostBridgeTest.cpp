@@ -151,7 +151,7 @@ TEST_F(HostBridgeTest, DesktopHostLoadsTheBannerOnceASecondAfterTheFirstRequest)
     EXPECT_EQ(count(calls, "showBanner"), 2u);
 }
 
-TEST_F(HostBridgeTest, DesktopHostInterstitialShowsAtOnceAndClosesASecondLater) {
+TEST_F(HostBridgeTest, DesktopHostInterstitialShowsOnTheNextFrameAndClosesASecondLater) {
     DesktopHost desktop;
     desktop.install(host);
     ASSERT_TRUE(launch());
@@ -159,8 +159,11 @@ TEST_F(HostBridgeTest, DesktopHostInterstitialShowsAtOnceAndClosesASecondLater) 
     audio->setBackgroundMusicVolume(0.25f);
     BridgeRecorder calls;
     BrixSDKManager::showInterstial();
+    // Never inside the host call: a Java host delivers it between frames.
+    EXPECT_FALSE(BrixData::getInstance()->getInterstitialSuccess());
+    frames(1);
     EXPECT_TRUE(BrixData::getInstance()->getInterstitialSuccess());
-    frames(59);
+    frames(58);
     EXPECT_FALSE(calls.called("onInterstitialCloseComplete"));
     EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), 0.25f);
     frames(1);
@@ -201,6 +204,8 @@ TEST_F(HostBridgeTest, DesktopHostDeliversTheInstalledPackagesOnFirstHome) {
     EXPECT_FLOAT_EQ(root()->getChildByName("__ads")->getPositionY(), 45);
     BridgeRecorder calls;
     enter(SCENE_HOME);
+    EXPECT_EQ(count(calls, "setAppList"), 0u);  // on the next frame, not inside onAllInit
+    frames(1);
     EXPECT_EQ(BrixData::getInstance()->getAppList(), (std::vector<std::string>{"com.a.one", "com.b.two"}));
     ASSERT_EQ(count(calls, "setAppList"), 1u);
 }

@@ -141,6 +141,7 @@ TEST_F(ProgressTest, OpeningAStepWritesOnceAndTheMapGreetsItOnce) {
 }
 
 TEST_F(ProgressTest, EveryStepEntersItsSceneAndADoubleTapChangesOnce) {
+    store->setBool("has_pingfen", true);  // five map visits: no rating prompt over the map
     ASSERT_TRUE(launch());
     const int expected[] = {0, SCENE_OPENDOOR, SCENE_TAKETOOTH, SCENE_BOX, SCENE_DRESSUP, SCENE_SHOW};
     for (int id = 1; id <= 5; ++id) {

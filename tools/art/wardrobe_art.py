@@ -618,7 +618,7 @@ ROOT_WING = (214, 312)
 WING_SCALE = 1.15  # the right wing's root; the left one is mirrored about x = 210
 # (colour, shape)
 WINGS = {
-    1: ("pink", "butterfly"), 2: ("teal", "dragonfly"), 3: ("white", "feather"), 4: ("rose", "heart"),
+    1: ("pink", "butterfly"), 2: ("teal", "dragonfly"), 3: ("silver", "feather"), 4: ("rose", "heart"),
     5: ("gold", "star"), 6: ("mint", "leaf"), 7: ("sky", "rainbow"), 8: ("lilac", "crystal"),
     9: ("peach", "petal"), 10: ("violet", "cloud"),
 }
@@ -703,9 +703,10 @@ def write_wings():
                                    "rotate": [[0, 0], [6, 6], [12, 0], [18, 6], [24, 0]]}
         rig.write(f"dragonbone/chibang{n}")
         body = left + right
-        icon(f"4/2/chibang_ui{n}.svg", (x0, y0 + 20, w, h - 40), body, defs)
+        close = (x0 + 20, y0 + 30, w - 40, h - 80)
+        icon(f"4/2/chibang_ui{n}.svg", close, body, defs)
         if n == 1:
-            tool_picture("4/3/chibang.svg", (x0, y0 + 20, w, h - 40), body, defs)
+            tool_picture("4/3/chibang.svg", close, body, defs)
 
 
 # --- sparkles ----------------------------------------------------------------------------------------
@@ -899,9 +900,11 @@ def write_headwear():
     for n in range(1, 11):
         body = toushi_body(n)
         still(f"4/1/toushi{n}.svg", view, body)
-        icon(f"4/2/toushi_ui{n}.svg", view, body)
+        # The icons close in on the headwear itself.
+        close = (view[0] + 20, view[1] + 10, view[2] - 40, view[3] - 30)
+        icon(f"4/2/toushi_ui{n}.svg", close, body)
         if n == 1:
-            tool_picture("4/3/toushi.svg", view, body)
+            tool_picture("4/3/toushi.svg", close, body)
 
 
 # --- hand-held items ----------------------------------------------------------------------------------

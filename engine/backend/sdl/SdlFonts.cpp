@@ -1,9 +1,10 @@
-// Text through SDL2_ttf. Fonts stay open between labels, keyed by path and size, until purged.
+// Fonts through SDL2_ttf. Fonts stay open between labels, keyed by path and size, until purged.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <cstring>
+#include <algorithm>
 #include <map>
+#include <set>
 
 #include "engine/backend/Fonts.h"
 #include "engine/backend/sdl/SurfacePixels.h"
@@ -14,8 +15,15 @@ namespace engine::backend {
 
 namespace {
 
-std::map<std::pair<std::string, int>, TTF_Font*>& openFonts() {
-    static auto* fonts = new std::map<std::pair<std::string, int>, TTF_Font*>();
+struct OpenFonts {
+    std::map<std::pair<std::string, int>, FontId> byKey;
+    std::vector<TTF_Font*> fonts;
+    std::set<std::string> failed;  // logged once each
+    unsigned generation = 0;
+};
+
+OpenFonts& open() {
+    static auto* fonts = new OpenFonts();
     return *fonts;
 }
 
@@ -29,102 +37,95 @@ bool initTtf() {
     return ok;
 }
 
-TTF_Font* openFont(const std::string& path, int size) {
-    auto key = std::make_pair(path, size);
-    auto& fonts = openFonts();
-    auto it = fonts.find(key);
-    if (it != fonts.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), size);
-    if (!f) {
-        ENGINE_LOG_DEBUG("font '%s' does not open: %s", path.c_str(), TTF_GetError());
-        return nullptr;
-    }
-    fonts[key] = f;
-    return f;
-}
-
-// Decodes UTF-8; malformed bytes count as U+FFFD so that they never hide a missing glyph.
-std::vector<uint32_t> codepoints(const std::string& s) {
-    std::vector<uint32_t> out;
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-        bool bad = false;
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((cc >> 6) != 2) bad = true;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        out.push_back(bad ? 0xFFFD : cp);
-        i += bad ? 1 : static_cast<size_t>(extra) + 1;
-    }
-    return out;
-}
-
-bool hasAllGlyphs(TTF_Font* f, const std::vector<uint32_t>& cps) {
-    for (uint32_t cp : cps) {
-        if (cp < 0x20 || cp == 0xFFFD) continue;
-        if (!TTF_GlyphIsProvided32(f, cp)) return false;
-    }
-    return true;
-}
-
-TTF_Font* chooseFont(const TextRequest& r) {
-    if (!initTtf()) return nullptr;
-    int size = r.pointSize > 0 ? r.pointSize : 1;
-    auto cps = codepoints(r.text);
-    TTF_Font* first = nullptr;
-    for (auto& path : r.fontPaths) {
-        TTF_Font* f = openFont(path, size);
-        if (!f) continue;
-        if (!first) first = f;
-        if (hasAllGlyphs(f, cps)) return f;
-    }
-    if (!first) ENGINE_LOG_ERROR("no font opens for a label (%zu paths tried)", r.fontPaths.size());
-    return first;
+TTF_Font* fontFor(FontId id) {
+    auto& fonts = open().fonts;
+    return id >= 0 && static_cast<size_t>(id) < fonts.size() ? fonts[static_cast<size_t>(id)] : nullptr;
 }
 
 }  // namespace
 
-RefPtr<Image> renderText(const TextRequest& r) {
-    if (r.text.empty()) return nullptr;
-    TTF_Font* font = chooseFont(r);
-    if (!font) return nullptr;
-    int align = r.align == TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
-                : r.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                              : TTF_WRAPPED_ALIGN_LEFT;
-    TTF_SetFontWrappedAlign(font, align);
-    SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, r.text.c_str(), white,
-                                                     static_cast<Uint32>(r.wrapWidth > 0 ? r.wrapWidth : 0));
-    if (!s) {
-        ENGINE_LOG_ERROR("text does not render: %s", TTF_GetError());
-        return nullptr;
+FontId openFont(const std::string& path, int pixelSize) {
+    if (!initTtf()) return kFontNone;
+    int size = std::clamp(pixelSize, 1, 1000);
+    auto& o = open();
+    auto key = std::make_pair(path, size);
+    auto it = o.byKey.find(key);
+    if (it != o.byKey.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+    if (!f) {
+        if (o.failed.insert(path).second) ENGINE_LOG_DEBUG("font '%s' does not open: %s", path.c_str(), TTF_GetError());
+        return kFontNone;
     }
-    int w = 0, h = 0;
-    std::vector<uint8_t> pixels;
-    bool copied = copySurfaceRgba(s, &w, &h, &pixels);
-    SDL_FreeSurface(s);
-    if (!copied) return nullptr;
-    RefPtr<Image> image(new Image(w, h, std::move(pixels)));
-    return image;
+    FontId id = static_cast<FontId>(o.fonts.size());
+    o.fonts.push_back(f);
+    o.byKey[key] = id;
+    return id;
 }
 
-int lineHeight(const TextRequest& r) {
-    TTF_Font* font = chooseFont(r);
-    return font ? TTF_FontLineSkip(font) : 0;
+FontMetrics fontMetrics(FontId id) {
+    FontMetrics m;
+    if (TTF_Font* f = fontFor(id)) {
+        m.ascent = TTF_FontAscent(f);
+        m.height = TTF_FontHeight(f);
+        m.lineSkip = TTF_FontLineSkip(f);
+    }
+    return m;
+}
+
+bool fontHasGlyph(FontId id, char32_t cp) {
+    TTF_Font* f = fontFor(id);
+    return f && TTF_GlyphIsProvided32(f, cp) != 0;
+}
+
+bool renderGlyph(FontId id, char32_t cp, GlyphBitmap* out) {
+    TTF_Font* f = fontFor(id);
+    if (!f) return false;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return false;
+    *out = GlyphBitmap();
+    out->advance = advance;
+    out->bearing = minx;
+    out->right = maxx;
+    out->bottom = TTF_FontAscent(f) - miny;
+    SDL_Surface* s = TTF_RenderGlyph32_Blended(f, cp, SDL_Color{255, 255, 255, 255});
+    if (!s) return true;  // nothing to draw (a space in some fonts)
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    bool copied = copySurfaceRgba(s, &w, &h, &rgba);
+    SDL_FreeSurface(s);
+    if (!copied) return false;
+    // The surface's top row is the line's top; its left column lies at the pen, or at the ink
+    // where the glyph reaches left of the pen. Only the inked part goes to the atlas.
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + 3] != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return true;
+    out->left = x0 + std::min(0, minx);
+    out->top = y0;
+    out->width = x1 - x0 + 1;
+    out->height = y1 - y0 + 1;
+    out->alpha.resize(static_cast<size_t>(out->width) * static_cast<size_t>(out->height));
+    for (int y = 0; y < out->height; ++y)
+        for (int x = 0; x < out->width; ++x)
+            out->alpha[static_cast<size_t>(y) * static_cast<size_t>(out->width) + static_cast<size_t>(x)] =
+                rgba[(static_cast<size_t>(y0 + y) * static_cast<size_t>(w) + static_cast<size_t>(x0 + x)) * 4 + 3];
+    return true;
 }
 
 void purgeFonts() {
-    for (auto& [key, font] : openFonts()) TTF_CloseFont(font);
-    openFonts().clear();
+    auto& o = open();
+    for (TTF_Font* f : o.fonts) TTF_CloseFont(f);
+    o.fonts.clear();
+    o.byKey.clear();
+    ++o.generation;
 }
+
+unsigned fontGeneration() { return open().generation; }
 
 }  // namespace engine::backend

@@ -194,6 +194,18 @@ void SdlRenderer::applyClip() {
     SDL_RenderSetClipRect(renderer_, &sr);
 }
 
+Rect SdlRenderer::getVisibleRect() const {
+    Size s = getTargetSize();
+    Rect all(0, 0, s.width, s.height);
+    const auto& clips = levels_.back().clips;
+    if (clips.empty()) return all;
+    if (clips.back().empty) return Rect();
+    const Rect& c = clips.back().rect;
+    float x0 = std::max(all.minX(), c.minX()), y0 = std::max(all.minY(), c.minY());
+    float x1 = std::min(all.maxX(), c.maxX()), y1 = std::min(all.maxY(), c.maxY());
+    return x1 > x0 && y1 > y0 ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
+}
+
 void SdlRenderer::pushClip(const Rect& rect) {
     flush();
     auto& clips = levels_.back().clips;

@@ -28,6 +28,7 @@ public:
                        size_t indexCount, BlendMode blend) override;
     void pushClip(const Rect& rect) override;
     void popClip() override;
+    Rect getVisibleRect() const override;
     void pushTarget(Texture2D* target, Color4B clear) override;
     void popTarget() override;
     std::vector<uint8_t> readPixels(int& width, int& height) override;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/backend/Pictures.h"
 #include "engine/backend/sdl/InputRouter.h"
@@ -35,6 +36,25 @@ KeyCode keyFor(SDL_Keycode k) {
 }
 }  // namespace
 
+// Applies to every GL context made afterwards, the renderer's included; a driver that
+// cannot meet it falls back as SDL decides (the software renderer needs none).
+static void requestGraphicsContext(const GraphicsContextRequest& r) {
+    const std::pair<SDL_GLattr, int> attributes[] = {
+        {SDL_GL_RED_SIZE, r.redBits},
+        {SDL_GL_GREEN_SIZE, r.greenBits},
+        {SDL_GL_BLUE_SIZE, r.blueBits},
+        {SDL_GL_ALPHA_SIZE, r.alphaBits},
+        {SDL_GL_DEPTH_SIZE, r.depthBits},
+        {SDL_GL_STENCIL_SIZE, r.stencilBits},
+        {SDL_GL_MULTISAMPLEBUFFERS, r.multisamples > 0 ? 1 : 0},
+        {SDL_GL_MULTISAMPLESAMPLES, r.multisamples},
+    };
+    for (const auto& [attribute, value] : attributes)
+        if (SDL_GL_SetAttribute(attribute, value) != 0)
+            ENGINE_LOG_WARN("graphics context: attribute %d = %d not taken: %s", static_cast<int>(attribute), value,
+                            SDL_GetError());
+}
+
 struct WindowBackend::Impl : ApplicationView {
     Size size;
     std::string title;
@@ -44,6 +64,12 @@ struct WindowBackend::Impl : ApplicationView {
     bool minimised = false;
     bool quit = false;
     bool videoUp = false;
+    double last = 0;  // when the last frame was stepped, in seconds
+
+    static double now() {
+        static const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        return static_cast<double>(SDL_GetPerformanceCounter()) / freq;
+    }
 
     bool hasView() const override { return window != nullptr; }
 
@@ -52,6 +78,7 @@ struct WindowBackend::Impl : ApplicationView {
             SDL_SetWindowTitle(window, t.c_str());
             return true;
         }
+        requestGraphicsContext(Application::getInstance()->graphicsContextRequest());
         window = SDL_CreateWindow(t.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   static_cast<int>(size.width), static_cast<int>(size.height), SDL_WINDOW_SHOWN);
         if (!window) {
@@ -193,50 +220,60 @@ WindowBackend::~WindowBackend() {
     if (impl_->videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-int WindowBackend::run(const std::string& screenshot, int maxFrames) {
-    if (!impl_->videoUp) return 1;
-    Application* app = Application::getInstance();
-    Director* d = Director::getInstance();
-    if (!app->finishLaunching()) {
+bool WindowBackend::start() {
+    if (!impl_->videoUp) return false;
+    if (!Application::getInstance()->finishLaunching()) {
         ENGINE_LOG_ERROR("the application did not launch");
-        return 1;
+        return false;
     }
-    if (!impl_->window && !impl_->createView(impl_->title)) return 1;
+    if (!impl_->window && !impl_->createView(impl_->title)) return false;
+    impl_->last = impl_->now();
+    return true;
+}
 
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    auto now = [freq] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
-    double last = now();
+bool WindowBackend::frame() {
+    Director* d = Director::getInstance();
     SDL_Event e;
-    int frames = 0;
-    while (!impl_->quit && !d->isEnding() && (maxFrames < 0 || frames < maxFrames)) {
+    while (!impl_->quit && !d->isEnding()) {
         if (impl_->minimised) {
-            // No frames while in the background: sleep until the window comes back.
-            if (SDL_WaitEvent(&e)) impl_->handle(e);
-            last = now();
+            // No frames while in the background; the caller gets its turn now and then.
+            if (SDL_WaitEventTimeout(&e, 100)) impl_->handle(e);
+            impl_->last = impl_->now();
+            if (impl_->minimised) return true;
             continue;
         }
         while (SDL_PollEvent(&e)) impl_->handle(e);
         if (impl_->quit || impl_->minimised) continue;
-        double t = now();
+        double t = impl_->now();
         double interval = std::max(0.001, d->getAnimationInterval());
-        if (t - last < interval) {
-            SDL_Delay(static_cast<Uint32>(std::max(1.0, (interval - (t - last)) * 1000.0 - 0.5)));
+        if (t - impl_->last < interval) {
+            SDL_Delay(static_cast<Uint32>(std::max(1.0, (interval - (t - impl_->last)) * 1000.0 - 0.5)));
             continue;
         }
-        double dt = std::min(t - last, kMaxFrameDelta);
-        last = t;
+        double dt = std::min(t - impl_->last, kMaxFrameDelta);
+        impl_->last = t;
         d->stepFrame(dt);
         d->drawFrame();
         SDL_RenderPresent(impl_->renderer->sdl());
-        ++frames;
+        return true;
     }
-    if (!screenshot.empty()) {
-        // The presented buffer is gone: draw the last frame again and read it before showing it.
-        d->drawFrame();
-        int w = 0, h = 0;
-        auto pixels = impl_->renderer->readPixels(w, h);
-        if (!backend::writePng(screenshot, w, h, pixels)) return 1;
+    return false;
+}
+
+bool WindowBackend::saveScreenshot(const std::string& path) {
+    if (!impl_->renderer) return false;
+    // The presented buffer is gone: draw the last frame again and read it before showing it.
+    Director::getInstance()->drawFrame();
+    int w = 0, h = 0;
+    auto pixels = impl_->renderer->readPixels(w, h);
+    return backend::writePng(path, w, h, pixels);
+}
+
+int WindowBackend::run(const std::string& screenshot, int maxFrames) {
+    if (!start()) return 1;
+    for (int frames = 0; (maxFrames < 0 || frames < maxFrames) && frame(); ++frames) {
     }
+    if (!screenshot.empty() && !saveScreenshot(screenshot)) return 1;
     return 0;
 }
 

@@ -27,6 +27,15 @@ public:
     // the run after that many frames (smoke tests).
     int run(const std::string& screenshot = "", int maxFrames = -1);
 
+    // run() in pieces, for a loop that someone else owns. start() launches the application
+    // and opens the window; frame() handles the events and steps and draws one frame at the
+    // Director's interval in real time (while minimised it waits a little for the window to
+    // come back and returns without a frame); false once the window is closed or the
+    // Director ends. saveScreenshot() draws the last frame again and writes it as PNG.
+    bool start();
+    bool frame();
+    bool saveScreenshot(const std::string& path);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

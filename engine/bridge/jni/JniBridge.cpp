@@ -152,7 +152,7 @@ jstring newString(JNIEnv* env, std::string_view text) {
     return s;
 }
 
-bool clearException(JNIEnv* env, const char* what) {
+bool clearException(JNIEnv* env, const char* what, bool warn) {
     if (!env || !env->ExceptionCheck()) return false;
     jthrowable thrown = env->ExceptionOccurred();
     env->ExceptionClear();
@@ -178,7 +178,10 @@ bool clearException(JNIEnv* env, const char* what) {
         if (objectClass) env->DeleteLocalRef(objectClass);
         env->DeleteLocalRef(thrown);
     }
-    ENGINE_LOG_DEBUG("bridge: %s: %s", what, text.c_str());
+    if (warn)
+        ENGINE_LOG_WARN("bridge: %s threw %s; counted as returning nothing", what, text.c_str());
+    else
+        ENGINE_LOG_DEBUG("bridge: %s: %s", what, text.c_str());
     return true;
 }
 
@@ -230,10 +233,10 @@ JavaResult JniBridge::invoke(const std::string& className, const std::string& me
     std::string what = className + "." + method;
     if (sig.returns == JavaReturn::Void) {
         env->CallStaticVoidMethodA(cls, id, values.data());
-        clearException(env, what.c_str());
+        clearException(env, what.c_str(), true);
     } else {
         jobject text = env->CallStaticObjectMethodA(cls, id, values.data());
-        if (!clearException(env, what.c_str())) result.text = toString(env, static_cast<jstring>(text));
+        if (!clearException(env, what.c_str(), true)) result.text = toString(env, static_cast<jstring>(text));
     }
     return result;
 }

@@ -25,8 +25,8 @@ std::string toString(JNIEnv* env, jstring text);  // null → ""
 jstring newString(JNIEnv* env, std::string_view text);  // a local reference; null when out of memory
 
 // Clears a pending Java exception; true if there was one. The exception's text goes to the
-// debug log with what.
-bool clearException(JNIEnv* env, const char* what);
+// log with what (debug; a warning when `warn`, for an exception thrown by a host method).
+bool clearException(JNIEnv* env, const char* what, bool warn = false);
 
 // Binds native methods of a callback class (bridge::callbackClassName(simpleName)).
 // False, with no exception left pending, when the class or a method does not exist.

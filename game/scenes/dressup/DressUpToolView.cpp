@@ -28,6 +28,21 @@ void DressUpToolView::onRun() {
     onInitPage(false);
 }
 
+void DressUpToolView::onEnter() {
+    MoveToolView::onEnter();
+    onShowPagesOverBar();
+    schedule([this](float) { onShowPagesOverBar(); }, "pages_over_bar");
+}
+
+void DressUpToolView::onShowPagesOverBar() {
+    engine::Node* pages = getToolNode();
+    if (!pages) return;
+    for (auto& page : pages->getChildren()) {
+        float x = pages->getPositionX() + page->getPositionX();
+        page->setVisible(x > -kPageWidth + 1 && x < kPageWidth - 1);
+    }
+}
+
 void DressUpToolView::onToolClick(engine::Touch*) {
     BrixSoundManager::getInstance()->onPlayEffect(kTapSound);
     onInitTool();

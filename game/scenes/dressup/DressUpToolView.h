@@ -16,6 +16,11 @@ public:
 
     void onRun() override;
     void onToolClick(engine::Touch* touch) override;
+    void onEnter() override;
+
+    // Shows a page while any of it lies over the bar (680 wide): on a screen wider than the
+    // design the page beside the current one would otherwise stand in view next to the bar.
+    void onShowPagesOverBar();
 
 protected:
     ~DressUpToolView() override = default;

@@ -5,6 +5,7 @@
 
 #include "engine/action/Action.h"
 #include "engine/core/Random.h"
+#include "engine/event/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LayoutContract.h"
@@ -54,6 +55,9 @@ void ShowView::addBurst() {
 bool ShowView::holds(engine::Touch* touch) const { return fingerId_ >= 0 && touch && touch->getId() == fingerId_; }
 
 bool ShowView::onTouchBegan(engine::Touch* touch) {
+    // A finger whose end never reached this view (it was paused meanwhile) holds her no more.
+    if (fingerId_ >= 0 && !engine::Director::getInstance()->getEventDispatcher()->touchLocation(fingerId_, nullptr))
+        fingerId_ = -1;
     // One hand moves her; another finger meanwhile is left to the views below.
     if (fingerId_ >= 0) return false;
     touchStart_ = touch->getLocation();

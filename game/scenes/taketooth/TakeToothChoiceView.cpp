@@ -29,30 +29,24 @@ void TakeToothChoiceView::onRun() {
 
 bool TakeToothChoiceView::onTouchBegan(engine::Touch* touch) {
     // Modal: every touch is claimed, so nothing behind the pop-up is touched.
-    if (getIsClose()) {
-        setClickNode(nullptr);
-        return true;
-    }
+    setClickNode(nullptr);
     Node* ui = getUINode();
-    if (!ui) return true;
+    if (getIsClose() || !ui) return true;
     const std::string choice = getChoiceName();
     for (auto& child : ui->getChildren()) {
         const std::string& name = child->getName();
         if ((name == choice || name == kSureName) && getIsClickNode(child.get(), touch->getLocation())) {
             setClickNode(child.get());
-            clickTouchId_ = touch->getId();
-            return true;
+            break;
         }
     }
-    // A touch on nothing leaves the tap another finger is making alone.
     return true;
 }
 
-void TakeToothChoiceView::onTouchEnded(engine::Touch* touch) {
+void TakeToothChoiceView::onTouchEnded(engine::Touch*) {
     Node* clicked = getClickNode();
-    if (!clicked || touch->getId() != clickTouchId_) return;
+    if (!clicked) return;
     setClickNode(nullptr);
-    clickTouchId_ = -1;
     if (getIsClose()) return;
     if (clicked->getName() == kSureName)
         onSure();

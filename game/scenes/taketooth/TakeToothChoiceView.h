@@ -35,8 +35,6 @@ private:
     void onSure();
 
     int chosenNum_ = 0;
-    // The finger whose down claimed the click node.
-    int clickTouchId_ = -1;
 };
 
 // The toys: "2_wanju.csb", choices "wanju"; the scene's addWanJu on confirm.

@@ -60,35 +60,37 @@ void TakeToothToolView::addTool(const char* name) {
     shown->setVisible(true);
     Vec2 home = shown->getPosition();
     shown->setPosition(home - Vec2(Director::getInstance()->getWinSize().width / 2, 0));
-    shown->runAction(Sequence::create({EaseBackOut::create(MoveTo::create(kSlideSeconds, home)),
-                                       CallFunc::create([this, shown] {
-                                           // Grabbed while it slid in: the child needs no hint.
-                                           if (getDropNode() == shown || shown->getOpacity() == 0) return;
-                                           BrixHeadManager::getInstance()->addMoveHead(shown, targetOf(shown), "");
-                                       })}));
+    shown->runAction(EaseBackOut::create(MoveTo::create(kSlideSeconds, home)));
+    // Due once it has slid in, unless the child has grabbed it by then.
+    BrixHeadManager::addHintAfter(this, kSlideSeconds, [this, shown] {
+        BrixHeadManager::getInstance()->addMoveHead(shown, targetOf(shown), "");
+    });
     shown->runAction(RepeatForever::create(
         Sequence::create({RotateTo::create(kSwingSeconds, kSwingAngle), RotateTo::create(kSwingSeconds, -kSwingAngle)})));
 }
 
+Node* TakeToothToolView::toolAt(const Vec2& point) {
+    for (const char* name : kTools)
+        if (Node* candidate = tool(name); getIsClickNode(candidate, point)) return candidate;
+    return nullptr;
+}
+
+bool TakeToothToolView::claimsOtherTouch(engine::Touch* touch) { return toolAt(touch->getLocation()) != nullptr; }
+
 bool TakeToothToolView::onTouchBegan(engine::Touch* touch) {
     setClickNode(nullptr);
-    // One tool is dragged at a time; a second finger goes on to the scene.
-    if (getDropNode()) return false;
-    for (const char* name : kTools) {
-        Node* candidate = tool(name);
-        if (!getIsClickNode(candidate, touch->getLocation())) continue;
-        BrixHeadManager::getInstance()->removeMoveHead(MOVEHEAD_REMOVE);
-        setDropNode(candidate);
-        dropTouchId_ = touch->getId();
-        onDropBegin(touch, "", false, false);
-        return true;
-    }
-    return false;
+    Node* grabbed = toolAt(touch->getLocation());
+    if (!grabbed) return false;
+    BrixHeadManager::getInstance()->removeMoveHead(MOVEHEAD_REMOVE);
+    BrixHeadManager::cancelHint(this);
+    setDropNode(grabbed);
+    onDropBegin(touch, "", false, false);
+    return true;
 }
 
 void TakeToothToolView::onTouchMoved(engine::Touch* touch) {
     Node* dragged = getDropNode();
-    if (!dragged || touch->getId() != dropTouchId_) return;
+    if (!dragged) return;
     engine::Sprite* view = getDropingView();
     TakeToothView* owner = scene();
     if (owner && view && view->isVisible() && getIsClickNode(targetOf(dragged), touch->getLocation())) {
@@ -107,10 +109,7 @@ void TakeToothToolView::onTouchMoved(engine::Touch* touch) {
 }
 
 void TakeToothToolView::onTouchEnded(engine::Touch* touch) {
-    if (getDropNode() && touch->getId() == dropTouchId_) {
-        dropTouchId_ = -1;
-        onDropEnd(touch);
-    }
+    if (getDropNode()) onDropEnd(touch);
 }
 
 }  // namespace game

@@ -29,6 +29,9 @@ public:
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;
     void onTouchEnded(engine::Touch* touch) override;
+    // While a tool is held, only a finger on a tool is the strip's; any other goes on to the
+    // scene.
+    bool claimsOtherTouch(engine::Touch* touch) override;
 
 protected:
     ~TakeToothToolView() override = default;
@@ -37,9 +40,8 @@ private:
     TakeToothView* scene();
     // Where the tool has to be dropped, in the scene; null when it has no target.
     engine::Node* targetOf(engine::Node* tool);
-
-    // The finger that drags a tool: only its moves and its lifting act on the drag.
-    int dropTouchId_ = -1;
+    // The shown tool under the point, in the order they are tested; null when none.
+    engine::Node* toolAt(const engine::Vec2& point);
 };
 
 }  // namespace game

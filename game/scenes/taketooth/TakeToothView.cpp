@@ -276,14 +276,14 @@ void TakeToothView::removeXianZi() {
                                 CallFunc::create([this] { changeStep(TAKETOOTH_WINDOW); })}));
 }
 
-void TakeToothView::claimTap(Node* node, engine::Touch* touch) {
+void TakeToothView::claimTap(Node* node) {
     BrixHeadManager::getInstance()->removeClickHead();
     setClickNode(node);
-    clickTouchId_ = touch->getId();
 }
 
 bool TakeToothView::onTouchBegan(engine::Touch* touch) {
-    // A touch that claims nothing leaves the tap another finger is making alone.
+    // The click node changes only with a claim: a second finger that claims nothing leaves
+    // the tap the first one is making alone (a claiming one takes over, see BrixBaseView).
     Vec2 at = touch->getLocation();
     struct Tap {
         Node* node;
@@ -292,22 +292,21 @@ bool TakeToothView::onTouchBegan(engine::Touch* touch) {
     Node* tooth = bedPart("ya");
     for (const Tap& tap : {Tap{bedPart("beizi2"), TAKETOOTH_QUILT}, Tap{bedPart("zhen1"), TAKETOOTH_PILLOW}}) {
         if (getIsClickNode(tap.node, at) && step_ == tap.step) {
-            claimTap(tap.node, touch);
+            claimTap(tap.node);
             return true;
         }
     }
     // The tooth is small, hence the generous grab square.
-    if (getIsClickNodeRect(tooth, at, kToothGrabSquare) && step_ == TAKETOOTH_TOOTH && !getDropNode()) {
+    if (getIsClickNodeRect(tooth, at, kToothGrabSquare) && step_ == TAKETOOTH_TOOTH) {
         BrixHeadManager::getInstance()->removeMoveHead(MOVEHEAD_REMOVE);
         setDropNode(tooth);
-        dropTouchId_ = touch->getId();
         onDropBegin(touch, kToothPicture, false, false);
         return true;
     }
     for (const Tap& tap : {Tap{bedPart("zhen2"), TAKETOOTH_PILLOW_BACK}, Tap{lampPart("kai"), TAKETOOTH_LAMP},
                            Tap{windowPart("kai"), TAKETOOTH_WINDOW}}) {
         if (getIsClickNode(tap.node, at) && step_ == tap.step) {
-            claimTap(tap.node, touch);
+            claimTap(tap.node);
             return true;
         }
     }
@@ -316,7 +315,7 @@ bool TakeToothView::onTouchBegan(engine::Touch* touch) {
 
 void TakeToothView::onTouchMoved(engine::Touch* touch) {
     Node* dragged = getDropNode();
-    if (!dragged || touch->getId() != dropTouchId_) return;
+    if (!dragged) return;
     engine::Sprite* view = getDropingView();
     if (dragged == bedPart("ya") && view && view->isVisible() && getIsClickNode(part("daizi"), touch->getLocation())) {
         addYaChiAction();
@@ -327,11 +326,9 @@ void TakeToothView::onTouchMoved(engine::Touch* touch) {
 }
 
 void TakeToothView::onTouchEnded(engine::Touch* touch) {
-    Node* clicked = getClickNode();
-    if (clicked && touch->getId() == clickTouchId_) {
-        // Acted on once: another finger that went down on it too is lifted to no effect.
+    if (Node* clicked = getClickNode()) {
+        // Acted on once.
         setClickNode(nullptr);
-        clickTouchId_ = -1;
         if (clicked == bedPart("beizi2")) {
             clicked->setVisible(false);
             if (Node* down = bedPart("beizi1")) down->setVisible(true);
@@ -352,10 +349,7 @@ void TakeToothView::onTouchEnded(engine::Touch* touch) {
             changeStep(TAKETOOTH_DONE);
         }
     }
-    if (getDropNode() && touch->getId() == dropTouchId_) {
-        dropTouchId_ = -1;
-        onDropEnd(touch);
-    }
+    if (getDropNode()) onDropEnd(touch);
 }
 
 }  // namespace game

@@ -91,8 +91,8 @@ protected:
     ~TakeToothView() override = default;
 
 private:
-    // Claims `node` as the tapped target of this touch.
-    void claimTap(engine::Node* node, engine::Touch* touch);
+    // Claims `node` as the tapped target.
+    void claimTap(engine::Node* node);
     // The chosen toy or coin goes onto its place on the bed, then the scene moves on.
     void placeChoice(const char* place, const char* prefix, int n, int next);
     // The toy or coin place lights up; a second later its chooser opens.
@@ -101,10 +101,6 @@ private:
     int step_ = TAKETOOTH_INTRO;
     TakeToothToolView* toolView_ = nullptr;  // a child of this view
     XianZiView* xianZi_ = nullptr;           // a child of this view
-    // The finger whose down claimed the click node: another finger never acts on it.
-    int clickTouchId_ = -1;
-    // The finger that drags the tooth: only its moves and its lifting act on the drag.
-    int dropTouchId_ = -1;
 };
 
 }  // namespace game

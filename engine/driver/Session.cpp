@@ -1,0 +1,211 @@
+#include "engine/driver/Session.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/sdl/SdlAudio.h"
+#include "engine/backend/sdl/WindowBackend.h"
+#include "engine/core/Random.h"
+#include "engine/driver/Facts.h"
+#include "engine/driver/Records.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/io/AudioEngine.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Director.h"
+
+namespace engine::driver {
+
+namespace {
+
+constexpr int kDefaultHeadlessFrames = 120;
+
+// Scripts step the backend without drawing; a frame is drawn only for a screenshot.
+class HeadlessTarget : public ScriptTarget {
+public:
+    explicit HeadlessTarget(HeadlessBackend& backend) : backend_(backend) {}
+    void step() override { backend_.step(); }
+    bool shot(const std::string& path) override {
+        backend_.draw();
+        return backend_.saveScreenshot(path);
+    }
+
+private:
+    HeadlessBackend& backend_;
+};
+
+}  // namespace
+
+struct Session::Impl {
+    // Listening starts before launch: the first host calls come from the game's start-up.
+    Records records;
+    std::unique_ptr<HeadlessBackend> headless;
+    std::unique_ptr<HeadlessTarget> target;
+    std::unique_ptr<ScriptRunner> script;
+    std::unique_ptr<WindowBackend> window;
+};
+
+Session::Session(const Options& options, ApplicationDelegate& delegate)
+    : options_(options), delegate_(delegate), impl_(std::make_unique<Impl>()) {
+    setCurrent(options_);
+    if (options_.seed) seedRandom(*options_.seed);
+    // The store condition reads the game's store (opened in the settings' data directory).
+    facts::setStoreReader([](const std::string& key) { return KeyValueStore::getInstance()->getText(key); });
+    // A script always runs on fixed steps, so it needs the headless backend.
+    headless_ = options_.headless || scripted() || !WindowBackend::displayAvailable();
+}
+
+Session::~Session() { finish(); }
+
+bool Session::start() {
+    if (started_ || finished_) return false;
+    started_ = true;
+    status_ = 1;  // until the launch has worked
+    if (!options_.hostLog.empty() && !impl_->records.openHostLog(options_.hostLog)) {
+        std::fprintf(stderr, "toothfairy: cannot open the host log '%s'\n", options_.hostLog.c_str());
+        return false;
+    }
+    Application::getInstance()->setDelegate(&delegate_);
+    Director* director = Director::getInstance();
+    if (headless_) {
+        impl_->headless = std::make_unique<HeadlessBackend>(options_.windowSize());
+        if (!impl_->headless->isReady()) return false;
+        if (options_.safeArea) director->setSafeAreaRect(*options_.safeArea);
+        if (!impl_->headless->launch()) {
+            std::fprintf(stderr, "toothfairy: the application did not launch\n");
+            return false;
+        }
+        if (scripted()) {
+            impl_->target = std::make_unique<HeadlessTarget>(*impl_->headless);
+            impl_->script = std::make_unique<ScriptRunner>(*impl_->target, impl_->records, std::cout);
+            impl_->script->startFile(options_.script);
+        }
+    } else {
+        if (options_.safeArea) director->setSafeAreaRect(*options_.safeArea);
+        impl_->window = std::make_unique<WindowBackend>(options_.windowSize(), "My Game");
+        // A person hears the effects; without an audio device the silent recorder stays.
+        if (auto audio = SdlAudio::create()) AudioEngine::setInstance(std::move(audio));
+        if (!impl_->window->start()) return false;
+    }
+    status_ = 0;
+    return true;
+}
+
+bool Session::step() {
+    if (!started_ || finished_ || status_ != 0) return false;
+    if (impl_->script) return impl_->script->stepFrame();
+    Director* director = Director::getInstance();
+    if (director->isEnding()) return false;
+    if (impl_->window) {
+        if (options_.frames >= 0 && frames_ >= options_.frames) return false;
+        if (!impl_->window->frame()) return false;
+        ++frames_;
+        return true;
+    }
+    int limit = options_.frames < 0 ? kDefaultHeadlessFrames : options_.frames;
+    if (frames_ >= limit) return false;
+    impl_->headless->step();
+    ++frames_;
+    return true;
+}
+
+ScriptResult Session::scriptResult() const { return impl_->script ? impl_->script->result() : ScriptResult{}; }
+
+int Session::finish() {
+    if (finished_) return status_;
+    finished_ = true;
+    if (!started_) return status_;
+    Director* director = Director::getInstance();
+    if (status_ == 0) {
+        if (impl_->script) {
+            ScriptResult result = impl_->script->result();
+            std::cout << summaryLine(result) << std::endl;
+            if (result.failed > 0) status_ = 1;
+        } else if (impl_->headless) {
+            std::printf("toothfairy: ran %lu frames, %.3f s of game time\n", director->getFrameCount(),
+                        director->getGameTime());
+        }
+        if (!options_.screenshot.empty()) {
+            bool written = false;
+            if (impl_->headless) {
+                impl_->headless->draw();
+                written = impl_->headless->saveScreenshot(options_.screenshot);
+            } else if (impl_->window) {
+                written = impl_->window->saveScreenshot(options_.screenshot);
+            }
+            if (!written) {
+                std::fprintf(stderr, "toothfairy: cannot write the screenshot '%s'\n", options_.screenshot.c_str());
+                status_ = 1;
+            }
+        }
+    }
+    fingers_.clear();
+    impl_->script.reset();
+    impl_->target.reset();
+    director->reset();
+    if (impl_->window) {
+        impl_->window.reset();
+        AudioEngine::setInstance(nullptr);  // close the device while SDL is still up
+    }
+    impl_->headless.reset();
+    Application::getInstance()->setDelegate(nullptr);
+    return status_;
+}
+
+void Session::touch(TouchPhase phase, int id, float x, float yFromTop) {
+    if (!started_ || finished_) return;
+    Vec2 p(x, Director::getInstance()->getWinSize().height - yFromTop);
+    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    bool down = fingers_.count(id) > 0;
+    switch (phase) {
+        case TouchPhase::Down:
+            // A second down without an up: the first touch is over for the game.
+            if (down) events->touchCancelled(id, fingers_[id]);
+            fingers_[id] = p;
+            events->touchBegan(id, p);
+            break;
+        case TouchPhase::Move:
+            if (!down) return;
+            fingers_[id] = p;
+            events->touchMoved(id, p);
+            break;
+        case TouchPhase::Up:
+        case TouchPhase::Cancel:
+            if (!down) return;
+            fingers_.erase(id);
+            if (phase == TouchPhase::Up)
+                events->touchEnded(id, p);
+            else
+                events->touchCancelled(id, p);
+            break;
+    }
+}
+
+void Session::back() {
+    if (!started_ || finished_) return;
+    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    events->keyPressed(KeyCode::Back);
+    events->keyReleased(KeyCode::Back);
+}
+
+void Session::enterBackground() {
+    if (!started_ || finished_) return;
+    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    std::map<int, Vec2> lifted;
+    lifted.swap(fingers_);
+    for (auto& [id, at] : lifted) events->touchCancelled(id, at);
+    Application::getInstance()->enterBackground();
+}
+
+void Session::enterForeground() {
+    if (!started_ || finished_) return;
+    Application::getInstance()->enterForeground();
+}
+
+void Session::quit() {
+    if (!started_ || finished_) return;
+    Director::getInstance()->end();
+}
+
+}  // namespace engine::driver

@@ -1,0 +1,58 @@
+#pragma once
+// The glyphs of every font and size in use, each rasterised once into shared atlas pages, so
+// that text of any length draws as quads of a few textures. Pages are kPageSize square and
+// added as they fill; a scene change's purge starts afresh (labels keep the pages they use).
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/backend/Fonts.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Texture.h"
+
+namespace engine {
+
+struct AtlasGlyph {
+    Texture2D* page = nullptr;  // null for a glyph without ink
+    Rect texels;                // in the page's pixels, rows from the top
+    float left = 0, top = 0;    // of the ink, from the pen and the line's top
+    float width = 0, height = 0;
+    float advance = 0;
+    float bearing = 0;          // the outline's left edge from the pen
+    float right = 0;            // and its right edge
+    float bottom = 0;           // the outline's lowest row below the line's top
+};
+
+class GlyphAtlas {
+public:
+    static constexpr int kPageSize = 1024;
+
+    static GlyphAtlas* getInstance();
+
+    // The glyph of `cp` in `font`, rasterised on first use; null if the font cannot draw it.
+    // Stays valid until the next purge.
+    const AtlasGlyph* glyph(backend::FontId font, char32_t cp);
+
+    size_t getPageCount() const { return pages_.size(); }
+    size_t getGlyphCount() const { return glyphs_.size(); }
+    // Rasterisations so far (for tests: each glyph once per font and size).
+    size_t getRasterCount() const { return rasterised_; }
+    void purge();
+
+private:
+    GlyphAtlas();
+    bool place(int w, int h, int* x, int* y);
+    Texture2D* newPage();
+
+    std::unordered_map<uint64_t, AtlasGlyph> glyphs_;
+    std::unordered_map<uint64_t, bool> missing_;
+    std::vector<RefPtr<Texture2D>> pages_;
+    // Shelf packing in the last page.
+    int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+    unsigned fontGeneration_ = 0;
+    size_t rasterised_ = 0;
+    std::vector<uint8_t> staging_;
+};
+
+}  // namespace engine

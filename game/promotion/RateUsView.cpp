@@ -1,0 +1,39 @@
+#include "game/promotion/RateUsView.h"
+
+#include "engine/scene/Sprite.h"
+#include "game/framework/BrixReaderManager.h"
+#include "game/framework/LayoutContract.h"
+#include "game/host/BrixSDKManager.h"
+
+BRIX_LAYOUT_CONTRACT("rateus/rateus_shu.csb", "common");
+
+namespace game {
+
+using namespace engine;
+
+void RateUsView::onRun() {
+    setName("rateus_view");
+    auto ui = BrixReaderManager::getNodeFromStudio680_1024(kLayout, ALIGN_RIGHT_BOTTOM, SCALE_FULL_X);
+    setUINode(ui.get());
+    addChild(ui);
+    if (auto* button = dynamic_cast<Sprite*>(getButton())) button->setTexture(kPicture);
+}
+
+Node* RateUsView::getButton() { return getUINode() ? getUINode()->getChildByName("common") : nullptr; }
+
+bool RateUsView::onTouchBegan(Touch* touch) {
+    Node* button = getButton();
+    if (!getIsClickNode(button, touch->getLocation())) return false;
+    setClickNode(button);
+    return true;
+}
+
+void RateUsView::onTouchEnded(Touch*) {
+    Node* button = getClickNode();
+    setClickNode(nullptr);
+    if (button && button->getName() == "common") BrixSDKManager::onCommon();
+}
+
+void RateUsView::onTouchCancelled(Touch*) { setClickNode(nullptr); }
+
+}  // namespace game

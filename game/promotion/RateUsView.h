@@ -1,0 +1,23 @@
+#pragma once
+// The rate-us button of the home scene: every tap asks the host for its rating action.
+#include "game/framework/BrixBaseView.h"
+
+namespace game {
+
+class RateUsView : public BrixBaseView {
+public:
+    static constexpr const char* kLayout = "rateus/rateus_shu.csb";
+    static constexpr const char* kPicture = "rateus/pingjia_zhongwen.png";
+
+    static engine::RefPtr<RateUsView> create() { return engine::createNode<RateUsView>(); }
+
+    void onRun() override;
+    bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
+    // A cancelled touch presses nothing.
+    void onTouchCancelled(engine::Touch* touch) override;
+
+    engine::Node* getButton();
+};
+
+}  // namespace game
