@@ -7,6 +7,7 @@
 #include "engine/io/Json.h"
 #include "engine/io/Settings.h"
 #include "engine/scene/Director.h"
+#include "game/privacy/YinSiZhengCeKuangView.h"
 
 namespace game {
 
@@ -37,6 +38,7 @@ void YinSiZhengCeManager::onResponseCallback(engine::HttpClient*, engine::HttpRe
     if (onResponseBody(std::string_view(body.data(), body.size()))) {
         retryNotBefore_ = 0;
         nextRetryDelay_ = kFirstRetrySeconds;
+        YinSiZhengCeKuangView::prefetchText(neiRong_);
     } else {
         onFailure();
     }

@@ -7,7 +7,11 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "game/privacy/YinSiZhengCeKuangView.h"
 #include "game/privacy/YinSiZhengCeManager.h"
+
+// The viewer is not built here; the service calls it only after a real answer arrived.
+void game::YinSiZhengCeKuangView::prefetchText(const std::string&) {}
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LanguageManager.h"
 #include "game/privacy/YinSiZhengCeManager.h"
+#include "game/promotion/AppManager.h"
 #include "game/progress/CollectionManager.h"
 #include "game/progress/MapManager.h"
 #include "game/progress/TrophyManager.h"
@@ -35,6 +36,7 @@ inline void dropGameSingletons() {
     BrixEffectManager::destroyInstance();
     BrixHeadManager::destroyInstance();
     YinSiZhengCeManager::destroyInstance();
+    AppManager::destroyInstance();
     // Responses of the last run must not reach the next one.
     engine::HttpClient::destroyInstance();
     MapManager::destroyInstance();

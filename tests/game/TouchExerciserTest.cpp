@@ -283,6 +283,14 @@ private:
             if (Node* n = find(c.get(), name)) return n;
         return nullptr;
     }
+    // The same, but the one drawn last (on top): a pop-up over another is closed first.
+    static Node* findTopmost(Node* node, const std::string& name) {
+        if (!node) return nullptr;
+        const auto& children = node->getChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (Node* n = findTopmost(it->get(), name)) return n;
+        return node->getName() == name && node->isVisibleInTree() ? node : nullptr;
+    }
     void tapNode(Node* n) {
         Vec2 p = n->getWorldBoundingBox().center();
         down(1, p);
@@ -298,7 +306,7 @@ private:
         Node* root = director()->getRunningScene();
         for (double t = 0; t < kEscapeSeconds; t += frames(30)) {
             if (currentScene() != from) return settle();
-            if (Node* close = find(root, "close")) {
+            if (Node* close = findTopmost(root, "close")) {
                 tapNode(close);
                 continue;
             }

@@ -202,10 +202,13 @@ bool AppServer::start() {
         }
         answer(req, res, policyBody(content), "application/json", 200);
     });
-    server.Get("/port/api/appList", [this, answer, data](const httplib::Request& req, httplib::Response& res) {
+    const std::string lists = options_.lists;
+    server.Get("/port/api/appList", [this, answer, data, lists](const httplib::Request& req, httplib::Response& res) {
         std::string type = req.get_param_value("type");
         std::string list;
-        if (!isNumber(type) || !readFile(data + "/appList/" + type + ".json", &list)) {
+        bool found = isNumber(type) && (readFile(data + "/" + lists + "/" + type + ".json", &list) ||
+                                        readFile(data + "/appList/" + type + ".json", &list));
+        if (!found) {
             answer(req, res, "{\"code\":404}", "application/json", 404);
             return;
         }
@@ -262,7 +265,7 @@ void AppServer::stop() {
 }
 
 const char* usage() {
-    return "usage: appserver [--host ADDR] [--port N] [--data DIR] [--quiet]\n"
+    return "usage: appserver [--host ADDR] [--port N] [--data DIR] [--lists NAME] [--quiet]\n"
            "                 [--delay-ms N] [--status N] [--malformed] [--cut-body]\n"
            "                 [--wrong-types] [--huge-body] [--fault-path PREFIX] [--fault-times N]\n"
            "Serves the policy text and the app lists on http://ADDR:PORT (127.0.0.1, a free port by\n"
@@ -308,6 +311,13 @@ bool parseOptions(int argc, const char* const* argv, Options* o, std::string* er
         } else if (arg == "--data") {
             if (!take()) return false;
             o->dataDir = value;
+        } else if (arg == "--lists") {
+            if (!take()) return false;
+            if (!isPlainName(value)) {
+                *error = "bad value for --lists: " + value;
+                return false;
+            }
+            o->lists = value;
         } else if (arg == "--delay-ms") {
             if (!take() || !number(arg, value, 0, 3'600'000, &v)) return false;
             o->faults.delayMs = v;
