@@ -7,7 +7,10 @@
 #include "game/framework/SavedKeys.h"
 #include "game/host/BrixSDKManager.h"
 #include "game/privacy/YinSiZhengCeManager.h"
-#include "tests/game/PrivacySupport.h"
+#include "game/promotion/AppView.h"
+#include "game/promotion/TuiChuView.h"
+#include "game/shell/BrixScreenManager.h"
+#include "tests/game/PromotionSupport.h"
 
 using namespace engine;
 using namespace game;
@@ -45,10 +48,10 @@ std::vector<FaultCase> faultCases() {
     return cases;
 }
 
-class HostileNetworkTest : public gametest::PrivacyTest {
+class HostileNetworkTest : public gametest::PromotionTest {
 protected:
     void SetUp() override {
-        PrivacyTest::SetUp();
+        PromotionTest::SetUp();
         savedkeys::setYinSiAgree(true);
     }
     void useShortTimeouts() { HttpClient::getInstance()->setTimeouts(kConnectMs, kTotalMs); }
@@ -59,6 +62,14 @@ protected:
         startServer(faults);
         useShortTimeouts();
     }
+    // Requests of any kind that went out in [from, to) of game time.
+    size_t sentBetween(double from, double to) const {
+        size_t n = 0;
+        for (auto& [t, url] : sent) n += t >= from && t < to;
+        return n;
+    }
+    static AppView* wall() { return dynamic_cast<AppView*>(root()->getChildByName(AppView::kName)); }
+    static TuiChuView* exitDialog() { return dynamic_cast<TuiChuView*>(root()->getChildByName(TuiChuView::kName)); }
     void tapClose(YinSiZhengCeKuangView* view) {
         Node* close = view->getCloseNode()->getChildByName("close");
         ASSERT_NE(close, nullptr);
@@ -125,6 +136,62 @@ TEST_F(HostileNetworkTest, PolicyViewerRidesOutEveryServerFault) {
         tapClose(view);
         EXPECT_EQ(viewer(), nullptr);
         if (!c.refused) server->setFaults(c.faults);
+    }
+}
+
+// The app lists and their icons, with the app wall and the exit dialog open on the way.
+TEST_F(HostileNetworkTest, PromotionRidesOutEveryServerFault) {
+    startServer();
+    useShortTimeouts();
+    ASSERT_TRUE(launch());
+    BrixScreenManager::getInstance()->changeScene(SCENE_OPENDOOR, false);
+    frames(2);
+    for (const auto& c : faultCases()) {
+        SCOPED_TRACE(c.what);
+        // A fresh service, its lists asked for as the host reports the installed apps.
+        AppManager::destroyInstance();
+        if (c.refused) {
+            server->stop();
+        } else {
+            server->setFaults(c.faults);
+        }
+        double start = director()->getGameTime();
+        hostReportsInstalled();
+        RefPtr<AppView> view = AppView::create();
+        root()->addChild(view);
+
+        // Three minutes: each list backs off 1, 2, 4 ... up to 60 s, and so does each icon of
+        // an entry that came through; after the first minute all of it is a few a minute.
+        while (director()->getGameTime() - start < 180) netFrame();
+        EXPECT_LE(sentBetween(start, start + 60), 24u);
+        EXPECT_LE(sentBetween(start + 60, start + 180), 12u);
+        EXPECT_GE(sentBetween(start, start + 180), 3u);
+        for (auto* list : {&apps()->getTuiChuList(), &apps()->getXinList(), &apps()->getHuoBaoList()})
+            for (auto& app : *list) EXPECT_FALSE(app.icon) << app.app_name;
+
+        // Both promotion views still open and close.
+        tap(view->getCloseLayout()->getChildByName("close")->getWorldBoundingBox().center());
+        seconds(1);
+        EXPECT_EQ(wall(), nullptr);
+        director()->getEventDispatcher()->keyReleased(KeyCode::Back);
+        ASSERT_NE(exitDialog(), nullptr);
+        seconds(0.6);
+        tap(exitDialog()->getUINode()->getChildByName("close")->getWorldBoundingBox().center());
+        seconds(1);
+        EXPECT_EQ(exitDialog(), nullptr);
+
+        // Mended, the server's lists and icons arrive within the longest pause. A list whose
+        // answer read (with every field of the wrong type) is not asked for again.
+        if (c.refused) {
+            restartServer();
+        } else {
+            server->setFaults({});
+        }
+        if (c.faults.wrongTypes) continue;
+        double healed = director()->getGameTime();
+        ASSERT_GE(netFramesUntil(allLoaded, static_cast<int>((AppManager::kLongestRetrySeconds + 2) * 60)), 0);
+        EXPECT_LE(director()->getGameTime() - healed, AppManager::kLongestRetrySeconds + 1);
+        loadIcons();
     }
 }
 
