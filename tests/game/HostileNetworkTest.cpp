@@ -8,7 +8,9 @@
 #include "game/host/BrixSDKManager.h"
 #include "game/privacy/YinSiZhengCeManager.h"
 #include "game/promotion/AppView.h"
+#include "game/promotion/CaiNiXiHuanView.h"
 #include "game/promotion/TuiChuView.h"
+#include "game/shell/BrixLayers.h"
 #include "game/shell/BrixScreenManager.h"
 #include "tests/game/PromotionSupport.h"
 
@@ -69,6 +71,9 @@ protected:
         return n;
     }
     static AppView* wall() { return dynamic_cast<AppView*>(root()->getChildByName(AppView::kName)); }
+    static CaiNiXiHuanView* mayLike() {
+        return dynamic_cast<CaiNiXiHuanView*>(BrixUiLayer::getInstance()->getChildByName("cai_view"));
+    }
     static TuiChuView* exitDialog() { return dynamic_cast<TuiChuView*>(root()->getChildByName(TuiChuView::kName)); }
     void tapClose(YinSiZhengCeKuangView* view) {
         Node* close = view->getCloseNode()->getChildByName("close");
@@ -139,7 +144,8 @@ TEST_F(HostileNetworkTest, PolicyViewerRidesOutEveryServerFault) {
     }
 }
 
-// The app lists and their icons, with the app wall and the exit dialog open on the way.
+// The app lists and their icons, with the app wall, the you-may-like pop-up and the exit
+// dialog open on the way.
 TEST_F(HostileNetworkTest, PromotionRidesOutEveryServerFault) {
     startServer();
     useShortTimeouts();
@@ -157,6 +163,8 @@ TEST_F(HostileNetworkTest, PromotionRidesOutEveryServerFault) {
         }
         double start = director()->getGameTime();
         hostReportsInstalled();
+        // The you-may-like pop-up under the app wall: both keep asking for icons.
+        BrixUiLayer::getInstance()->addChild(CaiNiXiHuanView::create());
         RefPtr<AppView> view = AppView::create();
         root()->addChild(view);
 
@@ -169,10 +177,14 @@ TEST_F(HostileNetworkTest, PromotionRidesOutEveryServerFault) {
         for (auto* list : {&apps()->getTuiChuList(), &apps()->getXinList(), &apps()->getHuoBaoList()})
             for (auto& app : *list) EXPECT_FALSE(app.icon) << app.app_name;
 
-        // Both promotion views still open and close.
+        // The promotion views still close, and the exit dialog opens and closes.
         tap(view->getCloseLayout()->getChildByName("close")->getWorldBoundingBox().center());
         seconds(1);
         EXPECT_EQ(wall(), nullptr);
+        ASSERT_NE(mayLike(), nullptr);
+        tap(mayLike()->getUINode()->getChildByName("bg")->getChildByName("btn_close")->getWorldBoundingBox().center());
+        seconds(1);
+        EXPECT_EQ(mayLike(), nullptr);
         director()->getEventDispatcher()->keyReleased(KeyCode::Back);
         ASSERT_NE(exitDialog(), nullptr);
         seconds(0.6);
