@@ -11,6 +11,7 @@
 #include "game/progress/CollectionManager.h"
 #include "game/progress/MapManager.h"
 #include "game/progress/TrophyManager.h"
+#include "game/promotion/MoreGamesView.h"
 #include "game/promotion/PingFenManager.h"
 #include "game/shell/BrixButtonLayer.h"
 #include "game/shell/BrixEffectLayer.h"
@@ -43,6 +44,7 @@ inline void dropGameSingletons() {
     CollectionManager::destroyInstance();
     TrophyManager::destroyInstance();
     PingFenManager::destroyInstance();
+    MoreGamesView::resetIconCounter();
 }
 
 }  // namespace gametest

@@ -306,7 +306,9 @@ private:
         Node* root = director()->getRunningScene();
         for (double t = 0; t < kEscapeSeconds; t += frames(30)) {
             if (currentScene() != from) return settle();
-            if (Node* close = findTopmost(root, "close")) {
+            Node* close = findTopmost(root, "close");
+            if (!close) close = findTopmost(root, "btn_close");  // the you-may-like pop-up's
+            if (close) {
                 tapNode(close);
                 continue;
             }
