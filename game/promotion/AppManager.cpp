@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/io/HttpClient.h"
+#include "engine/io/ImageCodec.h"
 #include "engine/io/Json.h"
 #include "engine/io/Settings.h"
 #include "engine/scene/Director.h"
@@ -125,7 +126,7 @@ void AppManager::onResponseCallback(engine::HttpClient*, engine::HttpResponse* r
     }
     if (loaded(l->kind)) return;
     std::string error;
-    if (!onListBody(*l, response->getResponseData(), &error)) {
+    if (!takeListBody(l->kind, response->getResponseData(), &error)) {
         // A garbled or cut answer is no list: asked for again, like a failed request.
         onListFailure(*l, error);
         return;
@@ -133,8 +134,13 @@ void AppManager::onResponseCallback(engine::HttpClient*, engine::HttpResponse* r
     listBackOff_[indexOf(l->kind)] = BackOff{};
 
     if (isTuiChu_ && isXin_ && isHuoBao_) BrixData::getInstance()->setISAPPQUEST(true);
-    if (l->kind == ListKind::HuoBao) redrawBadges();
     if (isTuiChu_ && isXin_ && isHuoBao_) startIconPoll();
+}
+
+bool AppManager::takeListBody(ListKind kind, const std::vector<char>& body, std::string* error) {
+    if (!onListBody(info(kind), body, error)) return false;
+    if (kind == ListKind::HuoBao) redrawBadges();
+    return true;
 }
 
 void AppManager::onListFailure(const ListInfo& l, const std::string& error) {
@@ -315,8 +321,13 @@ void AppManager::onResponseCallbackApp(engine::HttpClient*, engine::HttpResponse
         return;
     }
     iconBackOff_.erase(tag);
-    const auto& body = response->getResponseData();
-    auto image = engine::Image::decode(reinterpret_cast<const uint8_t*>(body.data()), body.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(response->getResponseData().data());
+    size_t size = response->getResponseData().size();
+    engine::RefPtr<engine::Image> image;
+    // Icons live for the run: a huge picture is refused before it is decoded.
+    engine::codec::ImageHeader header;
+    if (engine::codec::probeImage(bytes, size, &header) && header.width <= kMaxIconSide && header.height <= kMaxIconSide)
+        image = engine::Image::decode(bytes, size);
     if (!image) {
         // Kept as an empty picture: the slot shows nothing and the icon is not asked for again.
         ENGINE_LOG_WARN("AppList : icon %s does not decode", tag.c_str());

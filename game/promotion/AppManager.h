@@ -53,6 +53,8 @@ public:
     static constexpr double kLongestRetrySeconds = 60;
     // A list longer than this is cut: no screen shows more, and a hostile answer stays cheap.
     static constexpr size_t kMaxApps = 200;
+    // An icon larger than this on a side is kept as an empty picture, like one that does not decode.
+    static constexpr int kMaxIconSide = 1024;
     // Rounds of the badge-spreading loop before the slots are spread by rule.
     static constexpr int kMaxSpreadRounds = 1000;
     static constexpr int kNoBadPair = 666;
@@ -65,6 +67,10 @@ public:
     void addXinAppHttp();
     void addHuoBaoAppHttp();
     void onResponseCallback(engine::HttpClient* client, engine::HttpResponse* response);
+    // The body of a successful answer for list `kind`, as the response handler takes it: the
+    // entries added, the badges drawn again for the hot list. False (with why) when the body
+    // is no list at all.
+    bool takeListBody(ListKind kind, const std::vector<char>& body, std::string* error);
 
     // Icon of entry `index` of the new, exit or hot list; out of range, ready, pending or
     // backing off: nothing.
