@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Image.h"
+#include "engine/scene/ClipGeometry.h"
 #include "engine/scene/Texture.h"
 
 namespace engine::backend {
@@ -34,6 +35,23 @@ bool isTurnedRectangle(const Vertex* v) {
         if (vertical && same(du.y, 0) && !same(du.x, 0)) return true;
     }
     return false;
+}
+
+bool isQuadOrder(const uint16_t* i, size_t n) {
+    static const uint16_t kQuad[6] = {0, 1, 2, 2, 1, 3};
+    return n == 6 && std::equal(i, i + 6, kQuad);
+}
+
+float areaOf(const Vertex* v, size_t count, const uint16_t* indices, size_t indexCount) {
+    float area = 0;
+    if (indices) {
+        for (size_t i = 0; i + 2 < indexCount; i += 3)
+            if (indices[i] < count && indices[i + 1] < count && indices[i + 2] < count)
+                area += triangleArea(v[indices[i]].position, v[indices[i + 1]].position, v[indices[i + 2]].position);
+    } else {
+        for (size_t i = 0; i + 2 < count; i += 3) area += triangleArea(v[i].position, v[i + 1].position, v[i + 2].position);
+    }
+    return area;
 }
 
 SDL_BlendMode sdlBlend(BlendMode m) { return m == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
@@ -99,13 +117,14 @@ void SdlRenderer::beginFrame(Color4B clear) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
-    batches_ = 0;
+    stats_ = DrawStats{};
+    lastFlushedTexture_ = nullptr;
 }
 
 void SdlRenderer::endFrame() {
     flush();
     SDL_RenderFlush(renderer_);
-    lastBatches_ = batches_;
+    lastStats_ = stats_;
 }
 
 bool SdlRenderer::clippedOut() const {
@@ -129,12 +148,57 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* v, size_t coun
         if (!white_) white_ = Texture2D::createWithImage(Image(4, 4, std::vector<uint8_t>(64, 255)));
         texture = white_.get();
     }
+    if (texture && texture == levels_.back().target.get()) return;  // cannot sample what is being drawn
+
+    // Cut to what can show before anything is queued: the rasteriser fills what it is given,
+    // inside the target or not.
+    const Rect visible = getVisibleRect();
+    const float area = areaOf(v, count, indices, indexCount);
+    stats_.submittedPixels += area;
+    const Coverage coverage = coverageOf(v, count, visible);
+    if (coverage == Coverage::Outside) return;
     SDL_Texture* sdlTex = nullptr;
     if (texture) {
-        if (texture == levels_.back().target.get()) return;  // cannot sample what is being drawn
         sdlTex = textureFor(texture);
         if (!sdlTex) return;
     }
+    switch (coverage) {
+        case Coverage::Outside:
+            return;
+        case Coverage::Inside:
+            stats_.visiblePixels += area;
+            stats_.drawnPixels += area;
+            enqueue(texture, sdlTex, solid, v, count, indices, indexCount, blend);
+            return;
+        case Coverage::Partial:
+            break;
+    }
+    if (count == 4 && indices && isQuadOrder(indices, indexCount) && isAxisAlignedQuad(v)) {
+        // Stays one quad, so that the software renderer still copies it as a rectangle.
+        Vertex cut[4];
+        if (!clipAxisAlignedQuad(v, visible, cut)) return;
+        float kept = areaOf(cut, 4, indices, indexCount);
+        stats_.visiblePixels += kept;
+        stats_.drawnPixels += kept;
+        enqueue(texture, sdlTex, solid, cut, 4, indices, indexCount, blend);
+        return;
+    }
+    cut_.clear();
+    float kept = 0;
+    if (indices) {
+        for (size_t i = 0; i + 2 < indexCount; i += 3)
+            if (indices[i] < count && indices[i + 1] < count && indices[i + 2] < count)
+                kept += clipTriangle(v[indices[i]], v[indices[i + 1]], v[indices[i + 2]], visible, cut_);
+    } else {
+        for (size_t i = 0; i + 2 < count; i += 3) kept += clipTriangle(v[i], v[i + 1], v[i + 2], visible, cut_);
+    }
+    stats_.visiblePixels += kept;
+    stats_.drawnPixels += kept;
+    if (!cut_.empty()) enqueue(texture, sdlTex, solid, cut_.data(), cut_.size(), nullptr, 0, blend);
+}
+
+void SdlRenderer::enqueue(Texture2D* texture, SDL_Texture* sdlTex, bool solid, const Vertex* v, size_t count,
+                          const uint16_t* indices, size_t indexCount, BlendMode blend) {
     if (!vertices_.empty() && (sdlTex != batchSdlTexture_ || blend != batchBlend_)) flush();
     batchTexture_ = texture;
     batchSdlTexture_ = sdlTex;
@@ -172,7 +236,9 @@ void SdlRenderer::flush() {
             SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(batchBlend_));
         SDL_RenderGeometry(renderer_, batchSdlTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
                            indices_.data(), static_cast<int>(indices_.size()));
-        ++batches_;
+        ++stats_.batches;
+        if (batchSdlTexture_ != lastFlushedTexture_) ++stats_.textureSwitches;
+        lastFlushedTexture_ = batchSdlTexture_;
     }
     vertices_.clear();
     indices_.clear();

@@ -32,7 +32,8 @@ public:
     void pushTarget(Texture2D* target, Color4B clear) override;
     void popTarget() override;
     std::vector<uint8_t> readPixels(int& width, int& height) override;
-    size_t getBatchCount() const override { return lastBatches_; }
+    size_t getBatchCount() const override { return lastStats_.batches; }
+    DrawStats getDrawStats() const override { return lastStats_; }
 
     SDL_Renderer* sdl() const { return renderer_; }
     // The SDL texture for `texture`, uploaded (again) when needed; null on failure.
@@ -49,6 +50,9 @@ private:
     };
 
     void flush();
+    // Adds triangles (indexed or three at a time) to the batch, flipped into SDL's space.
+    void enqueue(Texture2D* texture, SDL_Texture* sdlTex, bool solid, const Vertex* v, size_t count,
+                 const uint16_t* indices, size_t indexCount, BlendMode blend);
     void applyClip();
     bool clippedOut() const;
     int targetHeight() const;
@@ -65,7 +69,9 @@ private:
     RefPtr<Texture2D> white_;
     SDL_Texture* batchSdlTexture_ = nullptr;
     BlendMode batchBlend_ = BlendMode::Normal;
-    size_t batches_ = 0, lastBatches_ = 0;
+    SDL_Texture* lastFlushedTexture_ = nullptr;
+    DrawStats stats_, lastStats_;
+    std::vector<Vertex> cut_;  // triangles left after cutting, reused between draws
 };
 
 }  // namespace engine::backend
