@@ -21,6 +21,7 @@ struct DrawStats {
     double submittedPixels = 0;  // area of the triangles drawn, wherever they lay
     double visiblePixels = 0;    // the part of that within the target and the clip
     double drawnPixels = 0;      // what went on to be filled
+    double hiddenPixels = 0;     // visible, but left out under an opaque picture over the whole frame
 };
 
 // The state a node is drawn with: its world transform and the opacity and colour

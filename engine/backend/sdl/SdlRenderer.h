@@ -49,10 +49,33 @@ private:
         std::vector<Clip> clips;
     };
 
+    // A batch kept back until the frame ends, so that one hidden under a later opaque picture
+    // over the whole output can be dropped.
+    struct Deferred {
+        RefPtr<Texture2D> texture;
+        SDL_Texture* sdlTexture = nullptr;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        bool clipped = false;
+        SDL_Rect clip{};
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        double area = 0;
+    };
+
     void flush();
+    // Sends the kept-back batches to SDL in order.
+    void replay();
+    // Drops the kept-back batches: an opaque picture over the whole output comes next.
+    void dropHidden();
+    void issue(SDL_Texture* texture, SDL_BlendMode blend, const std::vector<SDL_Vertex>& v,
+               const std::vector<int>& i);
+    bool atOutput() const { return levels_.size() == 1 && !levels_.back().target; }
+    // An opaque quad over the whole output with no clip narrower than it.
+    bool coversOutput(Texture2D* texture, const Vertex q[4], BlendMode blend) const;
+    bool currentClipRect(SDL_Rect& out) const;
     // Adds triangles (indexed or three at a time) to the batch, flipped into SDL's space.
     void enqueue(Texture2D* texture, SDL_Texture* sdlTex, bool solid, const Vertex* v, size_t count,
-                 const uint16_t* indices, size_t indexCount, BlendMode blend);
+                 const uint16_t* indices, size_t indexCount, BlendMode blend, double area);
     void applyClip();
     bool clippedOut() const;
     int targetHeight() const;
@@ -69,6 +92,10 @@ private:
     RefPtr<Texture2D> white_;
     SDL_Texture* batchSdlTexture_ = nullptr;
     BlendMode batchBlend_ = BlendMode::Normal;
+    bool batchOpaque_ = true;  // opaque texture and alpha 255 everywhere: copied, not blended
+    double batchArea_ = 0;
+    std::vector<Deferred> deferred_;
+    size_t deferredUsed_ = 0;  // deferred_ keeps its vectors' memory between frames
     SDL_Texture* lastFlushedTexture_ = nullptr;
     DrawStats stats_, lastStats_;
     std::vector<Vertex> cut_;  // triangles left after cutting, reused between draws
