@@ -12,6 +12,12 @@
 #include "game/host/BrixSDKManager.h"
 #include "game/privacy/YinSiZhengCeKuangView.h"
 #include "game/privacy/YinSiZhengCeManager.h"
+#if __has_include("engine/scene/GlyphAtlas.h")
+#include "engine/scene/GlyphAtlas.h"
+#define HAVE_GLYPH_ATLAS 1
+#else
+#define HAVE_GLYPH_ATLAS 0
+#endif
 
 using namespace engine;
 using game::YinSiZhengCeKuangView;
@@ -64,27 +70,42 @@ static void BM_PolicyDecodeEntityLine(benchmark::State& state) {
 }
 BENCHMARK(BM_PolicyDecodeEntityLine)->Unit(benchmark::kMillisecond);
 
-// The frame in which the viewer opens and builds the page: /1 after a cache purge (the first
-// opening: the viewer's pictures and the text's glyphs are made), /0 opened before.
+// The frame in which the viewer opens and builds the page. First argument: 0 opened before
+// (pictures and glyphs made); 1 the text's glyphs not made yet (opened at the moment the text
+// arrived); 2 opened 2 s after the text arrived, its glyphs made meanwhile a few a frame;
+// 3 nothing made (pictures decoded too: the first opening right at launch). Second
+// argument: 1 the frame is drawn as well, 0 stepped only.
 static void BM_PolicyPageOpen(benchmark::State& state) {
     gamebench::ScratchDir dir;
     gamebench::Run run(dir.path);
     run.backend.launch();
     run.backend.frame();
-    YinSiZhengCeManager::getInstance()->decodeNeiRong(chinesePolicy(9351));
-    bool cold = state.range(0) != 0;
+    std::string html = chinesePolicy(9351);
+    YinSiZhengCeManager::getInstance()->decodeNeiRong(html);
+    int kind = static_cast<int>(state.range(0));
+    bool draw = state.range(1) != 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (cold) Director::getInstance()->purgeCachedData();
+        if (kind == 3) Director::getInstance()->purgeCachedData();
+#if HAVE_GLYPH_ATLAS
+        if (kind != 0) GlyphAtlas::getInstance()->purge();
+        if (kind == 2) {
+            YinSiZhengCeKuangView::prefetchText(YinSiZhengCeManager::getInstance()->getYinSiNeiRong());
+            for (int i = 0; i < 120; ++i) run.backend.step();
+        }
+#endif
         state.ResumeTiming();
         YinSiZhengCeKuangView* viewer = openViewer();
-        run.backend.frame();
+        if (draw)
+            run.backend.frame();
+        else
+            run.backend.step();
         state.PauseTiming();
         if (viewer) viewer->removeFromParent();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_PolicyPageOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PolicyPageOpen)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // One frame (step and draw) while the text moves by 7 px a frame, down the whole page.
 static void BM_PolicyPageScrollFrame(benchmark::State& state) {

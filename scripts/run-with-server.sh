@@ -13,5 +13,11 @@ for exe in "$build/tools/appserver/appserver" "$build/game/toothfairy"; do
     exit 1
   fi
 done
+# Like a phone, unless the caller says otherwise: this game and one other app of the studio
+# (both in the sample lists) are installed, so neither is promoted.
+installed=(--installed com.moonbeamkids.toothfairy,com.moonbeamkids.moonrabbit)
+for arg in "$@"; do
+  case "$arg" in --installed|--installed=*) installed=() ;; esac
+done
 exec bash "$root/tools/appserver/with-server.sh" "$build/tools/appserver/appserver" -- \
-  "$build/game/toothfairy" --server @SERVER@ "$@"
+  "$build/game/toothfairy" --server @SERVER@ "${installed[@]}" "$@"

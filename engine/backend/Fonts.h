@@ -29,15 +29,13 @@ struct GlyphBitmap {
     std::vector<uint8_t> alpha;  // width * height, rows from the top
 };
 
-// Cached by path and size until purgeFonts(); logged once when a path does not open.
+// One id per path and size for the whole process; logged once when a path does not open.
 FontId openFont(const std::string& path, int pixelSize);
 FontMetrics fontMetrics(FontId font);
 bool fontHasGlyph(FontId font, char32_t cp);
 // False when the font engine cannot draw it (the caller uses the replacement glyph).
 bool renderGlyph(FontId font, char32_t cp, GlyphBitmap* out);
-// Closes every open font; FontIds from before are no longer valid.
+// Closes every open font; each opens again when next used, under the same id.
 void purgeFonts();
-// Counts purgeFonts() calls, so that caches of FontIds know when theirs went stale.
-unsigned fontGeneration();
 
 }  // namespace engine::backend

@@ -601,10 +601,16 @@ struct ScriptRunner::Impl {
             events->keyReleased(KeyCode::Back);
         } else if (cmd == "background" || cmd == "foreground") {
             if (!arity(0, 0)) return;
-            if (cmd == "background")
+            if (cmd == "background") {
+                // As on a phone: the system takes every finger still down first.
+                for (int id : events->activeTouchIds()) {
+                    Vec2 at;
+                    if (events->touchLocation(id, &at)) events->touchCancelled(id, at);
+                }
                 Application::getInstance()->enterBackground();
-            else
+            } else {
                 Application::getInstance()->enterForeground();
+            }
         } else if (cmd == "shot") {
             if (!arity(1, 1)) return;
             prepareFile(t[1].text);

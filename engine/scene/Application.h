@@ -9,9 +9,18 @@
 
 namespace engine {
 
+// The drawing context a window asks the GPU for, in bits per channel and samples per pixel.
+struct GraphicsContextRequest {
+    int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8;
+    int depthBits = 24, stencilBits = 8;
+    int multisamples = 0;  // 0: no multisampling
+};
+
 class ApplicationDelegate {
 public:
     virtual ~ApplicationDelegate() = default;
+    // Asked by a window backend before its window (and the GPU context) exists.
+    virtual GraphicsContextRequest graphicsContextRequest() const { return {}; }
     // Build the first scene; false ends the run.
     virtual bool didFinishLaunching() = 0;
     virtual void didEnterBackground() {}
@@ -32,6 +41,11 @@ public:
 
     void setDelegate(ApplicationDelegate* d) { delegate_ = d; }
     ApplicationDelegate* getDelegate() const { return delegate_; }
+
+    // The delegate's request, the defaults without a delegate.
+    GraphicsContextRequest graphicsContextRequest() const {
+        return delegate_ ? delegate_->graphicsContextRequest() : GraphicsContextRequest{};
+    }
 
     bool hasView() const { return view_ && view_->hasView(); }
     // Opens the window with this title (nothing to do headless); false without a backend.

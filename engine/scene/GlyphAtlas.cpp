@@ -18,15 +18,34 @@ GlyphAtlas* GlyphAtlas::getInstance() {
     return instance;
 }
 
-GlyphAtlas::GlyphAtlas() {
-    Director::getInstance()->addPurgeHook([this] { purge(); });
-}
+GlyphAtlas::GlyphAtlas() = default;
 
 void GlyphAtlas::purge() {
     glyphs_.clear();
     missing_.clear();
     pages_.clear();
     shelfX_ = shelfY_ = shelfH_ = 0;
+    prefetch_.clear();
+    prefetchNext_ = 0;
+}
+
+void GlyphAtlas::prefetch(backend::FontId font, const std::vector<char32_t>& cps) {
+    for (char32_t cp : cps)
+        if (cp >= 0x20 && !glyphs_.count(keyOf(font, cp))) prefetch_.emplace_back(font, cp);
+    if (frameHook_ < 0 && getPrefetchPending() > 0)
+        frameHook_ = Director::getInstance()->addFrameHook([this] { prefetchSome(); });
+}
+
+void GlyphAtlas::prefetchSome() {
+    for (size_t made = 0; made < kPrefetchPerFrame && prefetchNext_ < prefetch_.size(); ++prefetchNext_) {
+        auto [font, cp] = prefetch_[prefetchNext_];
+        size_t before = rasterised_;
+        glyph(font, cp);
+        if (rasterised_ != before) ++made;  // repeats and glyphs made meanwhile cost nothing
+    }
+    if (prefetchNext_ < prefetch_.size()) return;
+    prefetch_.clear();
+    prefetchNext_ = 0;
 }
 
 Texture2D* GlyphAtlas::newPage() {
@@ -45,7 +64,16 @@ bool GlyphAtlas::place(int w, int h, int* x, int* y) {
         shelfY_ += shelfH_;
         shelfX_ = shelfH_ = 0;
     }
-    if (shelfY_ + h + kGap > kPageSize) newPage();
+    if (shelfY_ + h + kGap > kPageSize) {
+        if (pages_.size() >= kMaxPages) {
+            // Full: start afresh rather than grow without end. Callers hold no glyph across
+            // this (a label copies what it needs), and labels keep their pages alive.
+            glyphs_.clear();
+            missing_.clear();
+            pages_.clear();
+        }
+        newPage();
+    }
     *x = shelfX_;
     *y = shelfY_;
     shelfX_ += w + kGap;
@@ -54,11 +82,6 @@ bool GlyphAtlas::place(int w, int h, int* x, int* y) {
 }
 
 const AtlasGlyph* GlyphAtlas::glyph(backend::FontId font, char32_t cp) {
-    if (backend::fontGeneration() != fontGeneration_) {
-        // The fonts were closed: their ids may now mean other fonts.
-        fontGeneration_ = backend::fontGeneration();
-        purge();
-    }
     uint64_t key = keyOf(font, cp);
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return &it->second;
@@ -83,7 +106,7 @@ const AtlasGlyph* GlyphAtlas::glyph(backend::FontId font, char32_t cp) {
         } else {
             staging_.assign(static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height) * 4, 255);
             for (size_t i = 0; i < bitmap.alpha.size(); ++i) staging_[i * 4 + 3] = bitmap.alpha[i];
-            Texture2D* page = pages_.back().get();
+            RefPtr<Texture2D> page = pages_.back();
             page->writePixels(x, y, bitmap.width, bitmap.height, staging_.data());
             g.page = page;
             g.texels = Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(bitmap.width),

@@ -87,14 +87,14 @@ void Label::setHorizontalAlignment(TextHAlignment a) {
     refresh();
 }
 
-std::vector<std::string> Label::fontPaths() const {
+std::vector<std::string> Label::fontPaths(const std::string& fontFile) {
     std::vector<std::string> paths;
-    if (!fontFile_.empty()) {
-        std::string full = FileUtils::getInstance()->fullPathForFilename(fontFile_);
+    if (!fontFile.empty()) {
+        std::string full = FileUtils::getInstance()->fullPathForFilename(fontFile);
         std::error_code ec;
-        if (full.empty() && std::filesystem::path(fontFile_).is_absolute() &&
-            std::filesystem::is_regular_file(fontFile_, ec))
-            full = fontFile_;
+        if (full.empty() && std::filesystem::path(fontFile).is_absolute() &&
+            std::filesystem::is_regular_file(fontFile, ec))
+            full = fontFile;
         if (!full.empty()) paths.push_back(full);
     }
     for (auto& p : defaultFonts()) paths.push_back(p);
@@ -122,6 +122,13 @@ backend::FontId chooseFont(const std::vector<std::string>& paths, int size, cons
 }
 }  // namespace
 
+void Label::prefetchGlyphs(const std::string& text, const std::string& fontFile, float fontSize) {
+    std::vector<char32_t> cps;
+    for (size_t pos = 0; pos < text.size();) cps.push_back(utf8::next(text, pos));
+    backend::FontId font = chooseFont(fontPaths(fontFile), static_cast<int>(std::lround(fontSize)), cps);
+    if (font != backend::kFontNone) GlyphAtlas::getInstance()->prefetch(font, cps);
+}
+
 void Label::refresh() {
     ++layouts_;
     rendered_ = Size();
@@ -138,7 +145,7 @@ void Label::refresh() {
     std::vector<char32_t> cps;
     cps.reserve(text_.size());
     for (size_t pos = 0; pos < text_.size();) cps.push_back(utf8::next(text_, pos));
-    backend::FontId font = chooseFont(fontPaths(), static_cast<int>(std::lround(fontSize_)), cps);
+    backend::FontId font = chooseFont(fontPaths(fontFile_), static_cast<int>(std::lround(fontSize_)), cps);
     if (font == backend::kFontNone) return finish();
     backend::FontMetrics metrics = backend::fontMetrics(font);
     lineSkip_ = static_cast<float>(metrics.lineSkip);
@@ -147,7 +154,7 @@ void Label::refresh() {
     // Every glyph once from the atlas; the line breaker sees advances only. (Pens move by whole
     // advances, without pair kerning, as the font engine's own line rendering here does.)
     GlyphAtlas* atlas = GlyphAtlas::getInstance();
-    std::vector<const AtlasGlyph*> pictures(cps.size(), nullptr);
+    std::vector<AtlasGlyph> pictures(cps.size());  // copies: the atlas may start afresh meanwhile
     std::vector<LayoutGlyph> glyphs(cps.size());
     for (size_t i = 0; i < cps.size(); ++i) {
         char32_t cp = cps[i];
@@ -155,8 +162,8 @@ void Label::refresh() {
         if (cp == '\n') continue;
         const AtlasGlyph* g = cp < 0x20 ? nullptr : atlas->glyph(font, cp);
         if (!g && cp >= 0x20) g = atlas->glyph(font, utf8::kReplacement);
-        pictures[i] = g;
         if (g) {
+            pictures[i] = *g;
             glyphs[i].advance = g->advance;
             lineHeight = std::max(lineHeight, g->bottom);  // a deep descender makes the last line taller
         }
@@ -176,10 +183,8 @@ void Label::refresh() {
         for (uint32_t i = line.begin; i < line.end; ++i)
             if (!(glyphs[i].cp == ' ' || glyphs[i].cp == '\t')) lastInk = i + 1;
         for (uint32_t i = line.begin; i < lastInk; ++i) {
-            if (const AtlasGlyph* g = pictures[i]) {
-                reachLeft = std::min(reachLeft, pen + g->bearing);
-                reachRight = std::max(reachRight, pen + g->right);
-            }
+            reachLeft = std::min(reachLeft, pen + pictures[i].bearing);
+            reachRight = std::max(reachRight, pen + pictures[i].right);
             pen += glyphs[i].advance;
         }
         shifts[l] = -reachLeft;
@@ -201,10 +206,10 @@ void Label::refresh() {
         float top = lineSkip_ * static_cast<float>(l);
         float pen = shifts[l];
         for (uint32_t i = line.begin; i < line.end; ++i) {
-            const AtlasGlyph* g = pictures[i];
-            if (g && g->page) {
+            const AtlasGlyph* g = &pictures[i];
+            if (g->page) {
                 uint32_t page = 0;
-                while (page < pages_.size() && pages_[page].get() != g->page) ++page;
+                while (page < pages_.size() && pages_[page] != g->page) ++page;
                 if (page == pages_.size()) pages_.emplace_back(g->page);
                 float W = static_cast<float>(g->page->getPixelsWide()), H = static_cast<float>(g->page->getPixelsHigh());
                 GlyphQuad q;

@@ -35,6 +35,10 @@ public:
                                               TextHAlignment hAlign = TextHAlignment::Left,
                                               TextVAlignment vAlign = TextVAlignment::Top);
 
+    // Makes the glyphs of `text` in that font and size a few a frame from the next frame on,
+    // so that a long text shown later (a downloaded policy) lays out without making them.
+    static void prefetchGlyphs(const std::string& text, const std::string& fontFile, float fontSize);
+
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
     void setFontFile(const std::string& fontFile);
@@ -78,7 +82,7 @@ private:
     };
 
     void refresh();
-    std::vector<std::string> fontPaths() const;
+    static std::vector<std::string> fontPaths(const std::string& fontFile);
 
     std::string text_;
     std::string fontFile_;

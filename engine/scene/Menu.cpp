@@ -128,24 +128,30 @@ MenuItem* Menu::itemAt(const Vec2& world) const {
 }
 
 bool Menu::onTouchBegan(Touch* t) {
-    if (pressed_ || !enabled_ || !isVisibleInTree()) return false;
+    if (!enabled_ || !isVisibleInTree()) return false;
     MenuItem* item = itemAt(t->getLocation());
     if (!item) return false;
+    // One finger at a time: a newer one on an item takes over, the one before ends to no
+    // effect, so two fingers on a button press it once.
+    if (pressed_) pressed_->unselected();
     pressed_ = item;
+    pressedTouch_ = t->getId();
     item->selected();
     return true;
 }
 
 void Menu::onTouchMoved(Touch* t) {
-    if (!pressed_) return;
+    if (!pressed_ || t->getId() != pressedTouch_) return;
     bool inside = itemAt(t->getLocation()) == pressed_.get();
     if (inside && !pressed_->isSelected()) pressed_->selected();
     if (!inside && pressed_->isSelected()) pressed_->unselected();
 }
 
 void Menu::onTouchEnded(Touch* t) {
+    if (t->getId() != pressedTouch_) return;
     RefPtr<MenuItem> item = pressed_;
     pressed_ = nullptr;
+    pressedTouch_ = -1;
     if (!item) return;
     item->unselected();
     // Still ours, still shown and under the finger: it fires.
@@ -153,9 +159,11 @@ void Menu::onTouchEnded(Touch* t) {
         item->activate();
 }
 
-void Menu::onTouchCancelled(Touch*) {
+void Menu::onTouchCancelled(Touch* t) {
+    if (t->getId() != pressedTouch_) return;
     RefPtr<MenuItem> item = pressed_;
     pressed_ = nullptr;
+    pressedTouch_ = -1;
     if (item) item->unselected();
 }
 

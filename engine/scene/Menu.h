@@ -2,7 +2,8 @@
 // Menus of buttons. A menu asks its items about a touch with scene-graph priority and
 // swallows the touches it claims. An item fires when the finger is lifted inside the item
 // it went down on; only visible, enabled items of a visible (in the whole tree), enabled
-// menu respond.
+// menu respond. One finger at a time: a newer finger on an item takes over from the one
+// before, whose end then does nothing.
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -97,6 +98,7 @@ private:
 
     bool enabled_ = true;
     RefPtr<MenuItem> pressed_;
+    int pressedTouch_ = -1;
     RefPtr<EventListenerTouchOneByOne> listener_;
 };
 

@@ -9,6 +9,7 @@
 #include "game/framework/BrixData.h"
 #include "game/framework/LanguageManager.h"
 #include "game/privacy/YinSiZhengCeKuangView.h"
+#include "game/promotion/AppManager.h"
 #include "game/shell/BrixButtonLayer.h"
 #include "game/shell/BrixLayers.h"
 #include "game/shell/BrixScreenManager.h"
@@ -68,9 +69,8 @@ void BrixSDKManager::showInterstial() {
 void BrixSDKManager::showSplash() { callHostVoid("showSplash"); }
 
 void BrixSDKManager::onApp(const std::string& link, const std::string& package, bool isRecommend) {
-    // The app list service decides whether this build may download directly; until it
-    // exists, links are always opened.
-    bool selfType = false;
+    // The app list service decides whether this build may download directly.
+    bool selfType = AppManager::getInstance()->getSelfType();
     ENGINE_LOG_DEBUG("onApp isRecommend=%d selfType=%d", isRecommend ? 1 : 0, selfType ? 1 : 0);
     if (isRecommend && selfType)
         callHostVoid("onDownApp", package);

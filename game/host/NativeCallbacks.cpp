@@ -7,6 +7,7 @@
 #include "game/framework/BrixData.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/host/BrixSDKManager.h"
+#include "game/promotion/AppManager.h"
 #include "game/shell/BrixButtonLayer.h"
 #include "game/shell/BrixLayers.h"
 #include "game/shell/BrixScreenManager.h"
@@ -68,7 +69,10 @@ void ADSplashActivity::onSplashClose() {
 void APPListManager::setAppList(const std::string& list) {
     record("APPListManager", "setAppList", {list});
     BrixData::getInstance()->setAppList(BrixData::getStringVector(list, ","));
-    // The app list service sends its three requests from here once it exists.
+    AppManager* apps = AppManager::getInstance();
+    apps->addXinAppHttp();
+    apps->addHuoBaoAppHttp();
+    apps->addTuiChuAppHttp();
 }
 
 }  // namespace game::callbacks

@@ -32,6 +32,12 @@ int YinSiZhengCeKuangView::getUnsafeTop() {
     return static_cast<int>(director->getWinSize().height - safe.size.height - safe.origin.y);
 }
 
+void YinSiZhengCeKuangView::prefetchText(const std::string& text) {
+    auto ui = BrixReaderManager::getNodeFromStudio680_1024(kTextLayout, ALIGN_TOP_CENTER, SCALE_SMALL);
+    if (auto* info = ui ? dynamic_cast<Label*>(ui->getChildByName("info")) : nullptr)
+        Label::prefetchGlyphs(text, info->getFontFile(), info->getFontSize());
+}
+
 void YinSiZhengCeKuangView::onEnter() {
     if (bannerScene()) BrixSDKManager::hideBanner();
     SUIView::onEnter();

@@ -2,6 +2,8 @@
 // The full-screen policy viewer: a close bar at the top (pushed below a notch, with a black
 // band above it), the policy text in a vertical scroll view under it, and a turning spinner
 // while the text is missing, asked for again every 0.5 s.
+#include <string>
+
 #include "engine/core/Ref.h"
 #include "game/framework/BrixBaseView.h"
 
@@ -40,6 +42,10 @@ public:
     engine::Node* getUINode() override { return uiNode_.get(); }
     void setUINode(engine::Node* node) override { uiNode_ = node; }
     engine::Node* getCloseNode() const { return closeNode_; }
+
+    // Makes the text's glyphs in the page's font over the next frames, so that the first
+    // opening after the text arrived does not wait for them.
+    static void prefetchText(const std::string& text);
 
     // Height of the strip above the safe area, in whole pixels.
     static int getUnsafeTop();

@@ -4,6 +4,7 @@
 #include "engine/io/HttpClient.h"
 #include "engine/io/Json.h"
 #include "engine/io/Settings.h"
+#include "game/privacy/YinSiZhengCeKuangView.h"
 
 namespace game {
 
@@ -42,6 +43,7 @@ void YinSiZhengCeManager::onResponseCallback(engine::HttpClient*, engine::HttpRe
     std::string text(*content);
     ENGINE_LOG_DEBUG("http yinsizhengce neirong:%s", text.c_str());
     decodeNeiRong(text);
+    YinSiZhengCeKuangView::prefetchText(neiRong_);
 }
 
 void YinSiZhengCeManager::decodeNeiRong(const std::string& content) {

@@ -9,6 +9,7 @@
 #include "game/framework/BrixEffectManager.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/host/BrixSDKManager.h"
+#include "game/promotion/MoreGamesView.h"
 #include "game/shell/BrixEffectLayer.h"
 #include "game/shell/BrixScreenManager.h"
 
@@ -136,7 +137,10 @@ void BrixButtonLayer::onRun() {
     }
     setWidth_ = setOn_ ? setOn_->getContentSize().width : 0;
     mainMenu_->setPosition((setWidth_ / 2 + kMargin) * s, topEdge - (setWidth_ / 2 + kMargin) * s);
-    // The more-games button joins the fan with the promotion views.
+    if (auto moreGames = MoreGamesBtnView::create()) {
+        addChild(moreGames);
+        moreGames_ = moreGames.get();
+    }
 
     onSetOff(nullptr);
 
@@ -231,6 +235,7 @@ void BrixButtonLayer::onSetOn(Ref*) {
     showIf(common_, true);
     fanMove(common_, {0, -2 * g}, -kFanAngle);
     fanMove(map_, {0, -4 * g}, -kFanAngle);
+    moveMoreGames(map_ && map_->isVisible() ? 5 : 4);
 }
 
 void BrixButtonLayer::onSetOff(Ref* sender) {
@@ -244,6 +249,14 @@ void BrixButtonLayer::onSetOff(Ref* sender) {
                          static_cast<Node*>(common_)})
         fanMove(button, {0, 0}, -kFanAngle, true);
     fanMove(map_, {0, -2 * g}, -kFanAngle);
+    moveMoreGames(map_ && map_->isVisible() ? 3 : 2);
+}
+
+void BrixButtonLayer::moveMoreGames(int steps) {
+    // A child of the layer, not of the menu: placed from the menu's position.
+    if (!moreGames_ || !mainMenu_) return;
+    Vec2 menu = mainMenu_->getPosition();
+    fanMove(moreGames_, {menu.x, menu.y - (steps * fanStep() + kMoreGamesGap)}, -kFanAngle);
 }
 
 void BrixButtonLayer::changeScene() {

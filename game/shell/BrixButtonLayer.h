@@ -8,6 +8,8 @@
 
 namespace game {
 
+class MoreGamesBtnView;
+
 class BrixButtonLayer : public engine::Layer, public BrixLayerSingleton<BrixButtonLayer> {
 public:
     using BrixLayerSingleton<BrixButtonLayer>::getInstance;
@@ -16,6 +18,8 @@ public:
     static constexpr float kFanMoveSeconds = 0.3f;
     static constexpr double kInterstitialGapSeconds = 10;
     static constexpr double kBannerPauseSeconds = 120;
+    // Between the lowest button of the column and the more-games button below it.
+    static constexpr float kMoreGamesGap = 20;
     // While the fan is open the layer takes every touch before the scene's lists and views
     // (those of the pop-ups above it and the curtain still come first).
     static constexpr int kOpenFanTouchPriority = -2;
@@ -60,12 +64,15 @@ public:
     engine::MenuItem* getCommonButton() const { return common_; }
     engine::MenuItem* getMapButton() const { return map_; }
     engine::Menu* getMainMenu() const { return mainMenu_; }
+    MoreGamesBtnView* getMoreGamesButton() const { return moreGames_; }
 
 private:
     engine::RefPtr<engine::MenuItem> makeButton(const char* image, void (BrixButtonLayer::*handler)(engine::Ref*));
     // The step between neighbouring buttons of the fan, in the menu's space.
     float fanStep() const;
     void showSoundButtons(bool flag);
+    // The more-games button below the column, `steps` fan steps under the settings button.
+    void moveMoreGames(int steps);
     // The visible, enabled button of this layer under a window point, null when none.
     engine::MenuItem* buttonAt(const engine::Vec2& p) const;
 
@@ -83,6 +90,7 @@ private:
     engine::Menu* mainMenu_ = nullptr;
     engine::Menu* nextMenu_ = nullptr;
     engine::Node* timerNode_ = nullptr;
+    MoreGamesBtnView* moreGames_ = nullptr;
     float setWidth_ = 0;
     bool interstitialAllowed_ = true;
     engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;

@@ -27,6 +27,15 @@ DesktopHostConfig desktopHostConfig() {
 }
 }  // namespace
 
+engine::GraphicsContextRequest GameAppDelegate::graphicsContextRequest() const {
+    engine::GraphicsContextRequest r;
+    r.redBits = r.greenBits = r.blueBits = r.alphaBits = 8;
+    r.depthBits = 24;
+    r.stencilBits = 8;
+    r.multisamples = 0;
+    return r;
+}
+
 bool GameAppDelegate::didFinishLaunching() {
     auto* app = engine::Application::getInstance();
     if (!app->hasView() && !app->createView("My Game")) return false;

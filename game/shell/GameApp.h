@@ -9,6 +9,9 @@ namespace game {
 class GameAppDelegate : public engine::ApplicationDelegate {
 public:
     bool didFinishLaunching() override;
+    // 8-bit colour channels with alpha, a 24-bit depth and an 8-bit stencil buffer, no
+    // multisampling.
+    engine::GraphicsContextRequest graphicsContextRequest() const override;
     // The frame loop stops; nothing else (sound is not paused here).
     void didEnterBackground() override;
     // The frame loop restarts; while consent is missing the consent dialog is built afresh.

@@ -9,6 +9,7 @@
 #include "game/framework/LayoutContract.h"
 #include "game/privacy/YinSiZhengCeShuPingView.h"
 #include "game/promotion/KeFuBtnView.h"
+#include "game/promotion/MoreGamesView.h"
 #include "game/promotion/RateUsView.h"
 #include "game/shell/BrixEffectLayer.h"
 #include "game/shell/BrixScreenManager.h"
@@ -38,7 +39,10 @@ void HomeView::onRun() {
         float unsafeTop = director->getWinSize().height - (safe.origin.y + safe.size.height);
         kefu->setPositionY(kefu->getPositionY() - unsafeTop);
     }
-    // The more-games button joins here with its view.
+    if (auto moreGames = MoreGamesView::create()) {
+        addChild(moreGames);
+        moreGames->setPositionY(kBottomButtonsY);
+    }
     if (auto policy = YinSiZhengCeShuPingView::create()) {
         addChild(policy);
         policy->setPositionY(kBottomButtonsY);

@@ -4,6 +4,7 @@
 #include "game/privacy/YinSiView.h"
 #include "game/progress/MapView.h"
 #include "game/progress/TrophyView.h"
+#include "game/promotion/TuiChuView.h"
 #include "game/scenes/box/BoxView.h"
 #include "game/scenes/dressup/DressUpView.h"
 #include "game/scenes/opendoor/OpenDoorView.h"
@@ -32,6 +33,6 @@ engine::RefPtr<engine::Node> createSceneView(int32_t scene) {
 
 engine::RefPtr<engine::Node> createConsentDialog() { return YinSiView::create(); }
 
-engine::RefPtr<engine::Node> createExitDialog() { return SUIView::create(); }
+engine::RefPtr<engine::Node> createExitDialog() { return TuiChuView::create(); }
 
 }  // namespace game

@@ -105,6 +105,8 @@ void BrixHeadManager::addMoveHead(const Vec2& from, const Vec2& to, const std::s
     hand->setName(kMoveHeadName);
     hand->setAnchorPoint(kMoveAnchor);
     hand->setScale(BrixScreenManager::getScreenSmallScale680_1024());
+    moveFrom_ = from;
+    moveTo_ = to;
     Vec2 start = effects->convertToNodeSpace(from);
     Vec2 end = effects->convertToNodeSpace(to);
     hand->setPosition(start);
@@ -155,6 +157,13 @@ void BrixHeadManager::addToolTime() {
              if (Node* hand = effects->getChildByName(kMoveHeadName)) hand->setOpacity(kIdleMark);
              if (Node* hand = effects->getChildByName(kClickHeadName)) hand->setVisible(true);
          })}));
+}
+
+bool BrixHeadManager::getMoveHeadPath(Vec2* from, Vec2* to) const {
+    if (!BrixEffectLayer::getInstance()->getChildByName(kMoveHeadName)) return false;
+    if (from) *from = moveFrom_;
+    if (to) *to = moveTo_;
+    return true;
 }
 
 void BrixHeadManager::addHintAfter(engine::Node* owner, float seconds, std::function<void()> show) {

@@ -48,6 +48,8 @@ public:
     // From one node's position to the other's, both through their parents.
     void addMoveHead(engine::Node* fromNode, engine::Node* toNode, const std::string& key);
     void removeMoveHead(int style);
+    // The drag the moving hand shows, in world coordinates; false while there is no hand.
+    bool getMoveHeadPath(engine::Vec2* from, engine::Vec2* to) const;
     // (Re)starts the 5 s idle timer that lets a held-back hand show.
     void addToolTime();
 
@@ -75,6 +77,7 @@ private:
 
     engine::RefPtr<engine::Node> timer_;
     std::string lastKey_;
+    engine::Vec2 moveFrom_, moveTo_;
 };
 
 }  // namespace game

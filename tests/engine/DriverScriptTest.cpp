@@ -287,12 +287,13 @@ TEST_F(DriverScriptTest, NumberedFingersAreSeparateTouchesAndCancelEndsOneWhereI
     director()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, -1);
 
     auto r = run("down 1 10,10\ndown 20,20\nmove 1 11,12\ndown 2 30,30\nup 0 21,21\ncancel 1\n"
-                 "cancel 1\nup 3 5,5\ncancel\nmove 2 31,31\ncancel 2\n");
+                 "cancel 1\nup 3 5,5\ncancel\nmove 2 31,31\ncancel 2\ndown 4 40,40\nbackground\nforeground\n");
     EXPECT_EQ(r.failed, 0) << output.str();
     const std::vector<std::string> expected = {
         "down 1 10,10", "down 0 20,20", "move 1 11,12", "down 2 30,30", "up 0 21,21",
         "cancel 1 11,12",  // where the finger is; a second cancel, an unknown finger or finger 0 lifted: nothing
-        "move 2 31,31", "cancel 2 31,31"};
+        "move 2 31,31", "cancel 2 31,31",
+        "down 4 40,40", "cancel 4 40,40"};  // going to the background takes every finger
     EXPECT_EQ(log, expected);
     EXPECT_EQ(director()->getEventDispatcher()->activeTouchCount(), 0u);
 }

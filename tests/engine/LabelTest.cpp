@@ -234,3 +234,46 @@ TEST_F(DrawingTest, AreaHeightAndRepeatedTextNeedNoNewLayout) {
     EXPECT_EQ(label->getLayoutCount(), before + 4);
     EXPECT_GT(label->getRenderedSize().height, h);
 }
+
+TEST_F(DrawingTest, PrefetchedGlyphsAreMadeAFewAFrameAndThenCostALabelNothing) {
+    GlyphAtlas* atlas = GlyphAtlas::getInstance();
+    atlas->purge();
+    std::string text = chineseText(400);
+    Label::prefetchGlyphs(text, "", 22);
+    size_t pending = atlas->getPrefetchPending();
+    EXPECT_GE(pending, 400u);
+    size_t before = atlas->getRasterCount();
+    backend->step();
+    EXPECT_EQ(atlas->getRasterCount() - before, GlyphAtlas::kPrefetchPerFrame);
+    for (int i = 0; i < 60 && atlas->getPrefetchPending() > 0; ++i) backend->step();
+    EXPECT_EQ(atlas->getPrefetchPending(), 0u);
+    size_t made = atlas->getRasterCount();
+    EXPECT_LE(made - before, 400u);  // each distinct glyph once
+    auto label = Label::createWithTTF(text, "", 22, Size(640, 0));
+    EXPECT_EQ(atlas->getRasterCount(), made);
+}
+
+TEST_F(DrawingTest, AFullAtlasStartsAfreshWhileLabelsKeepTheirPictures) {
+    GlyphAtlas* atlas = GlyphAtlas::getInstance();
+    atlas->purge();
+    auto label = Label::createWithTTF("II", "", 40);
+    label->setAnchorPoint({0, 0});
+    label->setPosition(10, 10);
+    label->setTextColor({255, 255, 255, 255});
+    scene->addChild(label);
+    backend->draw();
+    int lit = litPixels(*backend, 0, 0, kW, kH);
+    ASSERT_GT(lit, 50);
+    // Big glyphs until the atlas has had to start again.
+    std::string many;
+    for (int i = 0; i < 700; ++i) utf8::append(many, static_cast<char32_t>(0x4E00 + i));
+    auto big = Label::createWithTTF(many, "", 110);
+    EXPECT_LE(atlas->getPageCount(), GlyphAtlas::kMaxPages);
+    EXPECT_LT(atlas->getGlyphCount(), 700u);  // it started afresh on the way
+    EXPECT_EQ(big->getLineCount(), 1u);
+    backend->draw();
+    EXPECT_EQ(litPixels(*backend, 0, 0, kW, kH), lit);
+    label->setString("II ");
+    backend->draw();
+    EXPECT_EQ(litPixels(*backend, 0, 0, kW, kH), lit);
+}

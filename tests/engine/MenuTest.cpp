@@ -83,6 +83,32 @@ TEST_F(MenuTest, FiresOnlyOnReleaseInsideTheItemItWentDownOn) {
     EXPECT_EQ(fired, 1);
 }
 
+TEST_F(MenuTest, TwoFingersOnOneButtonFireItOnceAndNeitherReachesWhatLiesBehind) {
+    int behind = 0;
+    auto under = EventListenerTouchOneByOne::create();
+    under->onTouchBegan = [&](Touch*) { return ++behind, true; };
+    auto node = Node::create();
+    scene->addChild(node, -1);
+    events()->addEventListenerWithSceneGraphPriority(under, node);
+    for (bool firstUpFirst : {true, false}) {
+        fired = 0;
+        events()->touchBegan(1, {50, 50});
+        events()->touchBegan(2, {52, 52});
+        events()->touchEnded(firstUpFirst ? 1 : 2, {50, 50});
+        events()->touchEnded(firstUpFirst ? 2 : 1, {52, 52});
+        EXPECT_EQ(fired, 1) << firstUpFirst;
+        EXPECT_EQ(behind, 0);
+    }
+    // The newer finger decides: dragged off, it fires nothing, whatever the first one does.
+    fired = 0;
+    events()->touchBegan(1, {50, 50});
+    events()->touchBegan(2, {50, 50});
+    events()->touchEnded(1, {50, 50});
+    events()->touchMoved(2, {90, 90});
+    events()->touchEnded(2, {90, 90});
+    EXPECT_EQ(fired, 0);
+}
+
 TEST_F(MenuTest, PressedPictureShowsWhileHeldAndDisabledPictureWhenOff) {
     EXPECT_TRUE(near(drawAndProbe(50, 50), {0, 0, 255, 255}));
     events()->touchBegan(1, {50, 50});

@@ -432,6 +432,14 @@ TEST_F(ShowTest, OneHandHoldsHerAndATakenFingerIsNoTap) {
     down(3, p);
     up(3, p);
     EXPECT_EQ(g->getScaleX(), -sx);
+    // A finger lifted while the scene was paused never ends here; she is not held by it after.
+    down(4, p);
+    events()->setNodePaused(scene(), true);
+    up(4, p);
+    events()->setNodePaused(scene(), false);
+    down(5, p);
+    up(5, p);
+    EXPECT_EQ(g->getScaleX(), sx);
 }
 
 // --- a contact sheet of combinations

@@ -7,9 +7,11 @@
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LanguageManager.h"
 #include "game/privacy/YinSiZhengCeManager.h"
+#include "game/promotion/AppManager.h"
 #include "game/progress/CollectionManager.h"
 #include "game/progress/MapManager.h"
 #include "game/progress/TrophyManager.h"
+#include "game/promotion/MoreGamesView.h"
 #include "game/promotion/PingFenManager.h"
 #include "game/shell/BrixButtonLayer.h"
 #include "game/shell/BrixEffectLayer.h"
@@ -35,12 +37,14 @@ inline void dropGameSingletons() {
     BrixEffectManager::destroyInstance();
     BrixHeadManager::destroyInstance();
     YinSiZhengCeManager::destroyInstance();
+    AppManager::destroyInstance();
     // Responses of the last run must not reach the next one.
     engine::HttpClient::destroyInstance();
     MapManager::destroyInstance();
     CollectionManager::destroyInstance();
     TrophyManager::destroyInstance();
     PingFenManager::destroyInstance();
+    MoreGamesView::resetIconCounter();
 }
 
 }  // namespace gametest

@@ -4,6 +4,7 @@
 #include "engine/io/AudioEngine.h"
 #include "game/framework/SavedKeys.h"
 #include "game/host/BrixSDKManager.h"
+#include "game/promotion/AppManager.h"
 #include "game/host/DesktopHost.h"
 #include "game/host/NativeCallbacks.h"
 #include "tests/game/GameFixture.h"
@@ -224,13 +225,17 @@ TEST_F(HostBridgeTest, AppListIsSplitAtCommas) {
     EXPECT_EQ(BrixData::getStringVector("a--b----c", "--"), (std::vector<std::string>{"a", "b", "c"}));
 }
 
+// Until a list names this application, direct downloads are allowed (the app list tests cover
+// the self type taken from its own entry).
 TEST_F(HostBridgeTest, OpeningAnAppFollowsTheLinkUnlessDirectDownloadIsAllowed) {
+    ASSERT_TRUE(AppManager::getInstance()->getSelfType());
     BridgeRecorder calls;
     BrixSDKManager::onApp("market://details?id=x", "com.x", false);
     EXPECT_TRUE(calls.called("onApp", "market://details?id=x"));
-    BrixSDKManager::onApp("market://details?id=y", "com.y", true);
-    EXPECT_TRUE(calls.called("onApp", "market://details?id=y"));
     EXPECT_FALSE(calls.called("onDownApp"));
+    BrixSDKManager::onApp("market://details?id=y", "com.y", true);
+    EXPECT_TRUE(calls.called("onDownApp", "com.y"));
+    EXPECT_FALSE(calls.called("onApp", "market://details?id=y"));
 }
 
 TEST_F(HostBridgeTest, PlainHostMethodsAreCalledByName) {

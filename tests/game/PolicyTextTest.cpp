@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/event/EventDispatcher.h"
+#include "engine/scene/GlyphAtlas.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ScrollView.h"
 #include "engine/scene/Sprite.h"
@@ -97,7 +98,10 @@ protected:
 
 TEST_F(PolicyServiceTest, ReferenceServerPolicyDecodes) {
     startServer();
+    GlyphAtlas::getInstance()->purge();
     answerOne();
+    // The page's glyphs are being made ahead of the first opening.
+    EXPECT_GT(GlyphAtlas::getInstance()->getPrefetchPending(), 0u);
     std::string text = manager()->getYinSiNeiRong();
     EXPECT_NE(text.find("《小牙仙》隐私政策\n"), std::string::npos);
     EXPECT_NE(text.find("Little Tooth Fairy"), std::string::npos);

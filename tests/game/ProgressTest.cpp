@@ -161,7 +161,8 @@ TEST_F(ProgressTest, EveryStepEntersItsSceneAndADoubleTapChangesOnce) {
         frames(1);
         EXPECT_EQ(scene(), expected[id]) << id;
         seconds(3);
-        EXPECT_EQ(hideBannerCalls(calls), 1u) << id;
+        // The show scene's you-may-like pop-up hides it once more.
+        EXPECT_EQ(hideBannerCalls(calls), id == 5 ? 2u : 1u) << id;
         EXPECT_EQ(scene(), expected[id]);
     }
 }

@@ -196,4 +196,11 @@ TEST_F(StartupTest, DragGuardSwallowsTouchesWhileSomethingIsDragged) {
     EXPECT_EQ(view->began, 2);
 }
 
+TEST_F(StartupTest, TheWindowAsksForEightBitChannelsDepthAndStencilAndNoMultisampling) {
+    engine::Application::getInstance()->setDelegate(&delegate);
+    engine::GraphicsContextRequest r = engine::Application::getInstance()->graphicsContextRequest();
+    EXPECT_EQ((std::vector<int>{r.redBits, r.greenBits, r.blueBits, r.alphaBits, r.depthBits, r.stencilBits, r.multisamples}),
+              (std::vector<int>{8, 8, 8, 8, 24, 8, 0}));
+}
+
 }  // namespace

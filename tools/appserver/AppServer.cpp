@@ -161,10 +161,13 @@ bool AppServer::start() {
         }
         answer(req, res, policyBody(content), "application/json", 200);
     });
-    server.Get("/port/api/appList", [this, answer, data](const httplib::Request& req, httplib::Response& res) {
+    const std::string lists = options_.lists;
+    server.Get("/port/api/appList", [this, answer, data, lists](const httplib::Request& req, httplib::Response& res) {
         std::string type = req.get_param_value("type");
         std::string list;
-        if (!isNumber(type) || !readFile(data + "/appList/" + type + ".json", &list)) {
+        bool found = isNumber(type) && (readFile(data + "/" + lists + "/" + type + ".json", &list) ||
+                                        readFile(data + "/appList/" + type + ".json", &list));
+        if (!found) {
             answer(req, res, "{\"code\":404}", "application/json", 404);
             return;
         }
@@ -204,6 +207,8 @@ bool AppServer::start() {
         port_ = options_.port;
     }
     impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
+    // A stop() that came before the thread listens would be missed and the join would hang.
+    for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
@@ -219,7 +224,7 @@ void AppServer::stop() {
 }
 
 const char* usage() {
-    return "usage: appserver [--host ADDR] [--port N] [--data DIR] [--quiet]\n"
+    return "usage: appserver [--host ADDR] [--port N] [--data DIR] [--lists NAME] [--quiet]\n"
            "                 [--delay-ms N] [--status N] [--malformed] [--cut-body]\n"
            "                 [--fault-path PREFIX] [--fault-times N]\n"
            "Serves the policy text and the app lists on http://ADDR:PORT (127.0.0.1, a free port by\n"
@@ -265,6 +270,13 @@ bool parseOptions(int argc, const char* const* argv, Options* o, std::string* er
         } else if (arg == "--data") {
             if (!take()) return false;
             o->dataDir = value;
+        } else if (arg == "--lists") {
+            if (!take()) return false;
+            if (!isPlainName(value)) {
+                *error = "bad value for --lists: " + value;
+                return false;
+            }
+            o->lists = value;
         } else if (arg == "--delay-ms") {
             if (!take() || !number(arg, value, 0, 3'600'000, &v)) return false;
             o->faults.delayMs = v;

@@ -3,7 +3,7 @@
 // from a data folder over plain HTTP, with switches that make it misbehave for tests.
 //
 //   GET /port/api/protocal?p_type=N   {"data": {"p_content": <protocal/N.html>}}
-//   GET /port/api/appList?type=N      appList/N.json, "{{base}}" replaced by the server's URL
+//   GET /port/api/appList?type=N      appList/N.json (or LISTS/N.json), "{{base}}" replaced by the server's URL
 //   GET /icons/NAME.png               icons/NAME.png
 #include <atomic>
 #include <condition_variable>
@@ -29,6 +29,8 @@ struct Options {
     std::string host = "127.0.0.1";
     int port = 0;              // 0: a free port
     std::string dataDir;
+    // Folder of the app lists in the data folder; a list it lacks comes from "appList".
+    std::string lists = "appList";
     Faults faults;
     bool quiet = false;        // no log line per request
 };

@@ -15,11 +15,13 @@ namespace engine::backend {
 
 namespace {
 
+// An id stays with its path and size for the process; purging closes the font, and the next
+// use opens it again.
 struct OpenFonts {
     std::map<std::pair<std::string, int>, FontId> byKey;
-    std::vector<TTF_Font*> fonts;
+    std::vector<std::pair<std::string, int>> keys;
+    std::vector<TTF_Font*> fonts;  // null while closed
     std::set<std::string> failed;  // logged once each
-    unsigned generation = 0;
 };
 
 OpenFonts& open() {
@@ -38,8 +40,15 @@ bool initTtf() {
 }
 
 TTF_Font* fontFor(FontId id) {
-    auto& fonts = open().fonts;
-    return id >= 0 && static_cast<size_t>(id) < fonts.size() ? fonts[static_cast<size_t>(id)] : nullptr;
+    auto& o = open();
+    if (id < 0 || static_cast<size_t>(id) >= o.fonts.size()) return nullptr;
+    TTF_Font*& f = o.fonts[static_cast<size_t>(id)];
+    if (!f) {
+        const auto& [path, size] = o.keys[static_cast<size_t>(id)];
+        f = TTF_OpenFont(path.c_str(), size);
+        if (!f) ENGINE_LOG_WARN("font '%s' does not open again: %s", path.c_str(), TTF_GetError());
+    }
+    return f;
 }
 
 }  // namespace
@@ -50,7 +59,7 @@ FontId openFont(const std::string& path, int pixelSize) {
     auto& o = open();
     auto key = std::make_pair(path, size);
     auto it = o.byKey.find(key);
-    if (it != o.byKey.end()) return it->second;
+    if (it != o.byKey.end()) return fontFor(it->second) ? it->second : kFontNone;
     TTF_Font* f = TTF_OpenFont(path.c_str(), size);
     if (!f) {
         if (o.failed.insert(path).second) ENGINE_LOG_DEBUG("font '%s' does not open: %s", path.c_str(), TTF_GetError());
@@ -58,6 +67,7 @@ FontId openFont(const std::string& path, int pixelSize) {
     }
     FontId id = static_cast<FontId>(o.fonts.size());
     o.fonts.push_back(f);
+    o.keys.push_back(key);
     o.byKey[key] = id;
     return id;
 }
@@ -119,13 +129,10 @@ bool renderGlyph(FontId id, char32_t cp, GlyphBitmap* out) {
 }
 
 void purgeFonts() {
-    auto& o = open();
-    for (TTF_Font* f : o.fonts) TTF_CloseFont(f);
-    o.fonts.clear();
-    o.byKey.clear();
-    ++o.generation;
+    for (TTF_Font*& f : open().fonts) {
+        if (f) TTF_CloseFont(f);
+        f = nullptr;
+    }
 }
-
-unsigned fontGeneration() { return open().generation; }
 
 }  // namespace engine::backend

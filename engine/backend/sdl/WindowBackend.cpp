@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/backend/Pictures.h"
 #include "engine/backend/sdl/InputRouter.h"
@@ -35,6 +36,25 @@ KeyCode keyFor(SDL_Keycode k) {
 }
 }  // namespace
 
+// Applies to every GL context made afterwards, the renderer's included; a driver that
+// cannot meet it falls back as SDL decides (the software renderer needs none).
+static void requestGraphicsContext(const GraphicsContextRequest& r) {
+    const std::pair<SDL_GLattr, int> attributes[] = {
+        {SDL_GL_RED_SIZE, r.redBits},
+        {SDL_GL_GREEN_SIZE, r.greenBits},
+        {SDL_GL_BLUE_SIZE, r.blueBits},
+        {SDL_GL_ALPHA_SIZE, r.alphaBits},
+        {SDL_GL_DEPTH_SIZE, r.depthBits},
+        {SDL_GL_STENCIL_SIZE, r.stencilBits},
+        {SDL_GL_MULTISAMPLEBUFFERS, r.multisamples > 0 ? 1 : 0},
+        {SDL_GL_MULTISAMPLESAMPLES, r.multisamples},
+    };
+    for (const auto& [attribute, value] : attributes)
+        if (SDL_GL_SetAttribute(attribute, value) != 0)
+            ENGINE_LOG_WARN("graphics context: attribute %d = %d not taken: %s", static_cast<int>(attribute), value,
+                            SDL_GetError());
+}
+
 struct WindowBackend::Impl : ApplicationView {
     Size size;
     std::string title;
@@ -58,6 +78,7 @@ struct WindowBackend::Impl : ApplicationView {
             SDL_SetWindowTitle(window, t.c_str());
             return true;
         }
+        requestGraphicsContext(Application::getInstance()->graphicsContextRequest());
         window = SDL_CreateWindow(t.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   static_cast<int>(size.width), static_cast<int>(size.height), SDL_WINDOW_SHOWN);
         if (!window) {

@@ -5,11 +5,14 @@
 
 #include "engine/action/Action.h"
 #include "engine/core/Random.h"
+#include "engine/event/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LayoutContract.h"
+#include "game/promotion/CaiNiXiHuanView.h"
 #include "game/scenes/dressup/DressUpView.h"
 #include "game/shell/BrixEffectLayer.h"
+#include "game/shell/BrixLayers.h"
 
 namespace game {
 
@@ -40,6 +43,9 @@ void ShowView::onRun() {
     runAction(RepeatForever::create(
         Sequence::create({CallFunc::create([this] { addBurst(); }), DelayTime::create(kBurstSeconds)})));
     BrixSoundManager::getInstance()->onPlayEffect(kApplause);
+    runAction(Sequence::create({DelayTime::create(kRecommendSeconds), CallFunc::create([] {
+                                    if (auto popup = CaiNiXiHuanView::create()) BrixUiLayer::getInstance()->addChild(popup);
+                                })}));
 }
 
 void ShowView::addBurst() {
@@ -54,6 +60,13 @@ void ShowView::addBurst() {
 bool ShowView::holds(engine::Touch* touch) const { return fingerId_ >= 0 && touch && touch->getId() == fingerId_; }
 
 bool ShowView::onTouchBegan(engine::Touch* touch) {
+    // A finger lifted while the scene was frozen (under the you-may-like pop-up) never ended
+    // here: it holds her no longer, nor does a new touch with its id.
+    auto* events = engine::Director::getInstance()->getEventDispatcher();
+    if (fingerId_ >= 0 && (fingerId_ == touch->getId() || !events->touchLocation(fingerId_, nullptr))) {
+        fingerId_ = -1;
+        setClickNode(nullptr);
+    }
     // One hand moves her; another finger meanwhile is left to the views below.
     if (fingerId_ >= 0) return false;
     touchStart_ = touch->getLocation();

@@ -1,6 +1,7 @@
 #pragma once
 // The show scene: the girl as the dress-up scene left her, to applause, with fireworks at
-// random places every 3 s. The child drags her anywhere and flips her with a tap.
+// random places every 3 s. The child drags her anywhere and flips her with a tap. After 1.3 s
+// the you-may-like pop-up freezes the scene until it is closed.
 #include "game/scenes/SaveFaceView.h"
 
 namespace game {
@@ -9,6 +10,8 @@ class ShowView : public SaveFaceView {
 public:
     static constexpr const char* kApplause = "hecai.mp3";
     static constexpr float kBurstSeconds = 3.0f;
+    // From the start of the scene to the you-may-like pop-up.
+    static constexpr double kRecommendSeconds = 1.3;
     // Whole points per axis a touch may travel and still flip her.
     static constexpr int kTapSlop = 10;
 

@@ -1,0 +1,159 @@
+#pragma once
+// The studio's other apps: three lists fetched from the app server as JSON (exit, new, hot),
+// apps already installed on the device left out, icons downloaded into memory one at a time,
+// and the random badge slots of the app wall. Nothing is stored on disk.
+//
+// Failed requests come back after a back-off (1 s, doubling up to 60 s, per list and per
+// icon), so a phone without network sends a few requests a minute, not one per frame.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/io/Image.h"
+#include "game/framework/BrixSingleton.h"
+
+namespace engine {
+class HttpClient;
+class HttpResponse;
+}  // namespace engine
+
+namespace game {
+
+// One promoted app. Copies share the icon image.
+struct APP_TYPE {
+    int32_t app_id = 0;
+    std::string app_name;     // display name; joins an icon download to its entries
+    std::string app_link;     // the app's page; two entries with equal links are one app
+    std::string app_image;    // icon URL
+    std::string ac_image2;
+    std::string ac_image1;
+    engine::RefPtr<engine::Image> icon;  // null until the icon has arrived
+    bool is_recommend = false;           // opened through its package rather than its link
+    std::string package;                 // from the link's query; empty when it names none
+};
+
+class AppManager : public BrixManagerSingleton<AppManager> {
+public:
+    enum class ListKind { TuiChu, Xin, HuoBao };
+
+    static constexpr const char* kTuiChuPath = "/port/api/appList?type=1";
+    static constexpr const char* kXinPath = "/port/api/appList?type=2";
+    static constexpr const char* kHuoBaoPath = "/port/api/appList?type=5";
+    static constexpr const char* kTuiChuTag = "http_tuichu_app";
+    static constexpr const char* kXinTag = "http_xin_app";
+    static constexpr const char* kHuoBaoTag = "http_huobao_app";
+    static constexpr const char* kTuiChuIconPrefix = "tuichu_";
+    static constexpr const char* kXinIconPrefix = "xin_";
+    static constexpr const char* kHuoBaoIconPrefix = "huobao_";
+    static constexpr const char* kPollNodeName = "http_request_node";
+    static constexpr double kPollSeconds = 0.02;
+    static constexpr double kFirstRetrySeconds = 1;
+    static constexpr double kLongestRetrySeconds = 60;
+    // A list longer than this is cut: no screen shows more, and a hostile answer stays cheap.
+    static constexpr size_t kMaxApps = 200;
+    // Rounds of the badge-spreading loop before the slots are spread by rule.
+    static constexpr int kMaxSpreadRounds = 1000;
+    static constexpr int kNoBadPair = 666;
+    // The package this application has when the setting names none.
+    static constexpr const char* kDefaultOwnPackage = "com.moonbeamkids.toothfairy";
+
+    // The list requests; each does nothing while its request is pending, waiting out a
+    // back-off, or has succeeded.
+    void addTuiChuAppHttp();
+    void addXinAppHttp();
+    void addHuoBaoAppHttp();
+    void onResponseCallback(engine::HttpClient* client, engine::HttpResponse* response);
+
+    // Icon of entry `index` of the new, exit or hot list; out of range, ready, pending or
+    // backing off: nothing.
+    void addPngHttp(int index);
+    void addPngHttp2(int index);
+    void addPngHttp3(int index);
+    void onResponseCallbackApp(engine::HttpClient* client, engine::HttpResponse* response);
+
+    // Sorts the badge slots; the slot to draw again when two lie closer than 2, else kNoBadPair.
+    int getNotGoodIndex();
+    // Fields of `text` cut at every `ch`; a trailing separator adds no empty field.
+    static std::vector<std::string> split(const std::string& text, char ch);
+    static bool ishadValueFromVector(const std::vector<std::string>& values, const std::string& value);
+    // Apps compare by link alone.
+    static bool ishadValueFromVector(const std::vector<APP_TYPE>& values, const APP_TYPE& value);
+    // The "package" value of a link's query; empty when there is none.
+    static std::string getPackageFromLink(const std::string& link);
+
+    virtual bool getisFirst() { return isFirst_; }
+    virtual void setisFirst(bool value) { isFirst_ = value; }
+    bool getIsTuiChu() const { return isTuiChu_; }
+    bool getIsXin() const { return isXin_; }
+    bool getIsHuoBao() const { return isHuoBao_; }
+    bool getSelfType() const { return selfType_; }
+
+    std::vector<APP_TYPE>& getTuiChuList() { return tuiChu_; }
+    std::vector<APP_TYPE>& getXinList() { return xin_; }
+    std::vector<APP_TYPE>& getHuoBaoList() { return huoBao_; }
+    int getBadgePattern() const { return badgePattern_; }
+    void setBadgePattern(int pattern) { badgePattern_ = pattern; }
+    int32_t* getBottomNew() { return bottomNew_; }
+
+    // The tags of requests sent and not failed.
+    const std::vector<std::string>& getIconRequestTags() const { return iconTags_; }
+    const std::vector<std::string>& getListRequestTags() const { return listTags_; }
+    // Seconds until a failed list or icon may be asked for again (0: now).
+    double getListRetryDelay(ListKind kind) const;
+    double getIconRetryDelay(const std::string& tag) const;
+    // This application's own package: the setting, or kDefaultOwnPackage.
+    static std::string getOwnPackage();
+
+    virtual ~AppManager() = default;
+
+private:
+    friend class BrixManagerSingleton<AppManager>;
+    AppManager();
+
+    // What a failure leaves behind: when the next try may go, and how long the one after waits.
+    struct BackOff {
+        double notBefore = 0;
+        double nextDelay = kFirstRetrySeconds;
+        bool waiting(double now) const { return now < notBefore; }
+        void failed(double now);
+    };
+
+    struct ListInfo {
+        ListKind kind;
+        const char* path;
+        const char* tag;
+        const char* iconPrefix;
+    };
+    static const ListInfo& info(ListKind kind);
+    static const ListInfo* infoForTag(const std::string& tag);
+    std::vector<APP_TYPE>& list(ListKind kind);
+    bool& loaded(ListKind kind);
+
+    void addListHttp(ListKind kind);
+    void onListFailure(const ListInfo& list, const std::string& error);
+    // False (with why) when the body is no list at all.
+    bool onListBody(const ListInfo& list, const std::vector<char>& body, std::string* error);
+    void addIconHttp(ListKind kind, int index);
+    void redrawBadges();
+    void startIconPoll();
+    void onPollTick();
+
+    bool isTuiChu_ = false;
+    bool isXin_ = false;
+    bool isHuoBao_ = false;
+    int32_t badgePattern_ = 0;
+    int32_t bottomNew_[6] = {1, 6, 10, 20, 30, 40};
+    std::vector<APP_TYPE> tuiChu_;
+    std::vector<APP_TYPE> xin_;
+    std::vector<APP_TYPE> huoBao_;
+    bool selfType_ = true;
+    std::vector<std::string> iconTags_;
+    std::vector<std::string> listTags_;
+    bool isFirst_ = true;
+    BackOff listBackOff_[3];
+    std::map<std::string, BackOff> iconBackOff_;
+};
+
+}  // namespace game

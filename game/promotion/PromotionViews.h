@@ -1,0 +1,30 @@
+#pragma once
+// What the promotion pop-ups (app wall, exit dialog, you-may-like) share: their names in the
+// scene root, the banner rule when one of them goes, and icon sprites from downloaded images.
+#include "engine/core/Ref.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+class Sprite;
+}
+
+namespace game {
+
+struct APP_TYPE;
+
+namespace promotion {
+
+constexpr const char* kAppViewName = "app_view";
+constexpr const char* kTuiChuViewName = "tuichu_view";
+constexpr const char* kCaiViewName = "cai_view";
+
+// Whether a wall, an exit dialog or a you-may-like pop-up is still up beside a leaving one
+// (under `parent`, or the you-may-like pop-up in the UI layer): then the banner stays hidden.
+bool anotherPromotionIsUp(engine::Node* parent);
+// A sprite of the app's icon; null while the icon is missing.
+engine::RefPtr<engine::Sprite> iconSprite(const APP_TYPE& app);
+// Height of the strip above the safe area, in whole pixels.
+int unsafeTop();
+
+}  // namespace promotion
+}  // namespace game

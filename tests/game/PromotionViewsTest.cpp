@@ -1,0 +1,385 @@
+// The app wall and the exit dialog in a running game against the reference server: what they
+// show, their taps and drags, closing at any moment, the second opening, the back key, and
+// the banner they hide.
+#include <set>
+
+#include "engine/bridge/JavaBridge.h"
+#include "engine/core/Random.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/scene/ScrollView.h"
+#include "engine/scene/Sprite.h"
+#include "game/framework/SavedKeys.h"
+#include "game/promotion/AppView.h"
+#include "game/promotion/TuiChuView.h"
+#include "tests/game/PromotionSupport.h"
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+class PromotionViewTest : public gametest::PromotionTest {
+protected:
+    void SetUp() override {
+        PromotionTest::SetUp();
+        savedkeys::setYinSiAgree(true);
+        ASSERT_TRUE(launch());
+        BrixScreenManager::getInstance()->changeScene(SCENE_OPENDOOR, false);
+        frames(2);
+    }
+    // The lists and every icon in memory, from the reference server's `lists` folder.
+    void loadEverything(const char* lists = "appList") {
+        appserver::Options options;
+        options.dataDir = APPSERVER_DATA_DIR;
+        options.lists = lists;
+        options.quiet = true;
+        server = std::make_unique<appserver::AppServer>(options);
+        ASSERT_TRUE(server->start());
+        Settings::getInstance()->set("server", server->baseUrl());
+        loadLists();
+        loadIcons();
+    }
+    static AppView* wall() { return dynamic_cast<AppView*>(root()->getChildByName(AppView::kName)); }
+    static TuiChuView* dialog() { return dynamic_cast<TuiChuView*>(root()->getChildByName(TuiChuView::kName)); }
+    static AppView* openWall() {
+        auto view = AppView::create();
+        root()->addChild(view);
+        return view.get();
+    }
+    static void back() { director()->getEventDispatcher()->keyReleased(KeyCode::Back); }
+    static Vec2 centreOf(Node* n) { return n->getWorldBoundingBox().center(); }
+    static void drag(Vec2 from, Vec2 to) {
+        auto* events = director()->getEventDispatcher();
+        events->touchBegan(1, from);
+        for (int i = 1; i <= 10; ++i) {
+            events->touchMoved(1, from + (to - from) * (i / 10.0f));
+            frames(1);
+        }
+        events->touchEnded(1, to);
+    }
+    static std::vector<Node*> children(Node* n) {
+        std::vector<Node*> out;
+        if (n)
+            for (auto& c : n->getChildren()) out.push_back(c.get());
+        return out;
+    }
+    // The picture in a slot's frame (wall) or in the slot (dialog): the child at z-order -1.
+    static Node* iconOf(Node* holder) {
+        for (Node* c : children(holder))
+            if (c->getLocalZOrder() == -1 && dynamic_cast<Sprite*>(c)) return c;
+        return nullptr;
+    }
+    static bool hasBadge(Node* slot) {
+        for (Node* c : children(slot))
+            if (c->getName() != "kuang" && c->getName() != "name") return true;
+        return false;
+    }
+};
+
+// ---- the wall ----
+
+TEST_F(PromotionViewTest, WallShowsTheLayoutsNewSlotsAndRowsOfFourWithTheirBadges) {
+    loadEverything("appList-9");
+    apps()->setBadgePattern(3);
+    AppView* view = openWall();
+    seconds(3);
+    ASSERT_EQ(view->getHotRows(), 3);
+
+    // Twelve slots for fourteen new apps: the first twelve, in order; badges at 1, 3, 5, 10.
+    auto xin = children(view->getXinNode());
+    ASSERT_EQ(xin.size(), 12u);
+    for (size_t k = 0; k < xin.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(xin[k]->isVisible());
+        EXPECT_EQ(xin[k]->getName(), apps()->getXinList()[k].app_name);
+        ASSERT_NE(iconOf(xin[k]->getChildByName("kuang")), nullptr);
+        EXPECT_EQ(iconOf(xin[k]->getChildByName("kuang"))->getOpacity(), 255);
+        EXPECT_EQ(hasBadge(xin[k]), k == 1 || k == 3 || k == 5 || k == 10);
+    }
+
+    // Nine hot apps: three rows, the last showing one.
+    auto rows = children(view->getGengDuoNode());
+    ASSERT_EQ(rows.size(), 3u);
+    const int32_t* badges = apps()->getBottomNew();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        auto slots = children(rows[r]->getChildByName("gengduo"));
+        ASSERT_EQ(slots.size(), 4u);
+        for (size_t s = 0; s < 4; ++s) {
+            size_t i = r * 4 + s;
+            SCOPED_TRACE(i);
+            EXPECT_EQ(slots[s]->isVisible(), i < 9);
+            if (i >= 9) continue;
+            EXPECT_EQ(slots[s]->getName(), apps()->getHuoBaoList()[i].app_name);
+            EXPECT_EQ(hasBadge(slots[s]), std::count(badges, badges + 6, static_cast<int32_t>(i)) > 0);
+        }
+        EXPECT_FLOAT_EQ(rows[r]->getPositionY(), -280.0f * r);
+    }
+    EXPECT_FALSE(view->getUINode()->getChildByName(AppView::kSpinnerName)->isVisible());
+    // Three rows end below the window: the page scrolls.
+    EXPECT_TRUE(view->getScrollEnabled());
+}
+
+TEST_F(PromotionViewTest, WallTapsOpenAppsAndDragsDoNot) {
+    loadEverything();
+    AppView* view = openWall();
+    seconds(3);
+    auto xin = children(view->getXinNode());
+    const APP_TYPE& second = apps()->getXinList()[1];
+    BridgeRecorder calls;
+    // Further than 20 points, though it ends on the icon: a scroll, nothing opens.
+    Vec2 on = centreOf(xin[1]->getChildByName("kuang"));
+    drag(on + Vec2(0, -30), on);
+    EXPECT_EQ(gametest::countRecords(calls, "onApp"), 0u);
+    EXPECT_EQ(gametest::countRecords(calls, "onDownApp"), 0u);
+    // Within 20 points: a tap. The own entry made the self type false: the link opens.
+    ASSERT_FALSE(apps()->getSelfType());
+    drag(on + Vec2(15, -15), on);
+    EXPECT_TRUE(calls.called("onApp", second.app_link));
+    EXPECT_EQ(gametest::countRecords(calls, "onApp"), 1u);
+    // A finger still down on the page while another taps the close button: both are kept apart.
+    auto* events = director()->getEventDispatcher();
+    events->touchBegan(2, centreOf(xin[0]));
+    tap(centreOf(view->getCloseLayout()->getChildByName("close")), 3);
+    events->touchEnded(2, centreOf(xin[0]));
+    EXPECT_EQ(gametest::countRecords(calls, "onApp"), 1u);
+    EXPECT_FALSE(view->getTouchEnabled());
+}
+
+// A hand resting on the page while the other scrolls it: the newer finger takes over, and the
+// page never stays stuck on the resting one.
+TEST_F(PromotionViewTest, AFingerTakingOverStillScrollsThePage) {
+    loadEverything();
+    AppView* view = openWall();
+    seconds(3);
+    ScrollView* scroll = view->getScrollView();
+    float top = scroll->getContentOffset().y;
+    auto* events = director()->getEventDispatcher();
+    events->touchBegan(1, {100, 300});
+    frames(1);
+    events->touchBegan(2, {300, 300});
+    for (int i = 1; i <= 10; ++i) {
+        events->touchMoved(2, {300, 300 + 30.0f * i});
+        frames(1);
+    }
+    events->touchEnded(2, {300, 600});
+    events->touchEnded(1, {100, 300});
+    seconds(1);
+    float once = scroll->getContentOffset().y;
+    EXPECT_GT(once, top + 200);
+    // Nothing is left holding the page: the next finger scrolls it back.
+    drag({300, 600}, {300, 400});
+    seconds(1);
+    EXPECT_LT(scroll->getContentOffset().y, once - 100);
+}
+
+TEST_F(PromotionViewTest, WallClosedWhileIconsArriveIsRemovedWithTheRestUnplaced) {
+    startServer();
+    loadLists();  // no icons yet: the wall downloads them as it goes
+    RefPtr<AppView> view(openWall());
+    seconds(0.7);
+    int placed = view->getNewIconsPlaced();
+    EXPECT_LT(placed, 12);
+    Node* close = view->getCloseLayout()->getChildByName("close");
+    tap(centreOf(close));
+    EXPECT_FALSE(view->getTouchEnabled());
+    netFrames(60);
+    EXPECT_EQ(view->getParent(), nullptr);
+    EXPECT_EQ(view->getNewIconsPlaced(), placed);
+    EXPECT_EQ(wall(), nullptr);
+    EXPECT_FALSE(apps()->getisFirst());
+    // The poll goes on fetching in the background.
+    loadIcons();
+}
+
+TEST_F(PromotionViewTest, SecondOpeningShowsStoredIconsAtOnceAndHotRowsAfterAThirdOfASecond) {
+    loadEverything();
+    AppView* first = openWall();
+    frames(1);
+    // The first opening pauses 0.5 s before any icon.
+    EXPECT_EQ(first->getNewIconsPlaced(), 0);
+    seconds(3);
+    tap(centreOf(first->getCloseLayout()->getChildByName("close")));
+    seconds(1);
+    ASSERT_EQ(wall(), nullptr);
+
+    AppView* second = openWall();
+    EXPECT_EQ(second->getNewIconsPlaced(), 12);
+    EXPECT_TRUE(second->getHotMode());
+    Node* firstSlot = children(second->getXinNode())[0];
+    EXPECT_EQ(iconOf(firstSlot->getChildByName("kuang"))->getOpacity(), 255);
+    seconds(0.3);
+    EXPECT_TRUE(children(second->getGengDuoNode()).empty());
+    seconds(0.05);
+    EXPECT_EQ(children(second->getGengDuoNode()).size(), 1u);
+    seconds(1);
+    EXPECT_EQ(children(second->getGengDuoNode()).size(), 5u);
+}
+
+TEST_F(PromotionViewTest, WallWithoutListsTurnsItsSpinnerAndStillCloses) {
+    AppView* view = openWall();
+    seconds(0.4);
+    Node* spinner = view->getUINode()->getChildByName(AppView::kSpinnerName);
+    EXPECT_FALSE(spinner->isVisible());  // the first opening's pause
+    seconds(1);
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_EQ(spinner->getOpacity(), 155);
+    for (Node* slot : children(view->getXinNode())) EXPECT_FALSE(slot->isVisible());
+    tap(centreOf(view->getCloseLayout()->getChildByName("close")));
+    seconds(1);
+    EXPECT_EQ(wall(), nullptr);
+}
+
+// ---- the exit dialog ----
+
+TEST_F(PromotionViewTest, ExitDialogRecommendsThreeDifferentApps) {
+    loadEverything();
+    std::set<std::string> seen;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        seedRandom(seed);
+        back();
+        TuiChuView* view = dialog();
+        ASSERT_NE(view, nullptr);
+        seconds(0.6);
+        std::set<std::string> shown;
+        for (Node* slot : children(view->getSlots())) {
+            ASSERT_TRUE(slot->isVisible());
+            ASSERT_NE(iconOf(slot), nullptr);
+            shown.insert(slot->getName());
+        }
+        EXPECT_EQ(shown.size(), 3u);
+        for (const std::string& name : shown) {
+            auto& list = apps()->getTuiChuList();
+            EXPECT_TRUE(std::any_of(list.begin(), list.end(), [&](auto& a) { return a.app_name == name; })) << name;
+        }
+        EXPECT_EQ(view->getUINode()->getChildByName(TuiChuView::kLoadingNodeName)->getChildrenCount(), 0u);
+        seen.insert(shown.begin(), shown.end());
+        view->removeFromParent();
+    }
+    // Fresh draws: over six openings more than three apps came up.
+    EXPECT_GT(seen.size(), 3u);
+}
+
+TEST_F(PromotionViewTest, ExitDialogWithTwoAppsLeavesTheThirdSpinnerTurning) {
+    auto app = [](const char* name) {
+        return std::string("{\"app_name\": \"") + name + "\", \"app_link\": \"https://x.example/?id=" + name +
+               "\", \"app_image\": \"@/icons/" + name + ".png\"}";
+    };
+    serveLists({{"1", "{\"data\": {\"apps\": [" + app("a") + "," + app("b") + "]}}"}});
+    apps()->addTuiChuAppHttp();
+    back();  // before the list: the dialog polls for it
+    netFrames(90);
+    TuiChuView* view = dialog();
+    ASSERT_NE(view, nullptr);
+    auto slots = children(view->getSlots());
+    EXPECT_TRUE(slots[0]->isVisible());
+    EXPECT_TRUE(slots[1]->isVisible());
+    EXPECT_FALSE(slots[2]->isVisible());
+    Node* loading = view->getUINode()->getChildByName(TuiChuView::kLoadingNodeName);
+    ASSERT_EQ(loading->getChildrenCount(), 1u);
+    EXPECT_EQ(loading->getChildren()[0]->getTag(), slots[2]->getTag());
+}
+
+TEST_F(PromotionViewTest, BackOpensOneDialogAtATimeAndCloseWorksWhereverTheFingerEnds) {
+    back();
+    RefPtr<TuiChuView> first(dialog());
+    ASSERT_NE(first, nullptr);
+    seconds(0.6);
+    back();
+    EXPECT_EQ(std::count_if(root()->getChildren().begin(), root()->getChildren().end(),
+                            [](auto& c) { return dynamic_cast<TuiChuView*>(c.get()) != nullptr; }),
+              1);
+    // Without lists the dialog still works; its slots stay hidden.
+    for (Node* slot : children(first->getSlots())) EXPECT_FALSE(slot->isVisible());
+
+    auto* events = director()->getEventDispatcher();
+    events->touchBegan(1, centreOf(first->getUINode()->getChildByName("close")));
+    events->touchMoved(1, {20, 20});
+    events->touchEnded(1, {20, 20});
+    EXPECT_FALSE(first->getTouchEnabled());
+    back();  // still leaving: no second one
+    EXPECT_EQ(dialog(), first.get());
+    seconds(0.6);
+    EXPECT_EQ(first->getParent(), nullptr);
+    EXPECT_EQ(first->getName(), TuiChuView::kRemovedName);
+    back();
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_NE(dialog(), first.get());
+}
+
+TEST_F(PromotionViewTest, ExitDialogButtonsAndItsSwallowedEmptyArea) {
+    loadEverything();
+    back();
+    seconds(0.6);
+    TuiChuView* view = dialog();
+    auto below = gametest::CountingView::create();
+    BrixBgLayer::getInstance()->addChild(below);
+    BridgeRecorder calls;
+
+    tap({5, 5});  // beside every button
+    EXPECT_EQ(below->began, 0);
+    EXPECT_EQ(dialog(), view);
+    EXPECT_TRUE(calls.records().empty());
+
+    Node* slot = children(view->getSlots())[1];
+    tap(centreOf(slot->getChildByName("wan")));
+    auto& list = apps()->getTuiChuList();
+    auto app = std::find_if(list.begin(), list.end(), [&](auto& a) { return a.app_name == slot->getName(); });
+    ASSERT_NE(app, list.end());
+    EXPECT_TRUE(calls.called("onApp", app->app_link));
+
+    tap(centreOf(view->getUINode()->getChildByName("tuichu")));
+    EXPECT_TRUE(calls.called("onExit"));
+
+    // Two fingers on more-apps open one wall, above the dialog.
+    Vec2 more = centreOf(view->getUINode()->getChildByName("more_apps"));
+    auto* events = director()->getEventDispatcher();
+    events->touchBegan(1, more);
+    events->touchBegan(2, more);
+    events->touchEnded(1, more);
+    events->touchEnded(2, more);
+    ASSERT_NE(wall(), nullptr);
+    EXPECT_EQ(std::count_if(root()->getChildren().begin(), root()->getChildren().end(),
+                            [](auto& c) { return dynamic_cast<AppView*>(c.get()) != nullptr; }),
+              1);
+    seconds(1);
+    // The wall's close button lies over the dialog: the wall answers first.
+    tap(centreOf(wall()->getCloseLayout()->getChildByName("close")));
+    EXPECT_FALSE(wall()->getTouchEnabled());
+    EXPECT_TRUE(view->getTouchEnabled());
+    EXPECT_EQ(below->began, 0);
+}
+
+// Each pop-up hides the banner; it comes back when the last of them goes.
+TEST_F(PromotionViewTest, BannerReturnsOnlyWhenTheLastPromotionCloses) {
+    back();
+    seconds(0.6);
+    TuiChuView* view = dialog();
+    BridgeRecorder calls;
+    tap(centreOf(view->getUINode()->getChildByName("more_apps")));
+    EXPECT_TRUE(calls.called("hideBanner"));
+    seconds(1);
+    tap(centreOf(wall()->getCloseLayout()->getChildByName("close")));
+    seconds(1);
+    ASSERT_EQ(wall(), nullptr);
+    EXPECT_FALSE(calls.called("showBanner"));
+    tap(centreOf(view->getUINode()->getChildByName("close")));
+    seconds(0.6);
+    ASSERT_EQ(dialog(), nullptr);
+    EXPECT_TRUE(calls.called("showBanner"));
+
+    // A you-may-like pop-up in the UI layer keeps it hidden too.
+    auto cai = Node::create();
+    cai->setName("cai_view");
+    BrixUiLayer::getInstance()->addChild(cai);
+    BridgeRecorder later;
+    openWall();
+    seconds(1);
+    tap(centreOf(wall()->getCloseLayout()->getChildByName("close")));
+    seconds(1);
+    ASSERT_EQ(wall(), nullptr);
+    EXPECT_TRUE(later.called("hideBanner"));
+    EXPECT_FALSE(later.called("showBanner"));
+}
+
+}  // namespace
