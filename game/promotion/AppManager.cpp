@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/io/HttpClient.h"
+#include "engine/io/ImageCodec.h"
 #include "engine/io/Json.h"
 #include "engine/io/Settings.h"
 #include "engine/scene/Director.h"
@@ -315,8 +316,13 @@ void AppManager::onResponseCallbackApp(engine::HttpClient*, engine::HttpResponse
         return;
     }
     iconBackOff_.erase(tag);
-    const auto& body = response->getResponseData();
-    auto image = engine::Image::decode(reinterpret_cast<const uint8_t*>(body.data()), body.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(response->getResponseData().data());
+    size_t size = response->getResponseData().size();
+    engine::RefPtr<engine::Image> image;
+    // Icons live for the run: a huge picture is refused before it is decoded.
+    engine::codec::ImageHeader header;
+    if (engine::codec::probeImage(bytes, size, &header) && header.width <= kMaxIconSide && header.height <= kMaxIconSide)
+        image = engine::Image::decode(bytes, size);
     if (!image) {
         // Kept as an empty picture: the slot shows nothing and the icon is not asked for again.
         ENGINE_LOG_WARN("AppList : icon %s does not decode", tag.c_str());

@@ -53,6 +53,8 @@ public:
     static constexpr double kLongestRetrySeconds = 60;
     // A list longer than this is cut: no screen shows more, and a hostile answer stays cheap.
     static constexpr size_t kMaxApps = 200;
+    // An icon larger than this on a side is kept as an empty picture, like one that does not decode.
+    static constexpr int kMaxIconSide = 1024;
     // Rounds of the badge-spreading loop before the slots are spread by rule.
     static constexpr int kMaxSpreadRounds = 1000;
     static constexpr int kNoBadPair = 666;

@@ -292,6 +292,21 @@ TEST_F(AppListTest, FailedIconsWaitOutTheirBackOffWithoutHoldingUpTheOthers) {
     EXPECT_EQ(sentTimes("/icons/").size(), 4u + 3u);
 }
 
+TEST_F(AppListTest, AHugeIconIsKeptAsAnEmptyPicture) {
+    auto app = [](const char* name) {
+        return std::string("{\"app_name\": \"") + name + "\", \"app_link\": \"https://x.example/?id=" + name +
+               "\", \"app_image\": \"@/icons/" + name + ".png\"}";
+    };
+    serveLists({{"1", "{\"data\": {\"apps\": [" + app("huge") + "," + app("small") + "]}}"}});
+    apps()->addTuiChuAppHttp();
+    ASSERT_GE(netFramesUntil([] { return apps()->getIsTuiChu(); }, 600), 0);
+    apps()->addPngHttp2(0);
+    apps()->addPngHttp2(1);
+    ASSERT_GE(netFramesUntil([] { return apps()->getTuiChuList()[0].icon && apps()->getTuiChuList()[1].icon; }, 600), 0);
+    EXPECT_EQ(apps()->getTuiChuList()[0].icon->getWidth(), 1);
+    EXPECT_GT(apps()->getTuiChuList()[1].icon->getWidth(), 1);
+}
+
 TEST_F(AppListTest, AnIconThatDoesNotDecodeLeavesAnEmptyPictureAndIsNotAskedAgain) {
     startServer();
     loadLists();

@@ -4,6 +4,10 @@
 // game times.
 #include <httplib.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -11,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/backend/Pictures.h"
 #include "game/framework/BrixData.h"
 #include "game/host/NativeCallbacks.h"
 #include "game/promotion/AppManager.h"
@@ -20,7 +25,8 @@ namespace gametest {
 
 // Answers the app lists with bodies the test sets (by type), every "@" in them replaced by the
 // server's URL, and the icons with one picture from the reference data whatever their name;
-// "/icons/bad.png" answers bytes that are no picture, "/icons/missing.png" a 404.
+// "/icons/bad.png" answers bytes that are no picture, "/icons/missing.png" a 404,
+// "/icons/huge.png" a picture 2000 pixels wide.
 class ListServer {
 public:
     explicit ListServer(std::map<std::string, std::string> bodies) : bodies_(std::move(bodies)) {
@@ -28,6 +34,14 @@ public:
         std::ostringstream s;
         s << in.rdbuf();
         png_ = s.str();
+        std::string hugeFile = (std::filesystem::temp_directory_path() / ("tf-huge-" + std::to_string(getpid()) + ".png")).string();
+        if (engine::backend::writePng(hugeFile, 2000, 2, std::vector<uint8_t>(2000 * 2 * 4, 200))) {
+            std::ifstream big(hugeFile, std::ios::binary);
+            std::ostringstream b;
+            b << big.rdbuf();
+            huge_ = b.str();
+        }
+        std::remove(hugeFile.c_str());
         server_.Get("/port/api/appList", [this](const httplib::Request& req, httplib::Response& res) {
             auto it = bodies_.find(req.get_param_value("type"));
             if (it == bodies_.end()) {
@@ -44,7 +58,8 @@ public:
                 res.status = 404;
                 return;
             }
-            res.set_content(req.matches[1] == "bad" ? std::string("\x89PNG not really") : png_, "image/png");
+            std::string name = req.matches[1];
+            res.set_content(name == "bad" ? std::string("\x89PNG not really") : name == "huge" ? huge_ : png_, "image/png");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -57,7 +72,7 @@ public:
 
 private:
     std::map<std::string, std::string> bodies_;
-    std::string png_;
+    std::string png_, huge_;
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;

@@ -24,6 +24,8 @@
 #include "game/shell/BrixScreenManager.h"
 #include "game/shell/LoadingView.h"
 #include "game/widgets/BrixHeadManager.h"
+#include "game/widgets/BrixListView.h"
+#include "game/widgets/ToolView.h"
 #include "tests/game/FreezeCheck.h"
 #include "tests/game/GameFixture.h"
 
@@ -120,16 +122,36 @@ private:
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
 
-    // A random point: half the time the centre of a visible node (lists, tools, buttons and
-    // pictures are where the child's fingers go), else anywhere in the window.
+    // A random point: often a tool of a tool bar or an icon of an item list (where a child's
+    // fingers go first), more often the centre of any visible node, else anywhere.
     Vec2 point() {
         Size win = director()->getWinSize();
+        if (chance(0.3)) {
+            std::vector<Node*> targets;
+            collectWidgetTargets(director()->getRunningScene(), targets);
+            if (!targets.empty())
+                return targets[static_cast<size_t>(below(static_cast<int>(targets.size())))]->getWorldBoundingBox().center();
+        }
         if (chance(0.6)) {
             std::vector<Node*> nodes;
             collect(director()->getRunningScene(), nodes);
             if (!nodes.empty()) return nodes[static_cast<size_t>(below(static_cast<int>(nodes.size())))]->getWorldBoundingBox().center();
         }
         return {static_cast<float>(below(static_cast<int>(win.width))), static_cast<float>(below(static_cast<int>(win.height)))};
+    }
+    static void collectWidgetTargets(Node* node, std::vector<Node*>& out) {
+        if (!node || !node->isVisible()) return;
+        if (auto* bar = dynamic_cast<ToolView*>(node)) {
+            if (Node* tool = bar->getToolNode())
+                for (auto& group : tool->getChildren())
+                    for (auto& t : group->getChildren())
+                        if (t->isVisibleInTree() && t->getName() != "yingzi" && t->getName() != "noclick") out.push_back(t.get());
+        }
+        if (auto* list = dynamic_cast<BrixListView*>(node)) {
+            for (auto& icon : list->getIcons())
+                if (icon->isRunning() && icon->isVisibleInTree()) out.push_back(icon.get());
+        }
+        for (auto& child : node->getChildren()) collectWidgetTargets(child.get(), out);
     }
     void collect(Node* node, std::vector<Node*>& out) {
         if (!node || !node->isVisible() || isOffLimits(node)) return;
@@ -183,9 +205,18 @@ private:
         double t = 0;
         if (chance(0.35) && followHint(t)) return t + frames(below(30));
         switch (below(10)) {
+            case 2: {  // a pull sideways out of a strip, on to somewhere on the picture
+                Vec2 from = point();
+                Vec2 out = from + Vec2(-static_cast<float>(60 + below(80)), static_cast<float>(below(61) - 30));
+                down(1, from);
+                t += slide(1, from, out, 2 + below(6));
+                Vec2 to = point();
+                t += slide(1, out, to, 5 + below(30));
+                up(1, to);
+                break;
+            }
             case 0:
-            case 1:
-            case 2: {  // a tap, sometimes with a wobble
+            case 1: {  // a tap, sometimes with a wobble
                 Vec2 p = point();
                 down(1, p);
                 if (chance(0.5)) t += slide(1, p, p + Vec2(static_cast<float>(below(41) - 20), static_cast<float>(below(41) - 20)), 1 + below(3));
