@@ -41,6 +41,10 @@ public:
     // True when every pixel is fully opaque (looked at once per version of the pixels), so
     // that drawing it hides what lies under it.
     bool isOpaque() const;
+    // The pixels changed since the backend last took them (all of them after updatePixels),
+    // so that it uploads only those; empty when nothing changed.
+    Rect getChangedRegion() const { return changed_; }
+    void clearChangedRegion() { changed_ = Rect(); }
 
     // Backend slot.
     TextureBinding* getBinding() const { return binding_.get(); }
@@ -55,6 +59,7 @@ private:
     unsigned version_ = 0;
     mutable int opaqueVersion_ = -1;  // the version `opaque_` was worked out for
     mutable bool opaque_ = false;
+    Rect changed_;
     std::vector<uint8_t> rgba_;
     std::unique_ptr<TextureBinding> binding_;
 };
