@@ -30,8 +30,9 @@ void GlyphAtlas::purge() {
 }
 
 void GlyphAtlas::prefetch(backend::FontId font, const std::vector<char32_t>& cps) {
+    std::unordered_set<char32_t> queued;
     for (char32_t cp : cps)
-        if (cp >= 0x20 && !glyphs_.count(keyOf(font, cp))) prefetch_.emplace_back(font, cp);
+        if (cp >= 0x20 && !glyphs_.count(keyOf(font, cp)) && queued.insert(cp).second) prefetch_.emplace_back(font, cp);
     if (frameHook_ < 0 && getPrefetchPending() > 0)
         frameHook_ = Director::getInstance()->addFrameHook([this] { prefetchSome(); });
 }
@@ -90,7 +91,7 @@ const AtlasGlyph* GlyphAtlas::glyph(backend::FontId font, char32_t cp) {
     backend::GlyphBitmap bitmap;
     ++rasterised_;
     if (!backend::renderGlyph(font, cp, &bitmap)) {
-        missing_[key] = true;
+        missing_.insert(key);
         return nullptr;
     }
     AtlasGlyph g;

@@ -5,6 +5,7 @@
 // they use). It outlives scene changes: glyphs are slow to make and cheap to keep.
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/backend/Fonts.h"
@@ -56,7 +57,7 @@ private:
     void prefetchSome();
 
     std::unordered_map<uint64_t, AtlasGlyph> glyphs_;
-    std::unordered_map<uint64_t, bool> missing_;
+    std::unordered_set<uint64_t> missing_;
     std::vector<RefPtr<Texture2D>> pages_;
     // Shelf packing in the last page.
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;

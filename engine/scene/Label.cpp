@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <unordered_map>
 
 #include "engine/backend/Fonts.h"
 #include "engine/core/Log.h"
@@ -143,31 +144,42 @@ void Label::refresh() {
     if (text_.empty()) return finish();
 
     std::vector<char32_t> cps;
-    cps.reserve(text_.size());
-    for (size_t pos = 0; pos < text_.size();) cps.push_back(utf8::next(text_, pos));
+    cps.reserve(std::min(text_.size(), kMaxCharacters));
+    for (size_t pos = 0; pos < text_.size() && cps.size() < kMaxCharacters;) cps.push_back(utf8::next(text_, pos));
+    if (cps.size() == kMaxCharacters && text_.size() > kMaxCharacters)
+        ENGINE_LOG_WARN("label text of %zu bytes shown up to its first %zu characters", text_.size(), kMaxCharacters);
     backend::FontId font = chooseFont(fontPaths(fontFile_), static_cast<int>(std::lround(fontSize_)), cps);
     if (font == backend::kFontNone) return finish();
     backend::FontMetrics metrics = backend::fontMetrics(font);
     lineSkip_ = static_cast<float>(metrics.lineSkip);
     float lineHeight = static_cast<float>(metrics.height);
 
-    // Every glyph once from the atlas; the line breaker sees advances only. (Pens move by whole
-    // advances, without pair kerning, as the font engine's own line rendering here does.)
+    // Every distinct glyph once from the atlas, copied (the atlas may start afresh meanwhile);
+    // the line breaker sees advances only. Pens move by whole advances, without pair
+    // kerning, as the font engine's own line rendering here does.
     GlyphAtlas* atlas = GlyphAtlas::getInstance();
-    std::vector<AtlasGlyph> pictures(cps.size());  // copies: the atlas may start afresh meanwhile
+    std::vector<AtlasGlyph> distinct(1);  // 0: nothing to draw ('\n', control characters)
+    std::unordered_map<char32_t, uint32_t> indexOf;
+    std::vector<uint32_t> pictureOf(cps.size(), 0);
     std::vector<LayoutGlyph> glyphs(cps.size());
     for (size_t i = 0; i < cps.size(); ++i) {
         char32_t cp = cps[i];
         glyphs[i].cp = cp;
-        if (cp == '\n') continue;
-        const AtlasGlyph* g = cp < 0x20 ? nullptr : atlas->glyph(font, cp);
-        if (!g && cp >= 0x20) g = atlas->glyph(font, utf8::kReplacement);
-        if (g) {
-            pictures[i] = *g;
-            glyphs[i].advance = g->advance;
-            lineHeight = std::max(lineHeight, g->bottom);  // a deep descender makes the last line taller
+        if (cp < 0x20) continue;
+        auto [it, added] = indexOf.try_emplace(cp, 0);
+        if (added) {
+            const AtlasGlyph* g = atlas->glyph(font, cp);
+            if (!g) g = atlas->glyph(font, utf8::kReplacement);
+            if (g) {
+                it->second = static_cast<uint32_t>(distinct.size());
+                distinct.push_back(*g);
+                lineHeight = std::max(lineHeight, g->bottom);  // a deep descender makes the last line taller
+            }
         }
+        pictureOf[i] = it->second;
+        glyphs[i].advance = distinct[it->second].advance;
     }
+    auto picture = [&](uint32_t i) -> const AtlasGlyph& { return distinct[pictureOf[i]]; };
 
     int wrap = static_cast<int>(dimensions_.width);
     std::vector<TextLine> lines = breakLines(glyphs, static_cast<float>(wrap));
@@ -183,8 +195,8 @@ void Label::refresh() {
         for (uint32_t i = line.begin; i < line.end; ++i)
             if (!(glyphs[i].cp == ' ' || glyphs[i].cp == '\t')) lastInk = i + 1;
         for (uint32_t i = line.begin; i < lastInk; ++i) {
-            reachLeft = std::min(reachLeft, pen + pictures[i].bearing);
-            reachRight = std::max(reachRight, pen + pictures[i].right);
+            reachLeft = std::min(reachLeft, pen + picture(i).bearing);
+            reachRight = std::max(reachRight, pen + picture(i).right);
             pen += glyphs[i].advance;
         }
         shifts[l] = -reachLeft;
@@ -206,7 +218,7 @@ void Label::refresh() {
         float top = lineSkip_ * static_cast<float>(l);
         float pen = shifts[l];
         for (uint32_t i = line.begin; i < line.end; ++i) {
-            const AtlasGlyph* g = &pictures[i];
+            const AtlasGlyph* g = &picture(i);
             if (g->page) {
                 uint32_t page = 0;
                 while (page < pages_.size() && pages_[page] != g->page) ++page;

@@ -18,6 +18,9 @@ enum class TextVAlignment { Top, Center, Bottom };
 
 class Label : public Node {
 public:
+    // Longer texts show their beginning (logged): a bound on memory for text from outside.
+    static constexpr size_t kMaxCharacters = 1u << 18;
+
     // The fallback fonts (full paths), in order; settings replace Debian's defaults here.
     static void setDefaultFontPaths(std::vector<std::string> paths);
     static const std::vector<std::string>& getDefaultFontPaths();

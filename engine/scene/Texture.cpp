@@ -28,6 +28,7 @@ bool Texture2D::updatePixels(std::vector<uint8_t> rgba) {
     if (renderTarget_ || rgba.size() != rgba_.size()) return false;
     rgba_ = std::move(rgba);
     ++version_;
+    changed_ = Rect(0, 0, static_cast<float>(width_), static_cast<float>(height_));
     return true;
 }
 
@@ -37,6 +38,8 @@ bool Texture2D::writePixels(int x, int y, int w, int h, const uint8_t* rgba) {
         std::copy_n(rgba + static_cast<size_t>(row) * static_cast<size_t>(w) * 4, static_cast<size_t>(w) * 4,
                     rgba_.begin() + ((static_cast<ptrdiff_t>(y) + row) * width_ + x) * 4);
     ++version_;
+    Rect r(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
+    changed_ = changed_.size.width > 0 ? changed_.unionWith(r) : r;
     return true;
 }
 

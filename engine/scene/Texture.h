@@ -38,6 +38,10 @@ public:
     // Writes a rectangle of RGBA rows (`w` pixels each) in place; false if it does not fit.
     bool writePixels(int x, int y, int w, int h, const uint8_t* rgba);
     unsigned getVersion() const { return version_; }
+    // The pixels changed since the backend last took them (all of them after updatePixels),
+    // so that it uploads only those; empty when nothing changed.
+    Rect getChangedRegion() const { return changed_; }
+    void clearChangedRegion() { changed_ = Rect(); }
 
     // Backend slot.
     TextureBinding* getBinding() const { return binding_.get(); }
@@ -50,6 +54,7 @@ private:
     int width_, height_;
     bool renderTarget_;
     unsigned version_ = 0;
+    Rect changed_;
     std::vector<uint8_t> rgba_;
     std::unique_ptr<TextureBinding> binding_;
 };

@@ -277,3 +277,13 @@ TEST_F(DrawingTest, AFullAtlasStartsAfreshWhileLabelsKeepTheirPictures) {
     backend->draw();
     EXPECT_EQ(litPixels(*backend, 0, 0, kW, kH), lit);
 }
+
+TEST_F(DrawingTest, AnEnormousTextShowsItsBeginningWithinBoundedMemory) {
+    // 8 MiB from outside, one line break every 50 characters.
+    std::string text;
+    text.reserve(8u << 20);
+    while (text.size() < (8u << 20)) text += std::string(49, 'w') + '\n';
+    auto label = Label::createWithTTF(text, "", 8, Size(640, 0));
+    EXPECT_EQ(label->getLineCount(), (Label::kMaxCharacters + 49) / 50);
+    EXPECT_EQ(label->getString().size(), text.size());  // the text itself is kept as given
+}

@@ -64,7 +64,18 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     auto* binding = dynamic_cast<SdlBinding*>(texture->getBinding());
     if (binding && binding->owner.lock() == life_) {
         if (texture->isRenderTarget() || binding->version == texture->getVersion()) return binding->texture;
-        SDL_UpdateTexture(binding->texture, nullptr, texture->getPixels().data(), texture->getPixelsWide() * 4);
+        // Only what changed goes up again (glyphs added to an atlas page).
+        Rect c = texture->getChangedRegion();
+        int w = texture->getPixelsWide();
+        if (c.size.width > 0 && c.size.height > 0) {
+            SDL_Rect r{static_cast<int>(c.minX()), static_cast<int>(c.minY()), static_cast<int>(c.size.width),
+                       static_cast<int>(c.size.height)};
+            SDL_UpdateTexture(binding->texture, &r, texture->getPixels().data() + (static_cast<size_t>(r.y) * w + r.x) * 4,
+                              w * 4);
+        } else {
+            SDL_UpdateTexture(binding->texture, nullptr, texture->getPixels().data(), w * 4);
+        }
+        texture->clearChangedRegion();
         binding->version = texture->getVersion();
         return binding->texture;
     }
@@ -76,6 +87,7 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
         t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture->getPixelsWide(),
                               texture->getPixelsHigh());
         if (t) SDL_UpdateTexture(t, nullptr, texture->getPixels().data(), texture->getPixelsWide() * 4);
+        texture->clearChangedRegion();
     }
     if (!t) {
         ENGINE_LOG_ERROR("cannot create a %dx%d texture: %s", texture->getPixelsWide(), texture->getPixelsHigh(),
