@@ -104,7 +104,9 @@ void ActionManager::update(double dt) {
         RefPtr<Node> keep(target);
         // Walks a copy: a callback may stop any of the node's actions, this one included.
         auto actions = e->actions;
-        for (auto& [a, pass] : actions) {
+        for (auto& entry : actions) {
+            // Named, not a structured binding: lambdas of C++20 before clang 16 cannot capture one.
+            const auto& a = entry.first;
             auto& v = e->actions;
             auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.first == a; });
             if (it == v.end() || it->second == pass_) continue;  // stopped meanwhile, or just run

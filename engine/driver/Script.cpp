@@ -32,6 +32,7 @@ constexpr double kDefaultUntil = 10;
 constexpr double kDefaultDrag = 0.5;
 constexpr int kTouchId = 0;
 constexpr int kMaxFinger = 9;
+constexpr int kMaxSeconds = 24 * 3600;
 
 // A word of a line and where it starts, so that free text can run to the end of the line.
 struct Token {
@@ -100,7 +101,7 @@ std::optional<long long> parseInteger(const std::string& s) {
 // Seconds to whole frames of 1/60 s.
 std::optional<int> parseSeconds(const std::string& s) {
     auto v = parseNumber(s);
-    if (!v || *v < 0 || *v > 24 * 3600) return std::nullopt;
+    if (!v || *v < 0 || *v > kMaxSeconds) return std::nullopt;
     return static_cast<int>(std::lround(*v * kFramesPerSecond));
 }
 
@@ -471,7 +472,9 @@ struct ScriptRunner::Impl {
                 size_t words = n - 1;
                 if (shape && words > shape->untilMin && (shape->freeText || words == shape->min + 1)) {
                     if (auto s = parseNumber(t.back().text)) {
-                        if (*s < 0) return error("until wants a time limit of 0 or more seconds");
+                        // The same range as wait: a limit beyond it would not fit the frame count.
+                        if (*s < 0 || *s > kMaxSeconds)
+                            return error("until wants a time limit of 0 to " + std::to_string(kMaxSeconds) + " seconds");
                         limit = *s;
                         limitText = t.back().text;
                         --end;

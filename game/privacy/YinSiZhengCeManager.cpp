@@ -1,15 +1,21 @@
 #include "game/privacy/YinSiZhengCeManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/Json.h"
 #include "engine/io/Settings.h"
+#include "engine/scene/Director.h"
 #include "game/privacy/YinSiZhengCeKuangView.h"
 
 namespace game {
 
 void YinSiZhengCeManager::addYinSiHttp() {
     if (requestPending_) return;
+    double now = engine::Director::getInstance()->getGameTime();
+    // A clock that went back (a new director in tests) does not hold the request up.
+    if (now < retryNotBefore_ && retryNotBefore_ - now <= nextRetryDelay_) return;
     requestPending_ = true;
     std::string url = engine::Settings::getInstance()->getServerUrl() + kRequestPath;
     // Through getInstance(): the handler may outlive a manager that tests drop between runs.
@@ -23,27 +29,43 @@ void YinSiZhengCeManager::onResponseCallback(engine::HttpClient*, engine::HttpRe
     requestPending_ = false;
     if (!response || !response->isSucceed()) {
         ENGINE_LOG_WARN("http fail: %s", response ? response->getErrorBuffer().c_str() : "no response");
+        onFailure();
         return;
     }
     engine::HttpRequest* request = response->getHttpRequest();
     if (!request || request->getTag() != kRequestTag) return;
-
     const auto& body = response->getResponseData();
-    auto doc = engine::JsonDocument::parse(std::string_view(body.data(), body.size()));
+    if (onResponseBody(std::string_view(body.data(), body.size()))) {
+        retryNotBefore_ = 0;
+        nextRetryDelay_ = kFirstRetrySeconds;
+        YinSiZhengCeKuangView::prefetchText(neiRong_);
+    } else {
+        onFailure();
+    }
+}
+
+bool YinSiZhengCeManager::onResponseBody(std::string_view body) {
+    auto doc = engine::JsonDocument::parse(body);
     // Anything but {"data": {"p_content": "<text>"}} leaves the text as it was.
     if (!doc.ok()) {
         ENGINE_LOG_WARN("http yinsizhengce: body is not valid JSON (%s)", doc.error().c_str());
-        return;
+        return false;
     }
     auto content = doc.root().object("data").string("p_content");
     if (!content) {
         ENGINE_LOG_WARN("http yinsizhengce: no \"data\" object with a \"p_content\" string");
-        return;
+        return false;
     }
     std::string text(*content);
     ENGINE_LOG_DEBUG("http yinsizhengce neirong:%s", text.c_str());
     decodeNeiRong(text);
-    YinSiZhengCeKuangView::prefetchText(neiRong_);
+    return true;
+}
+
+void YinSiZhengCeManager::onFailure() {
+    retryNotBefore_ = engine::Director::getInstance()->getGameTime() + nextRetryDelay_;
+    ENGINE_LOG_INFO("http yinsizhengce: next request in %.0f s at the earliest", nextRetryDelay_);
+    nextRetryDelay_ = std::min(nextRetryDelay_ * 2, kLongestRetrySeconds);
 }
 
 void YinSiZhengCeManager::decodeNeiRong(const std::string& content) {

@@ -1,7 +1,10 @@
 #pragma once
 // The privacy policy text: asked for from the app server, reduced from its HTML-like form to
-// plain lines, and kept in memory for the run. At most one request is in flight.
+// plain lines, and kept in memory for the run. At most one request is in flight, and after a
+// failed one the next waits a while (game time, doubling up to half a minute), so that a dead
+// server is asked a few times a minute however often the viewer polls.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/framework/BrixSingleton.h"
@@ -17,10 +20,15 @@ class YinSiZhengCeManager : public BrixManagerSingleton<YinSiZhengCeManager> {
 public:
     static constexpr const char* kRequestTag = "http_yinsizhengce";
     static constexpr const char* kRequestPath = "/port/api/protocal?p_type=1";
+    static constexpr double kFirstRetrySeconds = 5;
+    static constexpr double kLongestRetrySeconds = 30;
 
-    // Sends the request unless one is pending.
+    // Sends the request unless one is pending or the wait after a failure is not over.
     void addYinSiHttp();
     void onResponseCallback(engine::HttpClient* client, engine::HttpResponse* response);
+    // The body of a successful answer: decoded and kept when it is {"data": {"p_content":
+    // "<text>"}}; anything else is logged and leaves the text as it was (false).
+    bool onResponseBody(std::string_view body);
 
     // HTML-like content to plain text: one line per paragraph piece, each ended by "\n".
     void decodeNeiRong(const std::string& content);
@@ -35,6 +43,8 @@ public:
     virtual void setYinSiNeiRong(const std::string& text) { neiRong_ = text; }
 
     bool getRequestPending() const { return requestPending_; }
+    // Game time before which addYinSiHttp sends nothing (0 after a success).
+    double getRetryNotBefore() const { return retryNotBefore_; }
 
     virtual ~YinSiZhengCeManager() = default;
 
@@ -42,8 +52,12 @@ private:
     friend class BrixManagerSingleton<YinSiZhengCeManager>;
     YinSiZhengCeManager() = default;
 
+    void onFailure();
+
     bool requestPending_ = false;
     std::string neiRong_;
+    double retryNotBefore_ = 0;
+    double nextRetryDelay_ = kFirstRetrySeconds;
 };
 
 }  // namespace game

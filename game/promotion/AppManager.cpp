@@ -126,7 +126,7 @@ void AppManager::onResponseCallback(engine::HttpClient*, engine::HttpResponse* r
     }
     if (loaded(l->kind)) return;
     std::string error;
-    if (!onListBody(*l, response->getResponseData(), &error)) {
+    if (!takeListBody(l->kind, response->getResponseData(), &error)) {
         // A garbled or cut answer is no list: asked for again, like a failed request.
         onListFailure(*l, error);
         return;
@@ -134,8 +134,13 @@ void AppManager::onResponseCallback(engine::HttpClient*, engine::HttpResponse* r
     listBackOff_[indexOf(l->kind)] = BackOff{};
 
     if (isTuiChu_ && isXin_ && isHuoBao_) BrixData::getInstance()->setISAPPQUEST(true);
-    if (l->kind == ListKind::HuoBao) redrawBadges();
     if (isTuiChu_ && isXin_ && isHuoBao_) startIconPoll();
+}
+
+bool AppManager::takeListBody(ListKind kind, const std::vector<char>& body, std::string* error) {
+    if (!onListBody(info(kind), body, error)) return false;
+    if (kind == ListKind::HuoBao) redrawBadges();
+    return true;
 }
 
 void AppManager::onListFailure(const ListInfo& l, const std::string& error) {

@@ -67,6 +67,10 @@ public:
     void addXinAppHttp();
     void addHuoBaoAppHttp();
     void onResponseCallback(engine::HttpClient* client, engine::HttpResponse* response);
+    // The body of a successful answer for list `kind`, as the response handler takes it: the
+    // entries added, the badges drawn again for the hot list. False (with why) when the body
+    // is no list at all.
+    bool takeListBody(ListKind kind, const std::vector<char>& body, std::string* error);
 
     // Icon of entry `index` of the new, exit or hot list; out of range, ready, pending or
     // backing off: nothing.

@@ -88,8 +88,10 @@ private:
 
 class PolicyServiceTest : public gametest::PrivacyTest {
 protected:
-    // Sends the request and steps until its answer has been handled.
+    // Waits out the pause after a failure, sends the request and steps until its answer has
+    // been handled.
     void answerOne() {
+        while (director()->getGameTime() < manager()->getRetryNotBefore()) frames(1);
         manager()->addYinSiHttp();
         ASSERT_TRUE(manager()->getRequestPending());
         ASSERT_GE(netFramesUntil([] { return !manager()->getRequestPending(); }, 600), 0);
@@ -266,9 +268,12 @@ TEST_F(PolicyViewerTest, WithoutServerTheSpinnerTurnsAndRequestsStayBounded) {
     netFrames(240);  // 5 s open
     EXPECT_EQ(view->getChildByName(YinSiZhengCeKuangView::kSpinnerName), spinner);
     EXPECT_EQ(view->getChildByName(YinSiZhengCeKuangView::kScrollName), nullptr);
-    // One at launch and at most one per 0.5 s poll; it keeps asking.
-    EXPECT_GE(requestsSent, 5);
-    EXPECT_LE(requestsSent, 1 + 11);
+    // One at launch, then after pauses of 5, 10, 20, 30, 30 ... s however often the viewer polls.
+    EXPECT_GE(requestsSent, 1);
+    EXPECT_LE(requestsSent, 2);
+    netFrames(60 * 60);
+    EXPECT_GE(requestsSent, 4);
+    EXPECT_LE(requestsSent, 6);
     // Closed, it stops asking.
     view->removeFromParent();
     netFrames(10);

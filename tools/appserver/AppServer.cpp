@@ -1,6 +1,7 @@
 #include "tools/appserver/AppServer.h"
 
 #include <httplib.h>
+#include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -59,6 +60,36 @@ std::string policyBody(const std::string& content) {
     return buffer.GetString();
 }
 
+// Every string becomes a number, every number a string, a bool a string and null an empty
+// object; arrays and objects keep their shape. Text that is not JSON stays as it is.
+void giveWrongTypes(rapidjson::Value& v, rapidjson::Document::AllocatorType& alloc) {
+    if (v.IsObject()) {
+        for (auto& m : v.GetObject()) giveWrongTypes(m.value, alloc);
+    } else if (v.IsArray()) {
+        for (auto& e : v.GetArray()) giveWrongTypes(e, alloc);
+    } else if (v.IsString()) {
+        v.SetInt(static_cast<int>(v.GetStringLength()));
+    } else if (v.IsNumber()) {
+        std::string text = v.IsInt64() ? std::to_string(v.GetInt64()) : std::to_string(v.GetDouble());
+        v.SetString(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), alloc);
+    } else if (v.IsBool()) {
+        v.SetString(v.GetBool() ? "true" : "false", alloc);
+    } else {
+        v.SetObject();
+    }
+}
+
+std::string withWrongTypes(const std::string& body) {
+    rapidjson::Document doc;
+    doc.Parse(body.data(), body.size());
+    if (doc.HasParseError()) return body;
+    giveWrongTypes(doc, doc.GetAllocator());
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    doc.Accept(writer);
+    return buffer.GetString();
+}
+
 }  // namespace
 
 struct AppServer::Impl {
@@ -69,6 +100,7 @@ struct AppServer::Impl {
     bool stopping = false;
     Faults faults;
     long faultsUsed = 0;
+    long faultsGeneration = 0;  // counts setFaults calls
     std::map<std::string, size_t> counts;
     size_t total = 0;
 
@@ -78,17 +110,19 @@ struct AppServer::Impl {
         ++counts[path];
         ++total;
         const Faults& f = faults;
-        bool any = f.delayMs > 0 || f.status != 0 || f.malformed || f.cutBody;
+        bool any = f.delayMs > 0 || f.status != 0 || f.malformed || f.cutBody || f.wrongTypes || f.hugeBody;
         if (!any || path.compare(0, f.pathPrefix.size(), f.pathPrefix) != 0) return false;
         if (f.times >= 0 && faultsUsed >= f.times) return false;
         ++faultsUsed;
         *out = f;
         return true;
     }
-    // Waits out a delay unless the server stops first.
+    // Waits out a delay unless the server stops or its faults change first.
     void sleep(long ms) {
         std::unique_lock<std::mutex> lock(mutex);
-        wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
+        long generation = faultsGeneration;
+        wake.wait_for(lock, std::chrono::milliseconds(ms),
+                      [this, generation] { return stopping || faultsGeneration != generation; });
     }
 };
 
@@ -101,9 +135,13 @@ AppServer::~AppServer() { stop(); }
 std::string AppServer::baseUrl() const { return "http://" + options_.host + ":" + std::to_string(port_); }
 
 void AppServer::setFaults(const Faults& faults) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    impl_->faults = faults;
-    impl_->faultsUsed = 0;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->faults = faults;
+        impl_->faultsUsed = 0;
+        ++impl_->faultsGeneration;
+    }
+    impl_->wake.notify_all();
 }
 
 size_t AppServer::requestCount(const std::string& path) const {
@@ -133,6 +171,9 @@ bool AppServer::start() {
                 body = "{\"code\":" + std::to_string(f.status) + "}";
                 type = "application/json";
             }
+            if (f.wrongTypes && std::string(type) == "application/json") body = withWrongTypes(body);
+            // Blanks after JSON keep it valid: only the size is wrong.
+            if (f.hugeBody && body.size() < kHugeBodyBytes) body.resize(kHugeBodyBytes, ' ');
             if (f.malformed) body = body.substr(0, body.size() / 2) + "\"<<not json";
             if (f.cutBody) {
                 res.status = status;
@@ -226,7 +267,7 @@ void AppServer::stop() {
 const char* usage() {
     return "usage: appserver [--host ADDR] [--port N] [--data DIR] [--lists NAME] [--quiet]\n"
            "                 [--delay-ms N] [--status N] [--malformed] [--cut-body]\n"
-           "                 [--fault-path PREFIX] [--fault-times N]\n"
+           "                 [--wrong-types] [--huge-body] [--fault-path PREFIX] [--fault-times N]\n"
            "Serves the policy text and the app lists on http://ADDR:PORT (127.0.0.1, a free port by\n"
            "default) and prints the port on the first line of standard output.\n";
 }
@@ -293,6 +334,10 @@ bool parseOptions(int argc, const char* const* argv, Options* o, std::string* er
             o->faults.malformed = true;
         } else if (arg == "--cut-body" && !hasValue) {
             o->faults.cutBody = true;
+        } else if (arg == "--wrong-types" && !hasValue) {
+            o->faults.wrongTypes = true;
+        } else if (arg == "--huge-body" && !hasValue) {
+            o->faults.hugeBody = true;
         } else if (arg == "--quiet" && !hasValue) {
             o->quiet = true;
         } else {

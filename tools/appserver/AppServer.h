@@ -16,11 +16,16 @@
 
 namespace appserver {
 
+// Over the game's limit of 8 MiB for an answer.
+constexpr size_t kHugeBodyBytes = 9u << 20;
+
 struct Faults {
     long delayMs = 0;          // answer this late
     int status = 0;            // answer with this status instead (0: the normal one)
     bool malformed = false;    // a body that is not valid JSON
     bool cutBody = false;      // promise the whole body, send half, close the connection
+    bool wrongTypes = false;   // JSON of the same shape with every plain value of another type
+    bool hugeBody = false;     // the body padded with blanks to kHugeBodyBytes
     std::string pathPrefix;    // only requests whose path starts with this (empty: all)
     long times = -1;           // only the first N matching requests (-1: every one)
 };
@@ -53,6 +58,7 @@ public:
     // Requests seen for a path (without its query), and in all.
     size_t requestCount(const std::string& path) const;
     size_t requestCount() const;
+    // Delayed answers still waiting are let go at once.
     void setFaults(const Faults& faults);
 
 private:
