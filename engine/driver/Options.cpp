@@ -76,6 +76,7 @@ Size Options::windowSize() const {
 const char* usage() {
     return "usage: toothfairy [options]\n"
            "  --headless                 no window, offscreen rendering, fixed 1/60 s steps\n"
+           "  --window-renderer          headless steps, drawn in a window through its renderer (timings)\n"
            "  --size WxH                 window size in pixels (540x960 windowed, 1080x1920 headless)\n"
            "  --safe-area X,Y,W,H        safe-area rectangle in window pixels (default: the window)\n"
            "  --data-dir DIR             where the key-value store and the settings file live\n"
@@ -146,6 +147,8 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& out, std::s
         }
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--window-renderer") {
+            o.windowRenderer = true;
         } else if (a == "--no-ads") {
             o.noAds = true;
         } else if (a == "--demo-scene") {

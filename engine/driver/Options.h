@@ -15,6 +15,8 @@ namespace engine::driver {
 
 struct Options {
     bool headless = false;
+    // Fixed steps as headless, but drawn through a window's renderer (frame costs in a window).
+    bool windowRenderer = false;
     std::optional<Size> size;           // default: 540x960 windowed, 1080x1920 headless
     std::optional<Rect> safeArea;       // window pixels; default the whole window
     // What the desktop host reports.

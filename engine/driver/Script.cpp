@@ -1,8 +1,10 @@
 #include "engine/driver/Script.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +35,9 @@ constexpr double kDefaultDrag = 0.5;
 constexpr int kTouchId = 0;
 constexpr int kMaxFinger = 9;
 constexpr int kMaxSeconds = 24 * 3600;
+// measure: frames stepped and drawn (half a second by default, at most a minute).
+constexpr int kMeasureFrames = 30;
+constexpr int kMaxMeasureFrames = 3600;
 
 // A word of a line and where it starts, so that free text can run to the end of the line.
 struct Token {
@@ -162,7 +167,7 @@ const ConditionShape* shapeOf(const std::string& word) {
 namespace {
 // A command that spans frames (wait, until, drag): what it does around each frame.
 struct Pending {
-    enum class Kind { Wait, Until, Drag };
+    enum class Kind { Wait, Until, Drag, Measure };
     Kind kind = Kind::Wait;
     int frames = 0;  // frames still to step (drag: the frames in all)
     int done = 0;    // drag: frames stepped
@@ -170,6 +175,10 @@ struct Pending {
     Condition condition;
     std::string limitText;
     Vec2 from, to;
+    // measure: the name, and per frame its update and draw times (ms) and what it drew.
+    std::string name;
+    std::vector<double> update, draw;
+    std::vector<DrawStats> stats;
 
     static Pending of(Kind kind, int frames) {
         Pending p;
@@ -401,8 +410,15 @@ struct ScriptRunner::Impl {
         auto* events = Director::getInstance()->getEventDispatcher();
         if (p.kind == Pending::Kind::Drag)
             events->touchMoved(kTouchId, Vec2::lerp(p.from, p.to, static_cast<float>(p.done + 1) / p.frames));
-        advance();
+        if (p.kind == Pending::Kind::Measure) measureFrame(p);
+        else advance();
         switch (p.kind) {
+            case Pending::Kind::Measure:
+                if (--p.frames == 0) {
+                    reportMeasure(p);
+                    pending.reset();
+                }
+                break;
             case Pending::Kind::Wait:
                 if (--p.frames == 0) pending.reset();
                 break;
@@ -423,6 +439,52 @@ struct ScriptRunner::Impl {
                 break;
         }
         return true;
+    }
+
+    // One frame of `measure`: update and draw timed apart on the wall clock.
+    void measureFrame(Pending& p) {
+        using Clock = std::chrono::steady_clock;
+        auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+        auto t0 = Clock::now();
+        advance();
+        auto t1 = Clock::now();
+        r.target_.draw();
+        auto t2 = Clock::now();
+        p.update.push_back(ms(t1 - t0));
+        p.draw.push_back(ms(t2 - t1));
+        Renderer* renderer = Director::getInstance()->getRenderer();
+        p.stats.push_back(renderer ? renderer->getDrawStats() : DrawStats{});
+    }
+
+    static double median(std::vector<double> v) {
+        if (v.empty()) return 0;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) * 0.5;
+    }
+
+    void reportMeasure(const Pending& p) {
+        std::vector<double> total, drawn, visible, submitted, batches, switches;
+        for (size_t i = 0; i < p.update.size(); ++i) {
+            total.push_back(p.update[i] + p.draw[i]);
+            drawn.push_back(p.stats[i].drawnPixels);
+            visible.push_back(p.stats[i].visiblePixels);
+            submitted.push_back(p.stats[i].submittedPixels);
+            batches.push_back(static_cast<double>(p.stats[i].batches));
+            switches.push_back(static_cast<double>(p.stats[i].textureSwitches));
+        }
+        Size win = Director::getInstance()->getWinSize();
+        double area = std::max(1.0, static_cast<double>(win.width) * win.height);
+        char text[512];
+        std::snprintf(text, sizeof text,
+                      "measure %s %dx%d %zu frames: update %.3f ms (max %.3f), draw %.2f ms (max %.2f), "
+                      "update+draw %.2f ms (max %.2f); batches %.0f, texture switches %.0f; window areas "
+                      "submitted %.2f, drawn %.2f, visible %.2f",
+                      p.name.c_str(), static_cast<int>(win.width), static_cast<int>(win.height), p.update.size(),
+                      median(p.update), *std::max_element(p.update.begin(), p.update.end()), median(p.draw),
+                      *std::max_element(p.draw.begin(), p.draw.end()), median(total),
+                      *std::max_element(total.begin(), total.end()), median(batches), median(switches),
+                      median(submitted) / area, median(drawn) / area, median(visible) / area);
+        r.out_ << text << "\n";
     }
 
     void touch(const std::string& cmd, int finger, Vec2 p) {
@@ -556,6 +618,18 @@ struct ScriptRunner::Impl {
             if (!arity(1, 1)) return;
             prepareFile(t[1].text);
             if (!r.target_.shot(t[1].text)) error("cannot write the screenshot " + inQuotes(t[1].text));
+        } else if (cmd == "measure") {
+            if (!arity(1, 2)) return;
+            int frames = kMeasureFrames;
+            if (n == 2) {
+                auto f = parseInteger(t[2].text);
+                if (!f || *f < 1 || *f > kMaxMeasureFrames)
+                    return error("measure wants 1-" + std::to_string(kMaxMeasureFrames) + " frames, got " +
+                                 inQuotes(t[2].text));
+                frames = static_cast<int>(*f);
+            }
+            pending = Pending::of(Pending::Kind::Measure, frames);
+            pending->name = t[1].text;
         } else if (cmd == "dump") {
             if (!arity(1, 1)) return;
             prepareFile(t[1].text);

@@ -2,7 +2,7 @@
 // The driver's script language: one command a line, `#` starts a comment. See docs/driver.md.
 //
 //   wait S | until COND [S] | tap P | drag P Q [S] | down [N] P | move [N] P | up [N] P | cancel [N] | back
-//   background | foreground | shot FILE | dump FILE | expect COND
+//   background | foreground | shot FILE | dump FILE | expect COND | measure NAME [FRAMES]
 //
 // A point P is `X,Y` in window pixels or `@PATH`, the centre of a node's world bounding box.
 // Every expect and until is a check; a script error (unknown command, bad point, a path that
@@ -25,6 +25,8 @@ public:
     virtual void step() = 0;
     // Draws the current frame and writes it as PNG.
     virtual bool shot(const std::string& path) = 0;
+    // Draws the current frame (for `measure`, which times update and draw apart).
+    virtual void draw() {}
 };
 
 struct ScriptResult {

@@ -26,6 +26,7 @@ class HeadlessTarget : public ScriptTarget {
 public:
     explicit HeadlessTarget(HeadlessBackend& backend) : backend_(backend) {}
     void step() override { backend_.step(); }
+    void draw() override { backend_.draw(); }
     bool shot(const std::string& path) override {
         backend_.draw();
         return backend_.saveScreenshot(path);
@@ -53,7 +54,7 @@ Session::Session(const Options& options, ApplicationDelegate& delegate)
     // The store condition reads the game's store (opened in the settings' data directory).
     facts::setStoreReader([](const std::string& key) { return KeyValueStore::getInstance()->getText(key); });
     // A script always runs on fixed steps, so it needs the headless backend.
-    headless_ = options_.headless || scripted() || !WindowBackend::displayAvailable();
+    headless_ = options_.headless || options_.windowRenderer || scripted() || !WindowBackend::displayAvailable();
 }
 
 Session::~Session() { finish(); }
@@ -69,7 +70,9 @@ bool Session::start() {
     Application::getInstance()->setDelegate(&delegate_);
     Director* director = Director::getInstance();
     if (headless_) {
-        impl_->headless = std::make_unique<HeadlessBackend>(options_.windowSize());
+        impl_->headless = std::make_unique<HeadlessBackend>(
+            options_.windowSize(),
+            options_.windowRenderer ? HeadlessBackend::Output::Window : HeadlessBackend::Output::Offscreen);
         if (!impl_->headless->isReady()) return false;
         if (options_.safeArea) director->setSafeAreaRect(*options_.safeArea);
         if (!impl_->headless->launch()) {

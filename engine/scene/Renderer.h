@@ -13,6 +13,17 @@ namespace engine {
 
 class Texture2D;
 
+// What the last frame handed to the rasteriser, for tests and benchmarks. Areas are in pixels
+// of the target drawn into, summed over every triangle (overdraw counts again).
+struct DrawStats {
+    size_t batches = 0;
+    size_t textureSwitches = 0;  // batches whose texture differs from the batch before
+    double submittedPixels = 0;  // area of the triangles drawn, wherever they lay
+    double visiblePixels = 0;    // the part of that within the target and the clip
+    double drawnPixels = 0;      // what went on to be filled
+    double hiddenPixels = 0;     // visible, but left out under an opaque picture over the whole frame
+};
+
 // The state a node is drawn with: its world transform and the opacity and colour
 // cascaded from every ancestor, already multiplied with its own.
 struct DrawState {
@@ -77,6 +88,11 @@ public:
 
     // Draw calls sent to the backend in the last frame (batches), for tests and benchmarks.
     virtual size_t getBatchCount() const = 0;
+    virtual DrawStats getDrawStats() const {
+        DrawStats s;
+        s.batches = getBatchCount();
+        return s;
+    }
 };
 
 }  // namespace engine

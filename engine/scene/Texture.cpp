@@ -43,6 +43,16 @@ bool Texture2D::writePixels(int x, int y, int w, int h, const uint8_t* rgba) {
     return true;
 }
 
+bool Texture2D::isOpaque() const {
+    if (renderTarget_) return false;
+    if (opaqueVersion_ != static_cast<int>(version_)) {
+        opaque_ = !rgba_.empty();
+        for (size_t i = 3; opaque_ && i < rgba_.size(); i += 4) opaque_ = rgba_[i] == 255;
+        opaqueVersion_ = static_cast<int>(version_);
+    }
+    return opaque_;
+}
+
 TextureCache* TextureCache::getInstance() {
     static TextureCache* instance = new TextureCache();
     return instance;

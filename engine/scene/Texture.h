@@ -38,6 +38,9 @@ public:
     // Writes a rectangle of RGBA rows (`w` pixels each) in place; false if it does not fit.
     bool writePixels(int x, int y, int w, int h, const uint8_t* rgba);
     unsigned getVersion() const { return version_; }
+    // True when every pixel is fully opaque (looked at once per version of the pixels), so
+    // that drawing it hides what lies under it.
+    bool isOpaque() const;
     // The pixels changed since the backend last took them (all of them after updatePixels),
     // so that it uploads only those; empty when nothing changed.
     Rect getChangedRegion() const { return changed_; }
@@ -54,6 +57,8 @@ private:
     int width_, height_;
     bool renderTarget_;
     unsigned version_ = 0;
+    mutable int opaqueVersion_ = -1;  // the version `opaque_` was worked out for
+    mutable bool opaque_ = false;
     Rect changed_;
     std::vector<uint8_t> rgba_;
     std::unique_ptr<TextureBinding> binding_;

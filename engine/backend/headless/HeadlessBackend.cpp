@@ -21,24 +21,46 @@ public:
 
 struct HeadlessBackend::Impl {
     SDL_Surface* surface = nullptr;
+    SDL_Window* window = nullptr;
     std::unique_ptr<backend::SdlRenderer> renderer;
     OffscreenView view;
     std::vector<uint8_t> pixels;
     bool pixelsFresh = false;
 };
 
-HeadlessBackend::HeadlessBackend(Size size) : impl_(std::make_unique<Impl>()), size_(size) {
+HeadlessBackend::HeadlessBackend(Size size, Output output) : impl_(std::make_unique<Impl>()), size_(size) {
     int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
     if (w <= 0 || h <= 0) {
         ENGINE_LOG_ERROR("headless frame of %dx%d refused", w, h);
         return;
     }
-    impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!impl_->surface) {
-        ENGINE_LOG_ERROR("cannot make a %dx%d offscreen frame: %s", w, h, SDL_GetError());
-        return;
+    SDL_Renderer* r = nullptr;
+    if (output == Output::Window) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            ENGINE_LOG_ERROR("no video for a window: %s", SDL_GetError());
+            return;
+        }
+        impl_->window = SDL_CreateWindow("My Game", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, 0);
+        if (!impl_->window) {
+            ENGINE_LOG_ERROR("cannot open a %dx%d window: %s", w, h, SDL_GetError());
+            return;
+        }
+        r = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!r) r = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
+        if (!r) {
+            ENGINE_LOG_ERROR("no renderer for the window: %s", SDL_GetError());
+            return;
+        }
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(r, &info) == 0) ENGINE_LOG_INFO("window renderer: %s", info.name);
+    } else {
+        impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!impl_->surface) {
+            ENGINE_LOG_ERROR("cannot make a %dx%d offscreen frame: %s", w, h, SDL_GetError());
+            return;
+        }
+        r = SDL_CreateSoftwareRenderer(impl_->surface);
     }
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(impl_->surface);
     if (!r) {
         ENGINE_LOG_ERROR("no software renderer: %s", SDL_GetError());
         return;
@@ -56,6 +78,10 @@ HeadlessBackend::~HeadlessBackend() {
     if (Application::getInstance()->getView() == &impl_->view) Application::getInstance()->setView(nullptr);
     impl_->renderer.reset();
     if (impl_->surface) SDL_FreeSurface(impl_->surface);
+    if (impl_->window) {
+        SDL_DestroyWindow(impl_->window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
 }
 
 bool HeadlessBackend::isReady() const { return impl_->renderer != nullptr; }
@@ -67,6 +93,7 @@ void HeadlessBackend::step() { Director::getInstance()->stepFrame(kFrameTime); }
 
 void HeadlessBackend::draw() {
     Director::getInstance()->drawFrame();
+    if (impl_->window && impl_->renderer) SDL_RenderPresent(impl_->renderer->sdl());
     impl_->pixelsFresh = false;
 }
 

@@ -17,8 +17,12 @@ class HeadlessBackend {
 public:
     static constexpr double kFrameTime = 1.0 / 60;
 
-    // Makes the offscreen frame and installs its renderer and size in the Director.
-    explicit HeadlessBackend(Size size);
+    // Where frames are drawn: the software renderer into memory, or a window's own renderer
+    // (a GPU one when there is one), so that frame costs can be timed on fixed steps in a window.
+    enum class Output { Offscreen, Window };
+
+    // Makes the frame and installs its renderer and size in the Director.
+    explicit HeadlessBackend(Size size, Output output = Output::Offscreen);
     ~HeadlessBackend();
     HeadlessBackend(const HeadlessBackend&) = delete;
     HeadlessBackend& operator=(const HeadlessBackend&) = delete;

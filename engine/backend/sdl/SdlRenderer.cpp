@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Image.h"
+#include "engine/scene/ClipGeometry.h"
 #include "engine/scene/Texture.h"
 
 namespace engine::backend {
@@ -34,6 +35,23 @@ bool isTurnedRectangle(const Vertex* v) {
         if (vertical && same(du.y, 0) && !same(du.x, 0)) return true;
     }
     return false;
+}
+
+bool isQuadOrder(const uint16_t* i, size_t n) {
+    static const uint16_t kQuad[6] = {0, 1, 2, 2, 1, 3};
+    return n == 6 && std::equal(i, i + 6, kQuad);
+}
+
+float areaOf(const Vertex* v, size_t count, const uint16_t* indices, size_t indexCount) {
+    float area = 0;
+    if (indices) {
+        for (size_t i = 0; i + 2 < indexCount; i += 3)
+            if (indices[i] < count && indices[i + 1] < count && indices[i + 2] < count)
+                area += triangleArea(v[indices[i]].position, v[indices[i + 1]].position, v[indices[i + 2]].position);
+    } else {
+        for (size_t i = 0; i + 2 < count; i += 3) area += triangleArea(v[i].position, v[i + 1].position, v[i + 2].position);
+    }
+    return area;
 }
 
 SDL_BlendMode sdlBlend(BlendMode m) { return m == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
@@ -105,19 +123,22 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
 
 void SdlRenderer::beginFrame(Color4B clear) {
     flush();
+    replay();
     if (levels_.size() > 1 || levels_.back().target) SDL_SetRenderTarget(renderer_, nullptr);
     levels_.clear();
     levels_.push_back(Level{});
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
-    batches_ = 0;
+    stats_ = DrawStats{};
+    lastFlushedTexture_ = nullptr;
 }
 
 void SdlRenderer::endFrame() {
     flush();
+    replay();
     SDL_RenderFlush(renderer_);
-    lastBatches_ = batches_;
+    lastStats_ = stats_;
 }
 
 bool SdlRenderer::clippedOut() const {
@@ -141,16 +162,69 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* v, size_t coun
         if (!white_) white_ = Texture2D::createWithImage(Image(4, 4, std::vector<uint8_t>(64, 255)));
         texture = white_.get();
     }
+    if (texture && texture == levels_.back().target.get()) return;  // cannot sample what is being drawn
+
+    // Cut to what can show before anything is queued: the rasteriser fills what it is given,
+    // inside the target or not.
+    const Rect visible = getVisibleRect();
+    const float area = areaOf(v, count, indices, indexCount);
+    stats_.submittedPixels += area;
+    const Coverage coverage = coverageOf(v, count, visible);
+    if (coverage == Coverage::Outside) return;
     SDL_Texture* sdlTex = nullptr;
     if (texture) {
-        if (texture == levels_.back().target.get()) return;  // cannot sample what is being drawn
         sdlTex = textureFor(texture);
         if (!sdlTex) return;
     }
+    switch (coverage) {
+        case Coverage::Outside:
+            return;
+        case Coverage::Inside:
+            stats_.visiblePixels += area;
+            stats_.drawnPixels += area;
+            if (count == 4 && indices && isQuadOrder(indices, indexCount) && coversOutput(texture, v, blend))
+                dropHidden();
+            enqueue(texture, sdlTex, solid, v, count, indices, indexCount, blend, area);
+            return;
+        case Coverage::Partial:
+            break;
+    }
+    if (count == 4 && indices && isQuadOrder(indices, indexCount) && isAxisAlignedQuad(v)) {
+        // Stays one quad, so that the software renderer still copies it as a rectangle.
+        Vertex cut[4];
+        if (!clipAxisAlignedQuad(v, visible, cut)) return;
+        float kept = areaOf(cut, 4, indices, indexCount);
+        stats_.visiblePixels += kept;
+        stats_.drawnPixels += kept;
+        if (coversOutput(texture, cut, blend)) dropHidden();
+        enqueue(texture, sdlTex, solid, cut, 4, indices, indexCount, blend, kept);
+        return;
+    }
+    cut_.clear();
+    float kept = 0;
+    if (indices) {
+        for (size_t i = 0; i + 2 < indexCount; i += 3)
+            if (indices[i] < count && indices[i + 1] < count && indices[i + 2] < count)
+                kept += clipTriangle(v[indices[i]], v[indices[i + 1]], v[indices[i + 2]], visible, cut_);
+    } else {
+        for (size_t i = 0; i + 2 < count; i += 3) kept += clipTriangle(v[i], v[i + 1], v[i + 2], visible, cut_);
+    }
+    stats_.visiblePixels += kept;
+    stats_.drawnPixels += kept;
+    if (!cut_.empty()) enqueue(texture, sdlTex, solid, cut_.data(), cut_.size(), nullptr, 0, blend, kept);
+}
+
+void SdlRenderer::enqueue(Texture2D* texture, SDL_Texture* sdlTex, bool solid, const Vertex* v, size_t count,
+                          const uint16_t* indices, size_t indexCount, BlendMode blend, double area) {
     if (!vertices_.empty() && (sdlTex != batchSdlTexture_ || blend != batchBlend_)) flush();
     batchTexture_ = texture;
     batchSdlTexture_ = sdlTex;
     batchBlend_ = blend;
+    batchArea_ += area;
+    if (batchOpaque_) {
+        batchOpaque_ = !solid && texture && blend == BlendMode::Normal && texture->isOpaque();
+        for (size_t i = 0; batchOpaque_ && i < count; ++i) batchOpaque_ = v[i].color.a == 255;
+    }
 
     const float h = static_cast<float>(targetHeight());
     int base = static_cast<int>(vertices_.size());
@@ -176,34 +250,100 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* v, size_t coun
 }
 
 void SdlRenderer::flush() {
-    if (vertices_.empty()) return;
-    if (!indices_.empty()) {
-        if (batchSdlTexture_)
-            SDL_SetTextureBlendMode(batchSdlTexture_, sdlBlend(batchBlend_));
-        else
-            SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(batchBlend_));
-        SDL_RenderGeometry(renderer_, batchSdlTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
-                           indices_.data(), static_cast<int>(indices_.size()));
-        ++batches_;
+    if (!vertices_.empty() && !indices_.empty()) {
+        // Opaque pictures are copied: the same pixels, without the software renderer's blending.
+        SDL_BlendMode mode = batchOpaque_ ? SDL_BLENDMODE_NONE : sdlBlend(batchBlend_);
+        if (atOutput()) {
+            if (deferredUsed_ == deferred_.size()) deferred_.emplace_back();
+            Deferred& d = deferred_[deferredUsed_++];
+            d.texture = batchTexture_;
+            d.sdlTexture = batchSdlTexture_;
+            d.blend = mode;
+            d.clipped = currentClipRect(d.clip);
+            d.vertices.swap(vertices_);
+            d.indices.swap(indices_);
+            d.area = batchArea_;
+        } else {
+            issue(batchSdlTexture_, mode, vertices_, indices_);
+        }
     }
     vertices_.clear();
     indices_.clear();
     batchTexture_ = nullptr;
     batchSdlTexture_ = nullptr;
+    batchOpaque_ = true;
+    batchArea_ = 0;
 }
 
-void SdlRenderer::applyClip() {
-    const auto& clips = levels_.back().clips;
-    if (clips.empty() || clips.back().empty) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        return;
+void SdlRenderer::issue(SDL_Texture* texture, SDL_BlendMode blend, const std::vector<SDL_Vertex>& v,
+                        const std::vector<int>& i) {
+    if (texture)
+        SDL_SetTextureBlendMode(texture, blend);
+    else
+        SDL_SetRenderDrawBlendMode(renderer_, blend);
+    SDL_RenderGeometry(renderer_, texture, v.data(), static_cast<int>(v.size()), i.data(), static_cast<int>(i.size()));
+    ++stats_.batches;
+    if (texture != lastFlushedTexture_) ++stats_.textureSwitches;
+    lastFlushedTexture_ = texture;
+}
+
+void SdlRenderer::replay() {
+    for (size_t k = 0; k < deferredUsed_; ++k) {
+        Deferred& d = deferred_[k];
+        SDL_RenderSetClipRect(renderer_, d.clipped ? &d.clip : nullptr);
+        issue(d.sdlTexture, d.blend, d.vertices, d.indices);
+        d.texture = nullptr;
+        d.vertices.clear();
+        d.indices.clear();
     }
+    deferredUsed_ = 0;
+    applyClip();
+}
+
+void SdlRenderer::dropHidden() {
+    flush();
+    for (size_t k = 0; k < deferredUsed_; ++k) {
+        Deferred& d = deferred_[k];
+        stats_.drawnPixels -= d.area;
+        stats_.hiddenPixels += d.area;
+        d.texture = nullptr;
+        d.vertices.clear();
+        d.indices.clear();
+    }
+    deferredUsed_ = 0;
+}
+
+bool SdlRenderer::coversOutput(Texture2D* texture, const Vertex q[4], BlendMode blend) const {
+    if (!atOutput() || blend != BlendMode::Normal || !texture || !texture->isOpaque()) return false;
+    for (int k = 0; k < 4; ++k)
+        if (q[k].color.a != 255) return false;
+    if (!isAxisAlignedQuad(q)) return false;
+    Size s = getTargetSize();
+    float x0 = std::min(q[0].position.x, q[3].position.x), x1 = std::max(q[0].position.x, q[3].position.x);
+    float y0 = std::min(q[0].position.y, q[3].position.y), y1 = std::max(q[0].position.y, q[3].position.y);
+    if (x0 > 0.5f || y0 > 0.5f || x1 < s.width - 0.5f || y1 < s.height - 0.5f) return false;
+    // What was drawn before shows only where a clip keeps this picture away.
+    const auto& clips = levels_.back().clips;
+    if (clips.empty()) return true;
+    const Rect& c = clips.back().rect;
+    return !clips.back().empty && c.minX() <= 0.5f && c.minY() <= 0.5f && c.maxX() >= s.width - 0.5f &&
+           c.maxY() >= s.height - 0.5f;
+}
+
+bool SdlRenderer::currentClipRect(SDL_Rect& out) const {
+    const auto& clips = levels_.back().clips;
+    if (clips.empty() || clips.back().empty) return false;
     const Rect& r = clips.back().rect;
     float h = static_cast<float>(targetHeight());
     int x0 = static_cast<int>(std::lround(r.minX())), x1 = static_cast<int>(std::lround(r.maxX()));
     int y0 = static_cast<int>(std::lround(h - r.maxY())), y1 = static_cast<int>(std::lround(h - r.minY()));
-    SDL_Rect sr{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
-    SDL_RenderSetClipRect(renderer_, &sr);
+    out = SDL_Rect{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+    return true;
+}
+
+void SdlRenderer::applyClip() {
+    SDL_Rect r;
+    SDL_RenderSetClipRect(renderer_, currentClipRect(r) ? &r : nullptr);
 }
 
 Rect SdlRenderer::getVisibleRect() const {
@@ -255,6 +395,12 @@ void SdlRenderer::pushTarget(Texture2D* target, Color4B clear) {
     SDL_Texture* t = textureFor(target);
     if (!t) return;
     flush();
+    // A kept-back batch that shows this target must show what it holds now.
+    for (size_t k = 0; k < deferredUsed_; ++k)
+        if (deferred_[k].texture.get() == target) {
+            replay();
+            break;
+        }
     if (SDL_SetRenderTarget(renderer_, t) != 0) {
         ENGINE_LOG_ERROR("cannot draw into a texture: %s", SDL_GetError());
         SDL_Texture* back = levels_.back().target ? textureFor(levels_.back().target.get()) : nullptr;
@@ -278,6 +424,7 @@ void SdlRenderer::popTarget() {
 
 std::vector<uint8_t> SdlRenderer::readPixels(int& width, int& height) {
     flush();
+    if (atOutput()) replay();
     Size s = getTargetSize();
     width = static_cast<int>(s.width);
     height = static_cast<int>(s.height);

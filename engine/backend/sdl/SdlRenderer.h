@@ -32,7 +32,8 @@ public:
     void pushTarget(Texture2D* target, Color4B clear) override;
     void popTarget() override;
     std::vector<uint8_t> readPixels(int& width, int& height) override;
-    size_t getBatchCount() const override { return lastBatches_; }
+    size_t getBatchCount() const override { return lastStats_.batches; }
+    DrawStats getDrawStats() const override { return lastStats_; }
 
     SDL_Renderer* sdl() const { return renderer_; }
     // The SDL texture for `texture`, uploaded (again) when needed; null on failure.
@@ -48,7 +49,33 @@ private:
         std::vector<Clip> clips;
     };
 
+    // A batch kept back until the frame ends, so that one hidden under a later opaque picture
+    // over the whole output can be dropped.
+    struct Deferred {
+        RefPtr<Texture2D> texture;
+        SDL_Texture* sdlTexture = nullptr;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        bool clipped = false;
+        SDL_Rect clip{};
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        double area = 0;
+    };
+
     void flush();
+    // Sends the kept-back batches to SDL in order.
+    void replay();
+    // Drops the kept-back batches: an opaque picture over the whole output comes next.
+    void dropHidden();
+    void issue(SDL_Texture* texture, SDL_BlendMode blend, const std::vector<SDL_Vertex>& v,
+               const std::vector<int>& i);
+    bool atOutput() const { return levels_.size() == 1 && !levels_.back().target; }
+    // An opaque quad over the whole output with no clip narrower than it.
+    bool coversOutput(Texture2D* texture, const Vertex q[4], BlendMode blend) const;
+    bool currentClipRect(SDL_Rect& out) const;
+    // Adds triangles (indexed or three at a time) to the batch, flipped into SDL's space.
+    void enqueue(Texture2D* texture, SDL_Texture* sdlTex, bool solid, const Vertex* v, size_t count,
+                 const uint16_t* indices, size_t indexCount, BlendMode blend, double area);
     void applyClip();
     bool clippedOut() const;
     int targetHeight() const;
@@ -65,7 +92,13 @@ private:
     RefPtr<Texture2D> white_;
     SDL_Texture* batchSdlTexture_ = nullptr;
     BlendMode batchBlend_ = BlendMode::Normal;
-    size_t batches_ = 0, lastBatches_ = 0;
+    bool batchOpaque_ = true;  // opaque texture and alpha 255 everywhere: copied, not blended
+    double batchArea_ = 0;
+    std::vector<Deferred> deferred_;
+    size_t deferredUsed_ = 0;  // deferred_ keeps its vectors' memory between frames
+    SDL_Texture* lastFlushedTexture_ = nullptr;
+    DrawStats stats_, lastStats_;
+    std::vector<Vertex> cut_;  // triangles left after cutting, reused between draws
 };
 
 }  // namespace engine::backend
