@@ -249,15 +249,7 @@ void AppView::addIcon(Node* slot, APP_TYPE* app, bool firstTry) {
         return;
     }
 
-    RefPtr<Sprite> icon = promotion::iconSprite(*app);
-    if (kuang && icon) {
-        Size frame = kuang->getContentSize();
-        Size picture = icon->getContentSize();
-        kuang->addChild(icon, -1);
-        icon->setPosition(frame.width / 2, frame.height / 2);
-        if (picture.width > 0 && picture.height > 0)
-            icon->setScale(frame.width / picture.width, frame.height / picture.height);
-    }
+    Sprite* icon = promotion::addIconToFrame(kuang, *app);
     slot->setVisible(true);
     if (spinner) spinner->setVisible(false);
 

@@ -19,6 +19,17 @@ engine::RefPtr<engine::Sprite> iconSprite(const APP_TYPE& app) {
     return engine::Sprite::createWithImage(app.icon.get());
 }
 
+engine::Sprite* addIconToFrame(engine::Node* frame, const APP_TYPE& app) {
+    engine::RefPtr<engine::Sprite> icon = iconSprite(app);
+    if (!frame || !icon) return nullptr;
+    engine::Size size = frame->getContentSize();
+    engine::Size picture = icon->getContentSize();
+    frame->addChild(icon, -1);
+    icon->setPosition(size.width / 2, size.height / 2);
+    if (picture.width > 0 && picture.height > 0) icon->setScale(size.width / picture.width, size.height / picture.height);
+    return icon.get();
+}
+
 int unsafeTop() { return YinSiZhengCeKuangView::getUnsafeTop(); }
 
 }  // namespace game::promotion

@@ -1,6 +1,7 @@
 #pragma once
 // What the promotion pop-ups (app wall, exit dialog, you-may-like) share: their names in the
-// scene root, the banner rule when one of them goes, and icon sprites from downloaded images.
+// scene root, the banner rule when one of them goes, and icons from downloaded images placed
+// into their frames.
 #include "engine/core/Ref.h"
 #include "engine/scene/Node.h"
 
@@ -23,6 +24,9 @@ constexpr const char* kCaiViewName = "cai_view";
 bool anotherPromotionIsUp(engine::Node* parent);
 // A sprite of the app's icon; null while the icon is missing.
 engine::RefPtr<engine::Sprite> iconSprite(const APP_TYPE& app);
+// The app's icon under `frame` (z-order -1, centred), stretched to the frame's content size;
+// null while the icon has not arrived (or there is no frame).
+engine::Sprite* addIconToFrame(engine::Node* frame, const APP_TYPE& app);
 // Height of the strip above the safe area, in whole pixels.
 int unsafeTop();
 

@@ -133,14 +133,7 @@ void TuiChuView::addIcon(Node* slot, APP_TYPE* app) {
     if (auto* name = dynamic_cast<Label*>(slot->getChildByName("name"))) name->setString(app->app_name);
     slot->setName(app->app_name);
 
-    if (RefPtr<Sprite> icon = promotion::iconSprite(*app)) {
-        Size frame = slot->getContentSize();
-        Size picture = icon->getContentSize();
-        slot->addChild(icon, -1);
-        icon->setPosition(frame.width / 2, frame.height / 2);
-        if (picture.width > 0 && picture.height > 0)
-            icon->setScale(frame.width / picture.width, frame.height / picture.height);
-    }
+    promotion::addIconToFrame(slot, *app);
     if (Node* ui = getUINode())
         if (Node* loading = ui->getChildByName(kLoadingNodeName))
             if (Node* spinner = loading->getChildByTag(slot->getTag())) loading->removeChild(spinner, true);
