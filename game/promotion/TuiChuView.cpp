@@ -35,11 +35,8 @@ void TuiChuView::onRun() {
         loading->setScale(slots->getScaleX());
         for (auto& slot : slots->getChildren()) {
             slot->setVisible(false);
-            auto spinner = Sprite::create(kSpinnerPicture);
+            auto spinner = promotion::createSpinner();
             if (!spinner) continue;
-            spinner->setName(kSpinnerName);
-            spinner->setScale(0.5f);
-            spinner->runAction(RepeatForever::create(RotateBy::create(8, 360)));
             loading->addChild(spinner);
             spinner->setTag(slot->getTag());
             spinner->setPosition(loading->convertToNodeSpace(slots->convertToWorldSpace(slot->getPosition())));
