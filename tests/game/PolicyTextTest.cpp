@@ -152,6 +152,7 @@ TEST_F(PolicyServiceTest, HostileAnswersAreRefusedWithoutHarm) {
         {"150 000 nested objects", repeat("{\"data\":", 150'000)},
         {"well-formed but 71 deep", "{\"data\": " + repeat("[", 70) + repeat("]", 70) + "}"},
         {"9 MiB", "{\"data\": {\"p_content\": \"" + std::string(9u << 20, 'x') + "\"}}"},
+        {"a text over 64 KiB", "{\"data\": {\"p_content\": \"" + std::string((64u << 10) + 1, 'x') + "\"}}"},
         {"invalid UTF-8 in the text", "{\"data\": {\"p_content\": \"<p>ok \xC0\xAF</p>\"}}"},
         {"a surrogate half", "{\"data\": {\"p_content\": \"\\ud83d\"}}"},
         {"data of the wrong type", "{\"data\": [{\"p_content\": \"<p>x</p>\"}]}"},
