@@ -62,13 +62,10 @@ void AppView::onRun() {
     if (xin)
         for (auto& slot : xin->getChildren()) slot->setVisible(false);
 
-    if (auto spinner = Sprite::create(kSpinnerPicture)) {
-        spinner->setScale(0.5f);
-        spinner->runAction(RepeatForever::create(RotateBy::create(8, 360)));
+    if (auto spinner = promotion::createSpinner()) {
         page->addChild(spinner);
         if (Node* kuang = firstSlot ? firstSlot->getChildByName("kuang") : nullptr)
             spinner->setPosition(page->convertToNodeSpace(firstSlot->convertToWorldSpace(kuang->getPosition())));
-        spinner->setName(kSpinnerName);
         spinner->setVisible(true);
         spinner->setOpacity(155);
     }
@@ -131,7 +128,7 @@ Node* AppView::getGengDuoNode() const {
 
 Node* AppView::getSpinner() const {
     Node* page = const_cast<AppView*>(this)->getUINode();
-    return page ? page->getChildByName(kSpinnerName) : nullptr;
+    return page ? page->getChildByName(promotion::kSpinnerName) : nullptr;
 }
 
 ScrollView* AppView::getScrollView() const { return dynamic_cast<ScrollView*>(getChildByName(kScrollName)); }

@@ -1,5 +1,6 @@
 #include "game/promotion/PromotionViews.h"
 
+#include "engine/action/Action.h"
 #include "engine/scene/Sprite.h"
 #include "game/privacy/YinSiZhengCeKuangView.h"
 #include "game/promotion/AppManager.h"
@@ -28,6 +29,15 @@ engine::Sprite* addIconToFrame(engine::Node* frame, const APP_TYPE& app) {
     icon->setPosition(size.width / 2, size.height / 2);
     if (picture.width > 0 && picture.height > 0) icon->setScale(size.width / picture.width, size.height / picture.height);
     return icon.get();
+}
+
+engine::RefPtr<engine::Sprite> createSpinner() {
+    auto spinner = engine::Sprite::create(kSpinnerPicture);
+    if (!spinner) return nullptr;
+    spinner->setName(kSpinnerName);
+    spinner->setScale(0.5f);
+    spinner->runAction(engine::RepeatForever::create(engine::RotateBy::create(8, 360)));
+    return spinner;
 }
 
 int unsafeTop() { return YinSiZhengCeKuangView::getUnsafeTop(); }
