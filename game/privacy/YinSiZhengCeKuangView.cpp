@@ -138,6 +138,10 @@ ScrollView* YinSiZhengCeKuangView::getScrollView() { return dynamic_cast<ScrollV
 
 bool YinSiZhengCeKuangView::onTouchBegan(Touch* touch) {
     setClickNode(nullptr);
+    // A newer finger takes over the view and the older one's end never comes: the page lets
+    // go of it, or it would refuse every later finger.
+    ScrollView* page = getScrollView();
+    if (page && page->isTouching() && page->getTouchId() != touch->getId()) page->letGo();
     Node* close = closeNode_ ? closeNode_->getChildByName("close") : nullptr;
     if (getIsClickNode(close, touch->getLocation())) {
         setClickNode(close);

@@ -56,6 +56,11 @@ bool YinSiZhengCeManager::onResponseBody(std::string_view body) {
         ENGINE_LOG_WARN("http yinsizhengce: no \"data\" object with a \"p_content\" string");
         return false;
     }
+    if (content->size() > kMaxContentBytes) {
+        ENGINE_LOG_WARN("http yinsizhengce: the text of %zu bytes is over the limit of %zu", content->size(),
+                        kMaxContentBytes);
+        return false;
+    }
     std::string text(*content);
     ENGINE_LOG_DEBUG("http yinsizhengce neirong:%s", text.c_str());
     decodeNeiRong(text);

@@ -3,6 +3,7 @@
 // plain lines, and kept in memory for the run. At most one request is in flight, and after a
 // failed one the next waits a while (game time, doubling up to half a minute), so that a dead
 // server is asked a few times a minute however often the viewer polls.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,12 +23,16 @@ public:
     static constexpr const char* kRequestPath = "/port/api/protocal?p_type=1";
     static constexpr double kFirstRetrySeconds = 5;
     static constexpr double kLongestRetrySeconds = 30;
+    // A longer text is refused: decoding and laying out megabytes would stall the frames for
+    // seconds (the real policy is about 6 KiB).
+    static constexpr size_t kMaxContentBytes = 64u << 10;
 
     // Sends the request unless one is pending or the wait after a failure is not over.
     void addYinSiHttp();
     void onResponseCallback(engine::HttpClient* client, engine::HttpResponse* response);
     // The body of a successful answer: decoded and kept when it is {"data": {"p_content":
-    // "<text>"}}; anything else is logged and leaves the text as it was (false).
+    // "<text>"}} with a text of at most kMaxContentBytes; anything else is logged and leaves
+    // the text as it was (false).
     bool onResponseBody(std::string_view body);
 
     // HTML-like content to plain text: one line per paragraph piece, each ended by "\n".

@@ -47,12 +47,9 @@ void AddMoreView::onRun() {
     if (Node* slots = getSlots()) {
         for (auto& slot : slots->getChildren()) {
             if (auto* name = dynamic_cast<Label*>(childWithTag(getNames(), slot->getTag()))) name->setString("");
-            if (auto spinner = Sprite::create(kSpinnerPicture)) {
-                spinner->setName(kSpinnerName);
-                spinner->setScale(0.5f);
+            if (auto spinner = promotion::createSpinner()) {
                 Size size = slot->getContentSize();
                 spinner->setPosition(size.width / 2, size.height / 2);
-                spinner->runAction(RepeatForever::create(RotateBy::create(8, 360)));
                 slot->addChild(spinner);
             }
             slot->setVisible(false);
@@ -134,7 +131,7 @@ void AddMoreView::addIcon(Node* slot, APP_TYPE* app) {
         icon->setPosition(size.width / 2, size.height / 2);
         icon->setScale(size.width / (picture.width + 1), size.height / (picture.height + 1));
     }
-    if (Node* spinner = slot->getChildByName(kSpinnerName)) slot->removeChild(spinner, true);
+    if (Node* spinner = slot->getChildByName(promotion::kSpinnerName)) slot->removeChild(spinner, true);
     if (auto* name = dynamic_cast<Label*>(childWithTag(getNames(), slot->getTag())))
         name->setString(promotion::cutAppName(app->app_name));
     // The tap finds the app by the full name.

@@ -13,8 +13,6 @@ struct APP_TYPE;
 class AddMoreView : public BrixBaseView {
 public:
     static constexpr const char* kLayout = "apps/add_more_anim_node.csb";
-    static constexpr const char* kSpinnerPicture = "yinsizhengcekuang/video_loading.png";
-    static constexpr const char* kSpinnerName = "app_loading";
     static constexpr int kPollActionTag = 1203;
     static constexpr double kPollSeconds = 0.1;
     static constexpr double kIconRetrySeconds = 0.1;

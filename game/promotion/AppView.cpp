@@ -62,13 +62,10 @@ void AppView::onRun() {
     if (xin)
         for (auto& slot : xin->getChildren()) slot->setVisible(false);
 
-    if (auto spinner = Sprite::create(kSpinnerPicture)) {
-        spinner->setScale(0.5f);
-        spinner->runAction(RepeatForever::create(RotateBy::create(8, 360)));
+    if (auto spinner = promotion::createSpinner()) {
         page->addChild(spinner);
         if (Node* kuang = firstSlot ? firstSlot->getChildByName("kuang") : nullptr)
             spinner->setPosition(page->convertToNodeSpace(firstSlot->convertToWorldSpace(kuang->getPosition())));
-        spinner->setName(kSpinnerName);
         spinner->setVisible(true);
         spinner->setOpacity(155);
     }
@@ -131,7 +128,7 @@ Node* AppView::getGengDuoNode() const {
 
 Node* AppView::getSpinner() const {
     Node* page = const_cast<AppView*>(this)->getUINode();
-    return page ? page->getChildByName(kSpinnerName) : nullptr;
+    return page ? page->getChildByName(promotion::kSpinnerName) : nullptr;
 }
 
 ScrollView* AppView::getScrollView() const { return dynamic_cast<ScrollView*>(getChildByName(kScrollName)); }
@@ -249,15 +246,7 @@ void AppView::addIcon(Node* slot, APP_TYPE* app, bool firstTry) {
         return;
     }
 
-    RefPtr<Sprite> icon = promotion::iconSprite(*app);
-    if (kuang && icon) {
-        Size frame = kuang->getContentSize();
-        Size picture = icon->getContentSize();
-        kuang->addChild(icon, -1);
-        icon->setPosition(frame.width / 2, frame.height / 2);
-        if (picture.width > 0 && picture.height > 0)
-            icon->setScale(frame.width / picture.width, frame.height / picture.height);
-    }
+    Sprite* icon = promotion::addIconToFrame(kuang, *app);
     slot->setVisible(true);
     if (spinner) spinner->setVisible(false);
 

@@ -24,8 +24,6 @@ public:
     static constexpr const char* kCloseLayout = "apps/apps_shu_close.csb";
     static constexpr const char* kRowLayout = "apps/apps_1ceng_shu.csb";
     static constexpr const char* kBadgePicture = "apps/more_new.png";
-    static constexpr const char* kSpinnerPicture = "yinsizhengcekuang/video_loading.png";
-    static constexpr const char* kSpinnerName = "app_loading";
     static constexpr const char* kScrollName = "scroll_view";
     static constexpr const char* kName = "app_view";
     static constexpr const char* kRemovedName = "removed_app_view";

@@ -39,7 +39,7 @@ Node* CaiNiXiHuanView::getSlots() {
     return bg ? bg->getChildByName("kuang_root") : nullptr;
 }
 
-Node* CaiNiXiHuanView::getSpinner() { return getUINode() ? getUINode()->getChildByName(kSpinnerName) : nullptr; }
+Node* CaiNiXiHuanView::getSpinner() { return getUINode() ? getUINode()->getChildByName(promotion::kSpinnerName) : nullptr; }
 
 void CaiNiXiHuanView::onRun() {
     game_pause(BrixMainLayer::getInstance()->getUINode());
@@ -50,15 +50,12 @@ void CaiNiXiHuanView::onRun() {
     addChild(ui);
 
     Node* slots = getSlots();
-    if (auto spinner = Sprite::create(kSpinnerPicture)) {
-        spinner->setName(kSpinnerName);
-        spinner->setScale(0.5f);
+    if (auto spinner = promotion::createSpinner()) {
         spinner->setOpacity(155);
         ui->addChild(spinner);
         Node* first = slots && slots->getChildrenCount() > 0 ? slots->getChildren()[0].get() : nullptr;
         if (Node* kuang = first ? first->getChildByName("kuang") : nullptr)
             spinner->setPosition(ui->convertToNodeSpace(first->convertToWorldSpace(kuang->getPosition())));
-        spinner->runAction(RepeatForever::create(RotateBy::create(8, 360)));
         spinner->setVisible(true);
     }
     if (slots)

@@ -13,8 +13,6 @@ struct APP_TYPE;
 class CaiNiXiHuanView : public BrixBaseView {
 public:
     static constexpr const char* kLayout = "apps/app_zhanshi_shu.csb";
-    static constexpr const char* kSpinnerPicture = "yinsizhengcekuang/video_loading.png";
-    static constexpr const char* kSpinnerName = "app_loading";
     static constexpr int kPollActionTag = 1202;
     static constexpr double kPollSeconds = 0.1;
     static constexpr double kIconRetrySeconds = 0.01;

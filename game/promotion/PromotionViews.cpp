@@ -1,5 +1,6 @@
 #include "game/promotion/PromotionViews.h"
 
+#include "engine/action/Action.h"
 #include "engine/scene/Sprite.h"
 #include "game/privacy/YinSiZhengCeKuangView.h"
 #include "game/promotion/AppManager.h"
@@ -17,6 +18,26 @@ bool anotherPromotionIsUp(engine::Node* parent) {
 engine::RefPtr<engine::Sprite> iconSprite(const APP_TYPE& app) {
     if (!app.icon) return nullptr;
     return engine::Sprite::createWithImage(app.icon.get());
+}
+
+engine::Sprite* addIconToFrame(engine::Node* frame, const APP_TYPE& app) {
+    engine::RefPtr<engine::Sprite> icon = iconSprite(app);
+    if (!frame || !icon) return nullptr;
+    engine::Size size = frame->getContentSize();
+    engine::Size picture = icon->getContentSize();
+    frame->addChild(icon, -1);
+    icon->setPosition(size.width / 2, size.height / 2);
+    if (picture.width > 0 && picture.height > 0) icon->setScale(size.width / picture.width, size.height / picture.height);
+    return icon.get();
+}
+
+engine::RefPtr<engine::Sprite> createSpinner() {
+    auto spinner = engine::Sprite::create(kSpinnerPicture);
+    if (!spinner) return nullptr;
+    spinner->setName(kSpinnerName);
+    spinner->setScale(0.5f);
+    spinner->runAction(engine::RepeatForever::create(engine::RotateBy::create(8, 360)));
+    return spinner;
 }
 
 int unsafeTop() { return YinSiZhengCeKuangView::getUnsafeTop(); }

@@ -1,6 +1,7 @@
 #pragma once
 // What the promotion pop-ups (app wall, exit dialog, you-may-like) share: their names in the
-// scene root, the banner rule when one of them goes, and icon sprites from downloaded images.
+// scene root, the banner rule when one of them goes, and icons from downloaded images placed
+// into their frames.
 #include "engine/core/Ref.h"
 #include "engine/scene/Node.h"
 
@@ -17,12 +18,20 @@ namespace promotion {
 constexpr const char* kAppViewName = "app_view";
 constexpr const char* kTuiChuViewName = "tuichu_view";
 constexpr const char* kCaiViewName = "cai_view";
+constexpr const char* kSpinnerPicture = "yinsizhengcekuang/video_loading.png";
+constexpr const char* kSpinnerName = "app_loading";
 
 // Whether a wall, an exit dialog or a you-may-like pop-up is still up beside a leaving one
 // (under `parent`, or the you-may-like pop-up in the UI layer): then the banner stays hidden.
 bool anotherPromotionIsUp(engine::Node* parent);
 // A sprite of the app's icon; null while the icon is missing.
 engine::RefPtr<engine::Sprite> iconSprite(const APP_TYPE& app);
+// The app's icon under `frame` (z-order -1, centred), stretched to the frame's content size;
+// null while the icon has not arrived (or there is no frame).
+engine::Sprite* addIconToFrame(engine::Node* frame, const APP_TYPE& app);
+// The spinner that marks a slot still waiting for its icon: named kSpinnerName, half size,
+// a turn every 8 s; null when its picture is missing.
+engine::RefPtr<engine::Sprite> createSpinner();
 // Height of the strip above the safe area, in whole pixels.
 int unsafeTop();
 

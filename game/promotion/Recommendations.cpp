@@ -1,9 +1,6 @@
 #include "game/promotion/Recommendations.h"
 
 #include "engine/core/Random.h"
-#include "engine/scene/Sprite.h"
-#include "game/promotion/AppManager.h"
-#include "game/promotion/PromotionViews.h"
 
 namespace game::promotion {
 
@@ -29,17 +26,6 @@ int drawWithoutRepetition(std::vector<int>& remaining, std::vector<int>& chosen)
     remaining.erase(remaining.begin() + static_cast<long>(k));
     chosen.push_back(value);
     return value;
-}
-
-bool addIconToFrame(engine::Node* frame, const APP_TYPE& app) {
-    engine::RefPtr<engine::Sprite> icon = iconSprite(app);
-    if (!frame || !icon) return false;
-    engine::Size size = frame->getContentSize();
-    engine::Size picture = icon->getContentSize();
-    frame->addChild(icon, -1);
-    icon->setPosition(size.width / 2, size.height / 2);
-    if (picture.width > 0 && picture.height > 0) icon->setScale(size.width / picture.width, size.height / picture.height);
-    return true;
 }
 
 }  // namespace game::promotion

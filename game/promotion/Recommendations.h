@@ -5,14 +5,6 @@
 #include <string>
 #include <vector>
 
-namespace engine {
-class Node;
-}
-
-namespace game {
-struct APP_TYPE;
-}
-
 namespace game::promotion {
 
 // Longest label, in bytes, under a recommended app.
@@ -28,9 +20,5 @@ std::vector<int> allIndices(size_t n);
 // A random value of `remaining` (r mod its size), moved to the end of `chosen`; -1 when
 // nothing remains.
 int drawWithoutRepetition(std::vector<int>& remaining, std::vector<int>& chosen);
-
-// The app's icon under `frame` (z-order -1, centred), stretched to the frame's content size;
-// false while the icon has not arrived.
-bool addIconToFrame(engine::Node* frame, const APP_TYPE& app);
 
 }  // namespace game::promotion

@@ -2,7 +2,6 @@
 
 #include "engine/action/Action.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
@@ -14,6 +13,7 @@
 #include "game/promotion/AppManager.h"
 #include "game/promotion/AppView.h"
 #include "game/promotion/PromotionViews.h"
+#include "game/promotion/Recommendations.h"
 
 BRIX_LAYOUT_CONTRACT("apps/tuichu_shu.csb", "gengduo/*/name", "gengduo/*/wan", "close", "tuichu", "more_apps");
 
@@ -35,11 +35,8 @@ void TuiChuView::onRun() {
         loading->setScale(slots->getScaleX());
         for (auto& slot : slots->getChildren()) {
             slot->setVisible(false);
-            auto spinner = Sprite::create(kSpinnerPicture);
+            auto spinner = promotion::createSpinner();
             if (!spinner) continue;
-            spinner->setName(kSpinnerName);
-            spinner->setScale(0.5f);
-            spinner->runAction(RepeatForever::create(RotateBy::create(8, 360)));
             loading->addChild(spinner);
             spinner->setTag(slot->getTag());
             spinner->setPosition(loading->convertToNodeSpace(slots->convertToWorldSpace(slot->getPosition())));
@@ -91,20 +88,11 @@ void TuiChuView::getHttp() {
 }
 
 void TuiChuView::startRecommending() {
-    remaining_.clear();
-    int size = static_cast<int>(AppManager::getInstance()->getTuiChuList().size());
-    for (int i = 0; i < size; ++i) remaining_.push_back(i);
+    remaining_ = promotion::allIndices(AppManager::getInstance()->getTuiChuList().size());
     addIcon();
 }
 
-int TuiChuView::getSuiJiShu() {
-    if (remaining_.empty()) return -1;
-    size_t k = static_cast<size_t>(randomMod(static_cast<int>(remaining_.size())));
-    int value = remaining_[k];
-    remaining_.erase(remaining_.begin() + static_cast<long>(k));
-    chosen_.push_back(value);
-    return value;
-}
+int TuiChuView::getSuiJiShu() { return promotion::drawWithoutRepetition(remaining_, chosen_); }
 
 void TuiChuView::addIcon() {
     Node* slots = getSlots();
@@ -133,14 +121,7 @@ void TuiChuView::addIcon(Node* slot, APP_TYPE* app) {
     if (auto* name = dynamic_cast<Label*>(slot->getChildByName("name"))) name->setString(app->app_name);
     slot->setName(app->app_name);
 
-    if (RefPtr<Sprite> icon = promotion::iconSprite(*app)) {
-        Size frame = slot->getContentSize();
-        Size picture = icon->getContentSize();
-        slot->addChild(icon, -1);
-        icon->setPosition(frame.width / 2, frame.height / 2);
-        if (picture.width > 0 && picture.height > 0)
-            icon->setScale(frame.width / picture.width, frame.height / picture.height);
-    }
+    promotion::addIconToFrame(slot, *app);
     if (Node* ui = getUINode())
         if (Node* loading = ui->getChildByName(kLoadingNodeName))
             if (Node* spinner = loading->getChildByTag(slot->getTag())) loading->removeChild(spinner, true);

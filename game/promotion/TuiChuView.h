@@ -15,8 +15,6 @@ struct APP_TYPE;
 class TuiChuView : public BrixBaseView {
 public:
     static constexpr const char* kLayout = "apps/tuichu_shu.csb";
-    static constexpr const char* kSpinnerPicture = "yinsizhengcekuang/video_loading.png";
-    static constexpr const char* kSpinnerName = "app_loading";
     static constexpr const char* kLoadingNodeName = "loading_node";
     static constexpr const char* kName = "tuichu_view";
     static constexpr const char* kRemovedName = "removed_tuichu_view";

@@ -15,6 +15,10 @@ namespace game {
 BRIX_LAYOUT_CONTRACT("xianzi.csb", "**/ren/shenti", "**/ren/shenti/gebo/shou/mobang");
 BRIX_LAYOUT_CONTRACT("xianzi_mofa.csb", "ren/shenti/gebo/shou/mobang/baoshi");
 
+engine::Node* XianZiView::getBody() { return scenes::childAt(getUINode(), {"ren", "shenti"}); }
+
+engine::Node* XianZiView::getWand() { return scenes::childAt(getBody(), {"gebo", "shou", "mobang"}); }
+
 void XianZiView::onRun() {
     using namespace engine;
     auto ui = BrixReaderManager::getActionNodeFromStudio(kLayout, ALIGN_BOTTOM_CENTER, SCALE_SMALL, true);

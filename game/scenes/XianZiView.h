@@ -24,6 +24,10 @@ public:
     static engine::RefPtr<XianZiView> create() { return engine::createNode<XianZiView>(); }
     void onRun() override;
 
+    // Her body and the wand in her hand; null where the layout lacks them.
+    engine::Node* getBody();
+    engine::Node* getWand();
+
     // The fairy's spell, shared by the scenes she visits: `fairy` gives way for 1.5 s to the
     // spell layout (added to `ui`), her wand carrying the chosen gem, while glitter flies from
     // the gem to `target` (in `ui`'s space); then she is back and `done` runs. Either pointer

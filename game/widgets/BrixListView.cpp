@@ -207,6 +207,17 @@ void BrixListView::onRunEndSlideStart() {
     table_->setContentOffsetInDuration(firstOffset(), kSlideSeconds);
 }
 
+void BrixListView::showIcons(Icons icons) {
+    setIsDroped(true);
+    if (icons.size() > 1) {
+        addIconView(std::move(icons), LIST_VERTICAL);
+        onListVisible(true);
+        onRunEndSlideStart();
+    } else {
+        onListVisible(false);
+    }
+}
+
 // --- touches
 
 bool BrixListView::onTouchBegan(engine::Touch* touch) {

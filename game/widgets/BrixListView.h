@@ -98,6 +98,9 @@ public:
     void onListVisible(bool show);
     // The strip rolls back from its last icons to its first over 0.5 s.
     void onRunEndSlideStart();
+    // A fresh vertical strip of draggable `icons` slides in and rolls back to its first; with
+    // one icon or none there is nothing to choose and the strip slides out instead.
+    void showIcons(Icons icons);
 
     engine::TableView* getTableView() const { return table_.get(); }
     const Icons& getIcons() const { return icons_; }

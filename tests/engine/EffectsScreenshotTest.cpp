@@ -111,9 +111,9 @@ TEST_F(EffectsShot, EveryWidgetInOneFrame) {
         backend->frame();
     }
 
-    std::filesystem::create_directories("screenshots");
-    ASSERT_TRUE(backend->saveScreenshot("screenshots/effects.png"));
-    ASSERT_TRUE(enginetest::decodeFile("screenshots/effects.png"));
+    std::filesystem::create_directories(TEST_SCREENSHOT_DIR);
+    ASSERT_TRUE(backend->saveScreenshot(TEST_SCREENSHOT_DIR "/effects.png"));
+    ASSERT_TRUE(enginetest::decodeFile(TEST_SCREENSHOT_DIR "/effects.png"));
 
     Color4B bg{30, 30, 70, 255};
     // The table: a cell swatch inside the view, nothing of the content above the view.

@@ -461,7 +461,8 @@ protected:
 };
 
 // Sixteen combinations, between them every item of every category (and no headwear), drawn
-// by the show scene into screenshots/dressup_combinations.png (8 x 2 cells of 270 x 480).
+// by the show scene into tests/screenshots/dressup_combinations.png of the build tree (8 x 2
+// cells of 270 x 480).
 TEST_F(ContactSheetTest, EveryCombinationSitsOnHerBodyInTheRightOrder) {
     constexpr int kCells = 16, kCols = 8, kW = 270, kH = 480;
     std::vector<uint8_t> sheet(static_cast<size_t>(kW) * kCols * kH * 2 * 4, 0);
@@ -502,8 +503,8 @@ TEST_F(ContactSheetTest, EveryCombinationSitsOnHerBodyInTheRightOrder) {
                         sheet.begin() + (static_cast<std::ptrdiff_t>(cy + row) * kW * kCols + cx) * 4);
         show->removeFromParent();
     }
-    std::filesystem::create_directories("screenshots");
-    EXPECT_TRUE(backend::writePng("screenshots/dressup_combinations.png", kW * kCols, kH * 2, sheet));
+    std::filesystem::create_directories(TEST_SCREENSHOT_DIR);
+    EXPECT_TRUE(backend::writePng(TEST_SCREENSHOT_DIR "/dressup_combinations.png", kW * kCols, kH * 2, sheet));
 }
 
 }  // namespace

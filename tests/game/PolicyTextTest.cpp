@@ -152,6 +152,7 @@ TEST_F(PolicyServiceTest, HostileAnswersAreRefusedWithoutHarm) {
         {"150 000 nested objects", repeat("{\"data\":", 150'000)},
         {"well-formed but 71 deep", "{\"data\": " + repeat("[", 70) + repeat("]", 70) + "}"},
         {"9 MiB", "{\"data\": {\"p_content\": \"" + std::string(9u << 20, 'x') + "\"}}"},
+        {"a text over 64 KiB", "{\"data\": {\"p_content\": \"" + std::string((64u << 10) + 1, 'x') + "\"}}"},
         {"invalid UTF-8 in the text", "{\"data\": {\"p_content\": \"<p>ok \xC0\xAF</p>\"}}"},
         {"a surrogate half", "{\"data\": {\"p_content\": \"\\ud83d\"}}"},
         {"data of the wrong type", "{\"data\": [{\"p_content\": \"<p>x</p>\"}]}"},
@@ -301,6 +302,42 @@ TEST_F(PolicyViewerTest, CloseButtonClosesWhereverTheFingerIsLetGo) {
     events->touchMoved(2, {270, 300});
     events->touchEnded(2, {270, 100});
     EXPECT_EQ(viewer(), nullptr);
+}
+
+TEST_F(PolicyViewerTest, ASecondFingerTakingOverStillScrollsThePage) {
+    startServer({});
+    ASSERT_TRUE(launch());
+    BrixSDKManager::onYinSiZhengCe();
+    auto* view = viewer();
+    ASSERT_NE(view, nullptr);
+    ASSERT_GE(netFramesUntil([&] { return view->getChildByName(YinSiZhengCeKuangView::kScrollName) != nullptr; }, 600), 0);
+    auto* scroll = dynamic_cast<ScrollView*>(view->getChildByName(YinSiZhengCeKuangView::kScrollName));
+    ASSERT_NE(scroll, nullptr);
+    auto* events = director()->getEventDispatcher();
+
+    // One finger rests on the page, a second lands and takes over; the first one's lift is
+    // ignored, so the page must not stay held by it.
+    events->touchBegan(1, {270, 300});
+    events->touchBegan(2, {200, 300});
+    events->touchEnded(1, {270, 300});
+    float before = scroll->getContentOffset().y;
+    for (int y = 300; y <= 600; y += 20) {
+        events->touchMoved(2, {200, float(y)});
+        frames(1);
+    }
+    events->touchEnded(2, {200, 600});
+    EXPECT_GT(scroll->getContentOffset().y, before + 100);
+
+    // And a later finger scrolls as well.
+    frames(120);
+    float later = scroll->getContentOffset().y;
+    events->touchBegan(3, {200, 300});
+    for (int y = 300; y <= 500; y += 20) {
+        events->touchMoved(3, {200, float(y)});
+        frames(1);
+    }
+    events->touchEnded(3, {200, 500});
+    EXPECT_GT(scroll->getContentOffset().y, later + 100);
 }
 
 TEST_F(PolicyViewerTest, CloseBarSitsBelowTheNotchWithABlackBand) {

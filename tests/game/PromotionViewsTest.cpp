@@ -10,6 +10,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/framework/SavedKeys.h"
 #include "game/promotion/AppView.h"
+#include "game/promotion/PromotionViews.h"
 #include "game/promotion/TuiChuView.h"
 #include "tests/game/PromotionSupport.h"
 
@@ -114,7 +115,7 @@ TEST_F(PromotionViewTest, WallShowsTheLayoutsNewSlotsAndRowsOfFourWithTheirBadge
         }
         EXPECT_FLOAT_EQ(rows[r]->getPositionY(), -280.0f * r);
     }
-    EXPECT_FALSE(view->getUINode()->getChildByName(AppView::kSpinnerName)->isVisible());
+    EXPECT_FALSE(view->getUINode()->getChildByName(promotion::kSpinnerName)->isVisible());
     // Three rows end below the window: the page scrolls.
     EXPECT_TRUE(view->getScrollEnabled());
 }
@@ -218,7 +219,7 @@ TEST_F(PromotionViewTest, SecondOpeningShowsStoredIconsAtOnceAndHotRowsAfterAThi
 TEST_F(PromotionViewTest, WallWithoutListsTurnsItsSpinnerAndStillCloses) {
     AppView* view = openWall();
     seconds(0.4);
-    Node* spinner = view->getUINode()->getChildByName(AppView::kSpinnerName);
+    Node* spinner = view->getUINode()->getChildByName(promotion::kSpinnerName);
     EXPECT_FALSE(spinner->isVisible());  // the first opening's pause
     seconds(1);
     EXPECT_TRUE(spinner->isVisible());

@@ -1,10 +1,11 @@
 // The resource chain end to end on the headless backend: the sample layout with its looping
 // timeline, the emo skeleton with its looping animation, a particle burst and one sound, built
-// from res/ and loaded the way the game loads them. Leaves proof_chain.png in the working
-// directory.
+// from res/ and loaded the way the game loads them. Leaves proof_chain.png in the build tree's
+// tests/screenshots/.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "engine/backend/headless/HeadlessBackend.h"
@@ -76,7 +77,8 @@ TEST(ProofOfChainTest, LayoutSkeletonAndSoundFromTheResourceTree) {
     for (int i = 0; i < 36; ++i) backend.frame();  // 1.8 s: lamp on, title fading in, stars flying
     EXPECT_GT(stars->getParticleCount(), 0u);
     std::vector<uint8_t> shot = backend.pixels();
-    EXPECT_TRUE(backend.saveScreenshot("proof_chain.png"));
+    std::filesystem::create_directories(TEST_SCREENSHOT_DIR);
+    EXPECT_TRUE(backend.saveScreenshot(TEST_SCREENSHOT_DIR "/proof_chain.png"));
     EXPECT_GT(difference(early, shot), 1000) << "the timeline and the skeleton move";
     stars->setVisible(false);
     backend.draw();

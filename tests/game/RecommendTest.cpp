@@ -15,6 +15,7 @@
 #include "game/promotion/AppView.h"
 #include "game/promotion/CaiNiXiHuanView.h"
 #include "game/promotion/MoreGamesView.h"
+#include "game/promotion/PromotionViews.h"
 #include "game/promotion/Recommendations.h"
 #include "game/scenes/show/ShowView.h"
 #include "tests/game/PromotionSupport.h"
@@ -236,7 +237,7 @@ TEST_F(RecommendTest, TheClusterShowsANewAppAndTwoDifferentHotAppsAndWigglesOnce
         seenFirst.insert(slots[0]->getName());
         for (size_t i : {1u, 2u}) {
             EXPECT_FALSE(fresh.count(slots[i]->getName())) << slots[i]->getName();
-            EXPECT_EQ(slots[i]->getChildByName(AddMoreView::kSpinnerName), nullptr);
+            EXPECT_EQ(slots[i]->getChildByName(promotion::kSpinnerName), nullptr);
         }
         EXPECT_NE(slots[1]->getName(), slots[2]->getName());
         for (auto& slot : slots) EXPECT_GT(slot->getNumberOfRunningActions(), 0u);

@@ -4,9 +4,9 @@
 // crash or sanitizer report, on a "drop_view" that no drag holds, or on a scene from which
 // no touch leads anywhere within 30 s of game time.
 //
-// CI runs a few fixed seeds briefly. A longer campaign (docs/touch-exerciser.md):
-//   TOOTHFAIRY_TOUCH_SEEDS=1-200 TOOTHFAIRY_TOUCH_SECONDS=60 \
-//     build-asan/tests/game_tests --gtest_filter='TouchExerciser.Campaign'
+// CI runs a few fixed seeds briefly. A longer campaign (docs/touch.md), one command:
+//   TOOTHFAIRY_TOUCH_SEEDS=1-200 TOOTHFAIRY_TOUCH_SECONDS=60
+//   build-asan/tests/game_tests --gtest_filter='TouchExerciser.Campaign'
 // A failure prints the seed, the scene and the last actions as driver-script lines.
 #include <cstdlib>
 #include <deque>

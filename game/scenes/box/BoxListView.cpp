@@ -70,14 +70,7 @@ void BoxListView::onAddList(int type) {
             icons.push_back(icon);
         }
     }
-    setIsDroped(true);
-    if (icons.size() > 1) {
-        addIconView(std::move(icons), LIST_VERTICAL);
-        onListVisible(true);
-        onRunEndSlideStart();
-    } else {
-        onListVisible(false);
-    }
+    showIcons(std::move(icons));
 }
 
 void BoxListIconView::onClick() {

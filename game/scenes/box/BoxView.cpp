@@ -93,9 +93,7 @@ void BoxView::addXianZi() {
     xianZi_ = fairy.get();
     addChild(fairy);
     // She holds no wand in this scene.
-    Node* wand = fairy->getUINode();
-    for (const char* name : {"ren", "shenti", "gebo", "shou", "mobang"}) wand = wand ? wand->getChildByName(name) : nullptr;
-    if (wand) wand->setVisible(false);
+    if (Node* wand = fairy->getWand()) wand->setVisible(false);
 }
 
 void BoxView::addSureTool() {

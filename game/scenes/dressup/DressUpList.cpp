@@ -53,14 +53,7 @@ void DressUpListView::onAddList(int type) {
     make(0, kClearPicture);
     if (row)
         for (int n = 1; n <= row->items; ++n) make(n, row->picturePrefix + std::to_string(n) + ".png");
-    setIsDroped(true);
-    if (icons.size() > 1) {
-        addIconView(std::move(icons), LIST_VERTICAL);
-        onListVisible(true);
-        onRunEndSlideStart();
-    } else {
-        onListVisible(false);
-    }
+    showIcons(std::move(icons));
 }
 
 void DressUpListIconView::onClick() {

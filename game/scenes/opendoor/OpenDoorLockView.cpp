@@ -171,10 +171,7 @@ void OpenDoorLockListView::onAddList() {
         icon->setIconName(kIconName);
         icons.push_back(icon);
     }
-    setIsDroped(true);
-    addIconView(std::move(icons), LIST_VERTICAL);
-    onListVisible(true);
-    onRunEndSlideStart();
+    showIcons(std::move(icons));
 }
 
 void OpenDoorLockListIconView::onClick() {

@@ -166,10 +166,7 @@ void OpenDoorMoFaBangListView::onAddList() {
         }
         icons.push_back(icon);
     }
-    setIsDroped(true);
-    addIconView(std::move(icons), LIST_VERTICAL);
-    onListVisible(true);
-    onRunEndSlideStart();
+    showIcons(std::move(icons));
 }
 
 bool OpenDoorMoFaBangListView::onTouchBegan(engine::Touch* touch) {

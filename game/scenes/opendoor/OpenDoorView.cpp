@@ -32,7 +32,7 @@ constexpr int kNextMapEntry = 2;
 
 Node* OpenDoorView::part(const char* name) { return childAt(getUINode(), {name}); }
 Node* OpenDoorView::window() { return childAt(getUINode(), {"chuang", "chuang_kai"}); }
-Node* OpenDoorView::fairyBody() { return xianZi_ ? childAt(xianZi_->getUINode(), {"ren", "shenti"}) : nullptr; }
+Node* OpenDoorView::fairyBody() { return xianZi_ ? xianZi_->getBody() : nullptr; }
 
 void OpenDoorView::onRun() {
     using namespace engine;
@@ -64,7 +64,7 @@ void OpenDoorView::addXianZi() {
     xianZi_ = fairy.get();
     addChild(fairy);
     // She has no wand until the child brings one.
-    if (Node* wand = childAt(fairy->getUINode(), {"ren", "shenti", "gebo", "shou", "mobang"})) wand->setVisible(false);
+    if (Node* wand = fairy->getWand()) wand->setVisible(false);
 }
 
 void OpenDoorView::changeStep(int step) {

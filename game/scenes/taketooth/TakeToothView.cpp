@@ -52,7 +52,7 @@ Node* TakeToothView::bedPart(const char* name) { return childAt(getUINode(), {"c
 Node* TakeToothView::part(const char* name) { return childAt(getUINode(), {name}); }
 Node* TakeToothView::lampPart(const char* name) { return childAt(getUINode(), {"deng", name}); }
 Node* TakeToothView::windowPart(const char* name) { return childAt(getUINode(), {"chuanghu", name}); }
-Node* TakeToothView::fairyBody() { return xianZi_ ? childAt(xianZi_->getUINode(), {"ren", "shenti"}) : nullptr; }
+Node* TakeToothView::fairyBody() { return xianZi_ ? xianZi_->getBody() : nullptr; }
 
 void TakeToothView::onRun() {
     using namespace engine;
@@ -89,7 +89,7 @@ void TakeToothView::addXianZi() {
     xianZi_ = fairy.get();
     addChild(fairy);
     // She has no wand until the child brings it.
-    if (Node* wand = childAt(fairy->getUINode(), {"ren", "shenti", "gebo", "shou", "mobang"})) wand->setVisible(false);
+    if (Node* wand = fairy->getWand()) wand->setVisible(false);
     // She comes in through the open window.
     fairy->setScale(0);
     fairy->setPosition(convertToNodeSpace(worldPositionOf(windowPart("kai"))));
