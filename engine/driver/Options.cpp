@@ -94,6 +94,8 @@ const char* usage() {
            "  --script FILE              run a driver script, print its summary, exit with its status\n"
            "  --screenshot FILE          write the last frame as PNG on exit\n"
            "  --frames N                 without a script: stop after N frames\n"
+           "  --sample FILE              headless: draw and append a memory sample (CSV) every few seconds\n"
+           "  --sample-every S           seconds of game time between samples (default 10)\n"
            "  --demo-scene[=NAME]        run the driver's demo scene, or the fixture scene NAME, instead of the game (tests only)\n";
 }
 
@@ -121,6 +123,12 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& out, std::s
          [&](const std::string& v) { long long n; return parseInt(v, 0, UINT_MAX, n) && (o.seed = unsigned(n), true); }},
         {"--script", [&](const std::string& v) { return !v.empty() && (o.script = v, true); }},
         {"--screenshot", [&](const std::string& v) { return !v.empty() && (o.screenshot = v, true); }},
+        {"--sample", [&](const std::string& v) { return !v.empty() && (o.sampleFile = v, true); }},
+        {"--sample-every",
+         [&](const std::string& v) {
+             float s = 0;
+             return parseFloat(v, s) && s * 60 >= 1 && s <= 86400 && (o.sampleEvery = s, true);
+         }},
         {"--frames", [&](const std::string& v) { long long n; return parseInt(v, 0, INT_MAX, n) && (o.frames = int(n), true); }},
     };
     for (size_t i = 0; i < args.size(); ++i) {

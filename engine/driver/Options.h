@@ -28,6 +28,8 @@ struct Options {
     std::optional<unsigned> seed;
     std::string script;
     std::string screenshot;
+    std::string sampleFile;    // headless: memory samples as CSV (docs/driver.md)
+    float sampleEvery = 10;    // seconds of game time between samples
     int frames = -1;         // without a script: frames to run (headless default 120; windowed: no limit)
     bool demoScene = false;  // tests only: the driver's demo fixture instead of the game
     std::string demoName;    // --demo-scene=NAME: which fixture scene; empty for the driver's own

@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/driver/Facts.h"
 #include "engine/driver/Records.h"
+#include "engine/driver/Sampler.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/io/AudioEngine.h"
 #include "engine/io/KeyValueStore.h"
@@ -21,11 +22,19 @@ namespace {
 
 constexpr int kDefaultHeadlessFrames = 120;
 
+// One headless step; with samples asked for, the frames that are sampled are drawn too.
+void headlessStep(HeadlessBackend& backend, Sampler* sampler) {
+    backend.step();
+    if (!sampler) return;
+    Director* director = Director::getInstance();
+    sampler->afterFrame(director->getFrameCount(), director->getGameTime(), [&] { backend.draw(); });
+}
+
 // Scripts step the backend without drawing; a frame is drawn only for a screenshot.
 class HeadlessTarget : public ScriptTarget {
 public:
-    explicit HeadlessTarget(HeadlessBackend& backend) : backend_(backend) {}
-    void step() override { backend_.step(); }
+    HeadlessTarget(HeadlessBackend& backend, Sampler* sampler) : backend_(backend), sampler_(sampler) {}
+    void step() override { headlessStep(backend_, sampler_); }
     void draw() override { backend_.draw(); }
     bool shot(const std::string& path) override {
         backend_.draw();
@@ -34,6 +43,7 @@ public:
 
 private:
     HeadlessBackend& backend_;
+    Sampler* sampler_;
 };
 
 }  // namespace
@@ -42,6 +52,7 @@ struct Session::Impl {
     // Listening starts before launch: the first host calls come from the game's start-up.
     Records records;
     std::unique_ptr<HeadlessBackend> headless;
+    std::unique_ptr<Sampler> sampler;
     std::unique_ptr<HeadlessTarget> target;
     std::unique_ptr<ScriptRunner> script;
     std::unique_ptr<WindowBackend> window;
@@ -79,8 +90,13 @@ bool Session::start() {
             std::fprintf(stderr, "toothfairy: the application did not launch\n");
             return false;
         }
+        if (!options_.sampleFile.empty()) {
+            int every = static_cast<int>(options_.sampleEvery * 60 + 0.5f);
+            impl_->sampler = std::make_unique<Sampler>(options_.sampleFile, every);
+            if (!impl_->sampler->open()) return false;
+        }
         if (scripted()) {
-            impl_->target = std::make_unique<HeadlessTarget>(*impl_->headless);
+            impl_->target = std::make_unique<HeadlessTarget>(*impl_->headless, impl_->sampler.get());
             impl_->script = std::make_unique<ScriptRunner>(*impl_->target, impl_->records, std::cout);
             impl_->script->startFile(options_.script);
         }
@@ -108,7 +124,7 @@ bool Session::step() {
     }
     int limit = options_.frames < 0 ? kDefaultHeadlessFrames : options_.frames;
     if (frames_ >= limit) return false;
-    impl_->headless->step();
+    headlessStep(*impl_->headless, impl_->sampler.get());
     ++frames_;
     return true;
 }
@@ -146,6 +162,7 @@ int Session::finish() {
     fingers_.clear();
     impl_->script.reset();
     impl_->target.reset();
+    impl_->sampler.reset();
     director->reset();
     if (impl_->window) {
         impl_->window.reset();

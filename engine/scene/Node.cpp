@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -17,14 +18,18 @@ namespace engine {
 
 namespace {
 unsigned g_arrival = 0;
+std::atomic<long> g_liveNodes{0};
 
 }  // namespace
 
 RefPtr<Node> Node::create() { return createNode<Node>(); }
 
-Node::Node() = default;
+long Node::liveCount() { return g_liveNodes.load(std::memory_order_relaxed); }
+
+Node::Node() { g_liveNodes.fetch_add(1, std::memory_order_relaxed); }
 
 Node::~Node() {
+    g_liveNodes.fetch_sub(1, std::memory_order_relaxed);
     for (auto& c : children_) c->parent_ = nullptr;
     Director* d = Director::getInstance();
     d->getActionManager()->removeAllActionsFromTarget(this);

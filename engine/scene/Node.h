@@ -19,6 +19,10 @@ class Node : public Ref {
 public:
     static RefPtr<Node> create();
 
+    // Nodes alive in the process (made and not yet destroyed), for leak checks and the
+    // driver's memory samples.
+    static long liveCount();
+
     // Called once by create(); subclasses build themselves here. False makes create() fail.
     virtual bool init() { return true; }
 

@@ -83,6 +83,8 @@ void ParticleSystem::finish() {
     std::vector<Vertex>().swap(vertices_);
     std::vector<uint16_t>().swap(indices_);
     unschedule(kUpdateKey);
+    // Effects fired again and again (fireworks, sparkles) would otherwise pile up in their layer.
+    if (autoRemoveOnFinish_ && getParent()) removeFromParent();
 }
 
 Vec2 ParticleSystem::emitterReference() const {

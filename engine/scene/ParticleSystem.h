@@ -88,6 +88,9 @@ public:
     bool isActive() const { return active_; }
     // A finite system that has stopped emitting and whose last particle has died.
     bool isFinished() const { return finished_; }
+    // A finished system takes itself out of its parent (off by default: it stays in place).
+    void setAutoRemoveOnFinish(bool on) { autoRemoveOnFinish_ = on; }
+    bool isAutoRemoveOnFinish() const { return autoRemoveOnFinish_; }
 
     size_t getParticleCount() const { return particles_.size(); }
     // Particle memory held now (for tests: none once finished).
@@ -132,6 +135,7 @@ private:
     float elapsed_ = 0;
     bool active_ = true;
     bool finished_ = false;
+    bool autoRemoveOnFinish_ = false;
 };
 
 }  // namespace engine

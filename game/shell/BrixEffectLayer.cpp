@@ -42,6 +42,9 @@ void BrixEffectLayer::onExit() {
 void BrixEffectLayer::addParticle(const std::string& file, const engine::Vec2& position) {
     auto particle = engine::ParticleSystem::create(file);
     if (!particle) return;
+    // A burst goes when it has played out, so that effects fired again and again (the show's
+    // fireworks) do not pile up in the layer; an endless one stays until the layer is emptied.
+    particle->setAutoRemoveOnFinish(true);
     particle->setPosition(position);
     particle->setScale(BrixScreenManager::getScreenSmallScale(680, 1024));
     addChild(particle);

@@ -16,7 +16,8 @@ public:
     static constexpr float kStarInterval = 0.1f;
 
     // A particle system from `file` (under "particle") at a window position, scaled to the
-    // screen; it stays until the layer is emptied at the next scene change.
+    // screen; a finite one takes itself out once it has played out, an endless one stays
+    // until the layer is emptied at the next scene change.
     void addParticle(const std::string& file, const engine::Vec2& position);
     // At `node`'s position, converted from its parent's space to the window.
     void addParticle(const std::string& file, engine::Node* node);

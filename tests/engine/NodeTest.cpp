@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "engine/action/Action.h"
 #include "engine/scene/Node.h"
 
 using namespace engine;
@@ -156,4 +157,26 @@ TEST(NodeTree, VisibilityInTreeNeedsEveryAncestor) {
     b->setVisible(false);
     EXPECT_TRUE(c->isVisible());
     EXPECT_FALSE(c->isVisibleInTree());
+}
+
+// The live count is what the soak samples: a running subtree with actions and callbacks, once
+// removed and let go, leaves nothing behind.
+TEST_F(SceneTest, LiveCountFollowsMadeAndDestroyedNodes) {
+    long before = Node::liveCount();
+    {
+        auto root = Node::create();
+        for (int i = 0; i < 3; ++i) {
+            auto child = Node::create();
+            child->addChild(Node::create());
+            child->schedule([](float) {}, "tick");
+            child->runAction(RepeatForever::create(RotateBy::create(1, 90)));
+            root->addChild(child);
+        }
+        scene->addChild(root);
+        EXPECT_EQ(Node::liveCount(), before + 7);
+        frames(3);
+        root->removeFromParent();
+        EXPECT_EQ(Node::liveCount(), before + 7);  // still held here
+    }
+    EXPECT_EQ(Node::liveCount(), before);
 }

@@ -65,6 +65,30 @@ TEST_F(SceneTest, ParticleCountStaysBoundedAndEndsAfterDurationPlusLife) {
     }
 }
 
+// Fired again and again, self-removing systems leave nothing behind; an endless one never
+// finishes and so stays.
+TEST_F(SceneTest, FinishedSystemsRemoveThemselvesWhenAsked) {
+    long before = Node::liveCount();
+    ParticleConfig burst = still(10, 0.2f);
+    burst.duration = 0.1f;
+    ParticleConfig endless = still(10, 0.2f);
+    auto kept = ParticleSystem::create(endless);
+    kept->setAutoRemoveOnFinish(true);
+    scene->addChild(kept);
+    for (int i = 0; i < 30; ++i) {
+        auto ps = ParticleSystem::create(burst);
+        ps->setAutoRemoveOnFinish(true);
+        scene->addChild(ps);
+        frames(6);
+    }
+    frames(30);  // the last burst: 0.1 s of emission and 0.2 s of life
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_EQ(kept->getParent(), scene.get());
+    kept->removeFromParent();
+    kept = nullptr;
+    EXPECT_EQ(Node::liveCount(), before);
+}
+
 TEST_F(SceneTest, EndlessSystemKeepsEmittingAndResetStartsOver) {
     ParticleConfig c = still(30, 0.5f);
     c.emissionRate = 0;  // max / life = 60 a second

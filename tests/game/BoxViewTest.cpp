@@ -180,7 +180,13 @@ TEST_F(BoxViewTest, TheConfirmToolComesOnceWithTheFirstGemPickTheClearItemInclud
     frames(3);
     EXPECT_FLOAT_EQ(tool("sure")->getScale(), scale) << "no second grow-in";
     seconds(0.7);
-    EXPECT_EQ(particles(), before + 2) << "the gem's arrival";
+    // The confirm tool's burst may have played out and gone by now: the gem's is found where it lands.
+    Node* gem = part("baoshi");
+    Vec2 gemAt = gem->getParent()->convertToWorldSpace(gem->getPosition());
+    int atGem = 0;
+    for (ParticleSystem* p : particleSystems())
+        if (p->getPosition() == gemAt) ++atGem;
+    EXPECT_EQ(atGem, 1) << "the gem's arrival";
     EXPECT_EQ(shown("baoshi"), "3/1/baoshi4.png");
 }
 

@@ -67,6 +67,12 @@ protected:
             if (auto* p = dynamic_cast<ParticleSystem*>(c.get())) out.push_back(p);
         return out;
     }
+    static size_t emitting() {
+        size_t n = 0;
+        for (ParticleSystem* p : particles())
+            if (p->isActive()) ++n;
+        return n;
+    }
     static size_t flyingIcons() {
         size_t n = 0;
         for (auto& c : effects()->getChildren())
@@ -252,14 +258,15 @@ TEST_F(DressUpTest, PickedItemsFlyOntoTheGirlAndClearItemsTakeThemOff) {
         scene()->onAddList(c.type);
         size_t sparks = particles().size();
         icon(c.n)->onClick();
-        // Stored at once; drawn when the icon lands, with the particles.
+        // Stored at once; drawn when the icon lands, with the particles. The earlier items'
+        // bursts have stopped emitting by then (and may have gone): the new one is the only one.
         EXPECT_EQ((data()->*c.get)(), c.n);
         EXPECT_EQ(flyingIcons(), 1u);
         EXPECT_EQ(particles().size(), sparks);
         seconds(0.65);
         EXPECT_EQ(shown(view, c.node), c.drawn) << c.type << " " << c.n;
         EXPECT_EQ(flyingIcons(), 0u);
-        EXPECT_EQ(particles().size(), sparks + 1) << c.type;
+        EXPECT_EQ(emitting(), 1u) << c.type;
     }
     EXPECT_EQ(shown(view, "tui_you/jiao_you/xie"), "4/1/you7.png");
 
@@ -341,22 +348,29 @@ TEST_F(ShowTest, BurstsComeAtOnceThenEveryThreeSecondsAtRandomPlaces) {
     EXPECT_FALSE(bursts[0]->isActive());
     EXPECT_GE(bursts[0]->getParticleCount() * 10, static_cast<size_t>(bursts[0]->getConfig().maxParticles) * 9);
     EXPECT_NE(bursts[0]->getTexture(), nullptr);
+    // Played out (0.15 s of sparks that live at most 1.6 s), a burst leaves the layer.
     seconds(2.7);
-    EXPECT_EQ(particles().size(), 1u);
+    EXPECT_TRUE(particles().empty());
     seconds(0.2);
-    EXPECT_EQ(particles().size(), 2u);
-    seconds(6);
-    bursts = particles();
-    ASSERT_EQ(bursts.size(), 4u);
-    for (ParticleSystem* p : bursts) {
-        EXPECT_GE(p->getPositionX(), 0);
-        EXPECT_LT(p->getPositionX(), 540);
-        EXPECT_GE(p->getPositionY(), 0);
-        EXPECT_LT(p->getPositionY(), 960);
+    ASSERT_EQ(particles().size(), 1u);
+    // Two more in the next six seconds, each on the screen; never more than one at a time.
+    std::vector<ParticleSystem*> last = particles();
+    int fresh = 0;
+    for (int f = 0; f < 6 * 60; ++f) {
+        frames(1);
+        std::vector<ParticleSystem*> now = particles();
+        ASSERT_LE(now.size(), 1u);
+        for (ParticleSystem* p : now) {
+            if (std::find(last.begin(), last.end(), p) != last.end()) continue;
+            ++fresh;
+            EXPECT_GE(p->getPositionX(), 0);
+            EXPECT_LT(p->getPositionX(), 540);
+            EXPECT_GE(p->getPositionY(), 0);
+            EXPECT_LT(p->getPositionY(), 960);
+        }
+        last = now;
     }
-    // Old ones have played out and stay, costing nothing.
-    EXPECT_TRUE(bursts[0]->isFinished());
-    EXPECT_EQ(bursts[0]->getParticleCapacity(), 0u);
+    EXPECT_EQ(fresh, 2);
 }
 
 TEST_F(ShowTest, ATapFlipsHerADragMovesHer) {

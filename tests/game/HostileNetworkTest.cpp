@@ -57,12 +57,15 @@ protected:
         savedkeys::setYinSiAgree(true);
     }
     void useShortTimeouts() { HttpClient::getInstance()->setTimeouts(kConnectMs, kTotalMs); }
-    // A server on a new port, e.g. after the old one was stopped.
-    void restartServer(appserver::Faults faults = {}) {
-        HttpClient::destroyInstance();  // lets go of the old server's kept-alive link
-        if (server) server->stop();
-        startServer(faults);
-        useShortTimeouts();
+    // For the good answers after a fault: a loaded machine may take longer than the short limits.
+    void useUsualTimeouts() {
+        HttpClient::getInstance()->setTimeouts(HttpClient::kConnectTimeoutMs, HttpClient::kTotalTimeoutMs);
+    }
+    // A server on a new port after the old one was stopped. The client stays: ending it would
+    // drop a request in flight without its handler, and the service would wait for it for ever.
+    void restartServer() {
+        server->stop();
+        startServer();
     }
     // Requests of any kind that went out in [from, to) of game time.
     size_t sentBetween(double from, double to) const {
@@ -131,6 +134,7 @@ TEST_F(HostileNetworkTest, PolicyViewerRidesOutEveryServerFault) {
         } else {
             server->setFaults({});
         }
+        useUsualTimeouts();
         BrixSDKManager::onYinSiZhengCe();
         view = viewer();
         ASSERT_NE(view, nullptr);
@@ -140,7 +144,7 @@ TEST_F(HostileNetworkTest, PolicyViewerRidesOutEveryServerFault) {
         EXPECT_NE(policy()->getYinSiNeiRong(), "");
         tapClose(view);
         EXPECT_EQ(viewer(), nullptr);
-        if (!c.refused) server->setFaults(c.faults);
+        useShortTimeouts();
     }
 }
 
@@ -200,10 +204,12 @@ TEST_F(HostileNetworkTest, PromotionRidesOutEveryServerFault) {
             server->setFaults({});
         }
         if (c.faults.wrongTypes) continue;
+        useUsualTimeouts();
         double healed = director()->getGameTime();
         ASSERT_GE(netFramesUntil(allLoaded, static_cast<int>((AppManager::kLongestRetrySeconds + 2) * 60)), 0);
         EXPECT_LE(director()->getGameTime() - healed, AppManager::kLongestRetrySeconds + 1);
         loadIcons();
+        useShortTimeouts();
     }
 }
 

@@ -297,9 +297,11 @@ TEST_F(EffectTest, DecorationSparkleIsOneOfThreeBurstsWithItsChime) {
         if (e.kind == SoundEvent::Kind::Started && e.name == "dress.mp3") ++chimes;
     EXPECT_EQ(chimes, 30u);
 
-    // The bursts stay until the layer is emptied.
+    // Played out, the bursts leave the layer: a child tapping on and on piles up nothing.
+    long nodes = Node::liveCount();
     seconds(5);
-    EXPECT_EQ(effects->getChildrenCount(), 30u);
+    EXPECT_EQ(effects->getChildrenCount(), 0u);
+    EXPECT_EQ(Node::liveCount(), nodes - 30);
     effects->removeFromParent();
 }
 
