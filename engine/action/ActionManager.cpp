@@ -102,24 +102,31 @@ void ActionManager::update(double dt) {
         if (!e || e->paused) continue;
         // Keeps the node alive while its own actions run, even if one of them removes it.
         RefPtr<Node> keep(target);
-        // Walks a copy: a callback may stop any of the node's actions, this one included.
-        auto actions = e->actions;
-        for (auto& entry : actions) {
-            // Named, not a structured binding: lambdas of C++20 before clang 16 cannot capture one.
-            const auto& a = entry.first;
-            auto& v = e->actions;
-            auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.first == a; });
-            if (it == v.end() || it->second == pass_) continue;  // stopped meanwhile, or just run
+        // Walks the live list without copying it: each action is stamped with this pass once
+        // stepped (or when run during it), so a callback that stops, adds or reorders actions
+        // makes the walk look again from the start for the first action not yet stepped.
+        size_t i = 0;
+        while (e && i < e->actions.size()) {
+            auto& entry = e->actions[i];
+            if (entry.second == pass_) {
+                ++i;
+                continue;
+            }
+            entry.second = pass_;
+            Action* a = entry.first.get();
+            ActionPtr hold = entry.first;  // a callback may stop this very action
             if (!a->isDone()) a->step(dt);
             e = find(target);
             if (!e) break;
-            if (a->isDone()) {
-                auto& now = e->actions;
-                auto done = std::find_if(now.begin(), now.end(), [&](auto& p) { return p.first == a; });
-                if (done != now.end()) {
-                    now.erase(done);
-                    a->stop();
-                }
+            auto& now = e->actions;
+            if (i >= now.size() || now[i].first.get() != a) {
+                auto it = std::find_if(now.begin(), now.end(), [&](auto& p) { return p.first.get() == a; });
+                i = it == now.end() ? now.size() : static_cast<size_t>(it - now.begin());
+                if (it == now.end()) i = 0;  // stopped meanwhile: look again from the start
+            }
+            if (i < now.size() && now[i].first.get() == a && a->isDone()) {
+                now.erase(now.begin() + static_cast<long>(i));
+                a->stop();
             }
             if (e->paused) break;
         }

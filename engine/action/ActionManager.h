@@ -29,7 +29,7 @@ private:
     struct Element {
         Node* target = nullptr;
         bool paused = false;
-        std::vector<std::pair<ActionPtr, unsigned>> actions;  // action, pass it was added in
+        std::vector<std::pair<ActionPtr, unsigned>> actions;  // action, pass it was added or last stepped in
     };
     Element* find(const Node* target) const;
     void eraseElement(Node* target);

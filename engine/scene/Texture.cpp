@@ -1,6 +1,7 @@
 #include "engine/scene/Texture.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
@@ -66,47 +67,52 @@ std::string TextureCache::keyFor(const std::string& name) const {
     return FileUtils::getInstance()->fullPathForFilename(name);
 }
 
+TextureCache::Entry* TextureCache::find(const std::string& key) {
+    auto it = textures_.find(key);
+    if (it == textures_.end()) return nullptr;
+    it->second.lastUse = ++uses_;
+    return &it->second;
+}
+
 Texture2D* TextureCache::addImage(const std::string& name) {
     std::string path = keyFor(name);
     if (path.empty()) {
         ENGINE_LOG_ERROR("texture '%s' not found", name.c_str());
         return nullptr;
     }
-    auto it = textures_.find(path);
-    if (it != textures_.end()) return it->second.get();
+    if (Entry* e = find(path)) return e->texture.get();
     RefPtr<Image> image = Image::loadFile(path);
     if (!image) return nullptr;
     RefPtr<Texture2D> tex = Texture2D::createWithImage(*image);
     if (!tex) return nullptr;
-    textures_[path] = tex;
+    textures_[path] = Entry{tex, ++uses_};
     return tex.get();
 }
 
 Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
-    auto it = textures_.find(key);
-    if (it != textures_.end()) return it->second.get();
+    if (Entry* e = find(key)) return e->texture.get();
     RefPtr<Texture2D> tex = Texture2D::createWithImage(image);
     if (!tex) return nullptr;
-    textures_[key] = tex;
+    textures_[key] = Entry{tex, ++uses_};
     return tex.get();
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
     auto it = textures_.find(name);
-    if (it != textures_.end()) return it->second.get();
+    if (it != textures_.end()) return it->second.texture.get();
     it = textures_.find(keyFor(name));
-    return it == textures_.end() ? nullptr : it->second.get();
+    return it == textures_.end() ? nullptr : it->second.texture.get();
 }
 
 std::string TextureCache::getKeyForTexture(const Texture2D* texture) const {
-    for (auto& [key, tex] : textures_)
-        if (tex.get() == texture) return key;
+    for (auto& [key, e] : textures_)
+        if (e.texture.get() == texture) return key;
     return {};
 }
 
 void TextureCache::removeTexture(Texture2D* texture) {
     for (auto it = textures_.begin(); it != textures_.end(); ++it)
-        if (it->second.get() == texture) {
+        if (it->second.texture.get() == texture) {
             textures_.erase(it);
             return;
         }
@@ -117,11 +123,19 @@ void TextureCache::removeTextureForKey(const std::string& name) {
 }
 
 void TextureCache::removeUnusedTextures() {
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second->referenceCount() == 1)
-            it = textures_.erase(it);
-        else
-            ++it;
+    std::vector<std::pair<uint64_t, std::string>> unused;
+    for (auto& [key, e] : textures_)
+        if (e.texture->referenceCount() == 1) unused.emplace_back(e.lastUse, key);
+    std::sort(unused.begin(), unused.end(), std::greater<>());
+    size_t kept = 0;
+    for (auto& [use, key] : unused) {
+        const Texture2D* t = textures_[key].texture.get();
+        size_t bytes = static_cast<size_t>(t->getPixelsWide()) * static_cast<size_t>(t->getPixelsHigh()) * 4;
+        if (kept + bytes <= keepBytes_) {
+            kept += bytes;
+            continue;
+        }
+        textures_.erase(key);
     }
 }
 

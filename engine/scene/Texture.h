@@ -78,15 +78,27 @@ public:
     std::string getKeyForTexture(const Texture2D* texture) const;
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& name);
-    // Drops the textures nothing else holds.
+    // Drops the textures nothing else holds, except the most recently used of them up to the
+    // keep budget (so that a scene visited again is not decoded again).
     void removeUnusedTextures();
+    // Bytes of pixels of unused textures that removeUnusedTextures keeps; 0 (the default) drops
+    // them all.
+    void setUnusedKeepBytes(size_t bytes) { keepBytes_ = bytes; }
+    size_t getUnusedKeepBytes() const { return keepBytes_; }
     void removeAllTextures() { textures_.clear(); }
     size_t size() const { return textures_.size(); }
 
 private:
     TextureCache();
     std::string keyFor(const std::string& name) const;
-    std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
+    struct Entry {
+        RefPtr<Texture2D> texture;
+        uint64_t lastUse = 0;
+    };
+    Entry* find(const std::string& key);
+    std::unordered_map<std::string, Entry> textures_;
+    uint64_t uses_ = 0;
+    size_t keepBytes_ = 0;
 };
 
 }  // namespace engine

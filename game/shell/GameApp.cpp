@@ -4,6 +4,7 @@
 #include "engine/driver/Facts.h"
 #include "engine/driver/Options.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Texture.h"
 #include "game/host/HostChoice.h"
 #include "game/framework/SavedKeys.h"
 #include "game/privacy/YinSiZhengCeManager.h"
@@ -15,6 +16,9 @@
 namespace game {
 
 namespace {
+// Decoded pictures of scenes left behind that stay cached (RGBA bytes).
+constexpr size_t kKeptPictureBytes = 64u << 20;
+
 // What the command line asks the desktop host to report.
 DesktopHostConfig desktopHostConfig() {
     const auto& options = engine::driver::current();
@@ -41,6 +45,9 @@ bool GameAppDelegate::didFinishLaunching() {
     if (!app->hasView() && !app->createView("My Game")) return false;
     auto* director = engine::Director::getInstance();
     director->setAnimationInterval(1.0 / 60);
+    // The curtain purges the caches at each scene change; the pictures of the scenes left
+    // most recently stay decoded up to this much, so going back and forth decodes nothing.
+    engine::TextureCache::getInstance()->setUnusedKeepBytes(kKeptPictureBytes);
     // Inside a JVM the Java host answers through the JNI bridge; on a desktop the desktop host.
     installHost(desktopHostConfig());
     engine::facts::provideInt("scene", [] { return BrixScreenManager::getInstance()->getCurrentScene(); });

@@ -38,7 +38,9 @@ public:
         shots.push_back(path);
         return shotsWork;
     }
+    void draw() override { ++draws; }
     int steps = 0;
+    int draws = 0;
     std::vector<std::string> shots;
     bool shotsWork = true;
 };
@@ -94,6 +96,24 @@ TEST_F(DriverScriptTest, WaitAndUntilAdvanceExactFramesOfGameTime) {
     r = run("until visible star 3\n");
     EXPECT_EQ(r.passed, 1);
     EXPECT_EQ(target.steps, 60);
+}
+
+TEST_F(DriverScriptTest, MeasureStepsAndDrawsItsFramesAndReportsThemOnOneLine) {
+    auto r = run("measure busy 4\nmeasure calm\n");
+    EXPECT_EQ(r.failed, 0) << output.str();
+    EXPECT_EQ(r.passed, 0);  // a measurement is not a check
+    EXPECT_EQ(target.steps, 34);
+    EXPECT_EQ(target.draws, 34);
+    std::string text = output.str();
+    EXPECT_NE(text.find("measure busy 540x960 4 frames: update "), std::string::npos) << text;
+    EXPECT_NE(text.find("measure calm 540x960 30 frames: "), std::string::npos) << text;
+    EXPECT_NE(text.find("window areas submitted "), std::string::npos) << text;
+
+    for (const char* bad : {"measure", "measure x 0", "measure x 3601", "measure x many", "measure x 1 2"}) {
+        r = run(std::string(bad) + "\n");
+        EXPECT_EQ(r.failed, 1) << bad;
+    }
+    EXPECT_EQ(target.steps, 34);
 }
 
 TEST_F(DriverScriptTest, UntilGivesUpAfterItsLimitAsAFailedCheck) {

@@ -190,13 +190,7 @@ TEST_F(AppListTest, HotListOfTwentySpreadsItsBadgesAndOfNineKeepsTheDraw) {
         AppManager::destroyInstance();
         HttpClient::destroyInstance();
         if (server) server->stop();
-        appserver::Options options;
-        options.dataDir = APPSERVER_DATA_DIR;
-        options.lists = lists;
-        options.quiet = true;
-        server = std::make_unique<appserver::AppServer>(options);
-        ASSERT_TRUE(server->start());
-        Settings::getInstance()->set("server", server->baseUrl());
+        startServer({}, lists);
         seedRandom(seed);
         BrixData::getInstance()->setAppList(BrixData::getStringVector(kInstalled, ","));
         apps()->addHuoBaoAppHttp();

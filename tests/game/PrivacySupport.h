@@ -30,11 +30,13 @@ protected:
         engine::Settings::getInstance()->set("server", "");
     }
 
-    // Starts the reference server on a free port and makes it the game's app server.
-    appserver::AppServer& startServer(appserver::Faults faults = {}) {
+    // Starts the reference server on a free port, answering the lists of its `lists` folder,
+    // and makes it the game's app server.
+    appserver::AppServer& startServer(appserver::Faults faults = {}, const char* lists = "appList") {
         appserver::Options options;
         options.dataDir = APPSERVER_DATA_DIR;
         options.faults = faults;
+        options.lists = lists;
         options.quiet = true;
         server = std::make_unique<appserver::AppServer>(options);
         EXPECT_TRUE(server->start());

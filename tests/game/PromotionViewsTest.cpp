@@ -30,13 +30,7 @@ protected:
     }
     // The lists and every icon in memory, from the reference server's `lists` folder.
     void loadEverything(const char* lists = "appList") {
-        appserver::Options options;
-        options.dataDir = APPSERVER_DATA_DIR;
-        options.lists = lists;
-        options.quiet = true;
-        server = std::make_unique<appserver::AppServer>(options);
-        ASSERT_TRUE(server->start());
-        Settings::getInstance()->set("server", server->baseUrl());
+        startServer({}, lists);
         loadLists();
         loadIcons();
     }
