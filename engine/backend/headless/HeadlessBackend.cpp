@@ -28,7 +28,7 @@ struct HeadlessBackend::Impl {
     bool pixelsFresh = false;
 };
 
-HeadlessBackend::HeadlessBackend(Size size, Output output) : impl_(std::make_unique<Impl>()), size_(size) {
+HeadlessBackend::HeadlessBackend(Size size, Output output, int rasterThreads) : impl_(std::make_unique<Impl>()), size_(size) {
     int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
     if (w <= 0 || h <= 0) {
         ENGINE_LOG_ERROR("headless frame of %dx%d refused", w, h);
@@ -60,7 +60,7 @@ HeadlessBackend::HeadlessBackend(Size size, Output output) : impl_(std::make_uni
         impl_->renderer = std::make_unique<backend::SdlRenderer>(r);
     else
         impl_->renderer = std::make_unique<backend::SdlRenderer>(
-            backend::makeSoftDevice(w, h, backend::soft::Bands::defaultThreads()));
+            backend::makeSoftDevice(w, h, rasterThreads > 0 ? rasterThreads : backend::soft::Bands::defaultThreads()));
     Director* d = Director::getInstance();
     d->setWinSize(size);
     d->setRenderer(impl_->renderer.get());

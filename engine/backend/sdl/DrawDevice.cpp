@@ -212,15 +212,15 @@ private:
     void run() {
         if (commands_.empty()) return;
         soft::Picture& into = current();
-        bands_.run(into.height, [&](int begin, int end) {
+        bands_.run(into.height, [&](soft::Rows rows) {
             for (const Command& c : commands_) {
                 if (c.fill) {
-                    soft::fillRect(into, c.clip, c.colour, begin, end);
+                    soft::fillRect(into, c.clip, c.colour, rows);
                     continue;
                 }
                 soft::fillTriangles(into, c.clip, c.texture ? &c.texture->picture : nullptr, c.blend,
                                     corners_.data() + c.firstCorner, static_cast<int>(c.cornerCount),
-                                    indices_.data() + c.firstIndex, static_cast<int>(c.indexCount), begin, end);
+                                    indices_.data() + c.firstIndex, static_cast<int>(c.indexCount), rows);
             }
         });
         commands_.clear();

@@ -38,17 +38,22 @@ struct ClipRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // half-open
 };
 
+// The rows one thread fills: first, first + step, first + 2 step, ... Interleaved, so that a
+// picture busy in one part of the frame is shared out evenly.
+struct Rows {
+    int first = 0, step = 1;
+};
+
 // Fills triangles (indices three at a time) of `texture` (null: the corner colours alone)
-// into `target` within `clip`, for the rows [rowBegin, rowEnd) only.
+// into `target` within `clip`, on `rows` only.
 void fillTriangles(Picture& target, ClipRect clip, const Picture* texture, Blend blend, const Corner* corners,
-                   int cornerCount, const int* indices, int indexCount, int rowBegin, int rowEnd);
+                   int cornerCount, const int* indices, int indexCount, Rows rows = {});
 
-// Fills the rows [rowBegin, rowEnd) of `clip` with one colour (no blending).
-void fillRect(Picture& target, ClipRect clip, uint32_t rgba, int rowBegin, int rowEnd);
+// Fills `clip` with one colour (no blending), on `rows` only.
+void fillRect(Picture& target, ClipRect clip, uint32_t rgba, Rows rows = {});
 
-// Runs `work(rowBegin, rowEnd)` for bands of [0, rows) on a few threads and returns when every
-// band is done. One band, on the calling thread, when the picture is small or the machine has
-// one core.
+// Runs `work(Rows)` on a few threads, one share of the rows each, and returns when every share
+// is done. All rows on the calling thread when the picture is small or there is one thread.
 class Bands {
 public:
     explicit Bands(int threads);
@@ -57,14 +62,14 @@ public:
     Bands& operator=(const Bands&) = delete;
     template <class F>
     void run(int rows, F&& work) {
-        runErased(rows, [](void* f, int b, int e) { (*static_cast<F*>(f))(b, e); }, &work);
+        runErased(rows, [](void* f, Rows r) { (*static_cast<F*>(f))(r); }, &work);
     }
     int threads() const { return threads_; }
     // Threads used when the caller does not say: the cores there are, at most four.
     static int defaultThreads();
 
 private:
-    void runErased(int rows, void (*call)(void*, int, int), void* context);
+    void runErased(int rows, void (*call)(void*, Rows), void* context);
     struct Pool;
     int threads_;
     std::unique_ptr<Pool> pool_;
