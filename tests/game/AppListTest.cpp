@@ -258,6 +258,9 @@ TEST_F(AppListTest, FailedListsBackOffUpToAMinute) {
         double healed = director()->getGameTime();
         ASSERT_GE(netFramesUntil(allLoaded, 61 * 60), 0);
         EXPECT_LE(director()->getGameTime() - healed, 60.5);
+        // The client first: a server stopped under its kept connections waits out their
+        // keep-alive on the wall clock (5 s).
+        HttpClient::destroyInstance();
         server->stop();
     }
 }

@@ -70,6 +70,7 @@ public:
         server_.Get("/port/api/protocal", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(body_, "application/json");
         });
+        server_.set_tcp_nodelay(true);  // no 40 ms wait for a delayed acknowledgement per answer
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
