@@ -81,8 +81,11 @@ void TextureCache::adoptPreloaded() {
         if (it == preloading_.end()) continue;  // taken or dropped meanwhile
         OnItsWay way = it->second;
         preloading_.erase(it);
-        if (!done.front().image || !adopt(done.front().path, *done.front().image, way.use, way.batch == preloadBatch_))
-            failedPreloads_.insert(done.front().path);
+        Texture2D* tex =
+            done.front().image ? adopt(done.front().path, *done.front().image, way.use, way.batch == preloadBatch_) : nullptr;
+        // Worked out now rather than in the frame that first draws it.
+        if (tex) tex->isOpaque();
+        else failedPreloads_.insert(done.front().path);
     } while (!preloading_.empty() &&
              std::chrono::duration<double, std::milli>(Clock::now() - start).count() < kAdoptBudgetMs);
 }

@@ -104,10 +104,10 @@ TEST_F(TexturePreloadTest, MissingAndBrokenFilesAreLoggedOnceAndLeftOut) {
     enginetest::writeFile(res / "broken.png", "\x89PNG\r\n\x1a\n this is no picture");
     enginetest::LogCapture log;
     cache()->preloadImages({"missing.png", "broken.png", good});
-    EXPECT_EQ(log.errorsContaining("missing.png"), 1);
     EXPECT_EQ(cache()->getPreloadingCount(), 2u);
 
-    ASSERT_TRUE(cache()->finishPreloading(kWaitMs));
+    ASSERT_TRUE(cache()->finishPreloading(kWaitMs));  // the worker's lines are in after this
+    EXPECT_EQ(log.errorsContaining("missing.png"), 1);
     EXPECT_NE(cache()->getTextureForKey(good), nullptr);
     EXPECT_EQ(cache()->getTextureForKey("broken.png"), nullptr);
     EXPECT_EQ(log.errorsContaining("broken.png"), 1);
