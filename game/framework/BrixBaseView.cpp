@@ -118,7 +118,7 @@ bool BrixBaseView::getIsClickNodeRect(Node* node, const Vec2& point, float size)
 }
 
 void BrixBaseView::addGrayLayer() {
-    auto gray = engine::Sprite::create("common/hui.png");
+    auto gray = engine::Sprite::create(kGrayPicture);
     if (!gray) return;
     engine::Size win = engine::Director::getInstance()->getWinSize();
     engine::Size image = gray->getContentSize();

@@ -53,7 +53,8 @@ public:
     static bool getIsClickNode(engine::Node* node, const engine::Vec2& point);
     // The same, hit when the square of side `size` centred on the point meets the node's box.
     static bool getIsClickNodeRect(engine::Node* node, const engine::Vec2& point, float size);
-    // A grey backdrop over the whole window ("common/hui.png"), added to this view.
+    // A grey backdrop over the whole window, added to this view.
+    static constexpr const char* kGrayPicture = "common/hui.png";
     void addGrayLayer();
     // The sibling named "yingzi" with the node's tag: its shadow. Null when there is none.
     static engine::Node* getYingZi(engine::Node* node);

@@ -17,6 +17,8 @@ public:
     bool check_add_pingfen();
 
     int32_t getVisits() const { return visits_; }
+    // Whether the next visit puts up the prompt.
+    bool isPromptDue() const { return visits_ >= kQuietVisits && !getHasPingFen(); }
 
     // The user agreed to rate once; no prompt comes again, also in later runs.
     static bool getHasPingFen();

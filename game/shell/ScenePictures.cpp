@@ -11,6 +11,8 @@
 #include "game/promotion/AddMoreView.h"
 #include "game/promotion/KeFuBtnView.h"
 #include "game/promotion/MoreGamesView.h"
+#include "game/promotion/PingFenManager.h"
+#include "game/promotion/PingFenView.h"
 #include "game/promotion/PromotionViews.h"
 #include "game/promotion/RateUsView.h"
 #include "game/scenes/SaveFaceView.h"
@@ -57,7 +59,13 @@ SceneFiles getSceneFiles(int32_t scene) {
             f.pictures = {HomeView::kNoticePicture, MoreGamesView::kButtonPicture, MoreGamesView::iconPicture(1),
                           RateUsView::kPicture, BrixEffectLayer::kStarPicture, promotion::kSpinnerPicture};
             break;
-        case SCENE_MAP: f.layouts = {MapView::kBackground, MapView::kLayout}; break;
+        case SCENE_MAP:
+            f.layouts = {MapView::kBackground, MapView::kLayout};
+            if (PingFenManager::getInstance()->isPromptDue()) {
+                f.layouts.push_back(PingFenView::kLayout);
+                f.pictures.push_back(BrixBaseView::kGrayPicture);
+            }
+            break;
         case SCENE_OPENDOOR: f.layouts = {OpenDoorView::kBackground, OpenDoorView::kLayout, XianZiView::kLayout}; break;
         case SCENE_TAKETOOTH:
             f.layouts = {TakeToothView::kBackground, TakeToothView::kLayout, TakeToothToolView::kLayout,

@@ -11,6 +11,8 @@
 #include "engine/scene/Texture.h"
 #include "game/framework/BrixData.h"
 #include "game/framework/SavedKeys.h"
+#include "game/promotion/MoreGamesView.h"
+#include "game/promotion/PingFenManager.h"
 #include "game/shell/BrixLayers.h"
 #include "game/shell/BrixScreenManager.h"
 #include "game/shell/ScenePictures.h"
@@ -31,8 +33,11 @@ std::vector<std::string>& decodedHere() {
     return names;
 }
 void observe(LogLevel level, const std::string& line) {
-    if (level == LogLevel::Debug && line.find("decoded on the calling thread") != std::string::npos)
-        decodedHere().push_back(line);
+    if (level != LogLevel::Debug || line.find("decoded on the calling thread") == std::string::npos) return;
+    // The button layer's more-games icon changes every 0.75 s, whatever the scene does.
+    for (int n = 1; n <= MoreGamesView::kIconPictures; ++n)
+        if (line.find("'" + MoreGamesView::iconPicture(n) + "'") != std::string::npos) return;
+    decodedHere().push_back(line);
 }
 
 class ScenePreloadTest : public gametest::GameTest {
@@ -68,6 +73,8 @@ TEST_F(ScenePreloadTest, EveryScenesBuildFindsItsPicturesDecodedAhead) {
         {SCENE_HOME, nullptr}, {SCENE_MAP, nullptr},     {SCENE_OPENDOOR, nullptr}, {SCENE_TAKETOOTH, nullptr},
         {SCENE_BOX, nullptr},  {SCENE_DRESSUP, nullptr}, {SCENE_SHOW, nullptr},     {SCENE_TROPHY, nullptr},
         {SCENE_SHOW, dressedOtherwise},
+        // The third visit of the map brings the rating prompt.
+        {SCENE_MAP, [] { while (!PingFenManager::getInstance()->isPromptDue()) PingFenManager::getInstance()->check_add_pingfen(); }},
     };
     for (const auto& [scene, setUp] : visits) {
         if (setUp) setUp();
