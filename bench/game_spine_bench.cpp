@@ -6,6 +6,7 @@
 
 #include "bench/GameBenchSupport.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Texture.h"
 #include "game/shell/BrixLayers.h"
 #include "game/shell/BrixScreenManager.h"
 
@@ -20,7 +21,7 @@ static void BM_LaunchToFirstDrawnFrame(benchmark::State& state) {
         state.PauseTiming();
         {
             Run run(dir.path);
-            Director::getInstance()->purgeCachedData();
+            TextureCache::getInstance()->removeAllTextures();  // as in a fresh process
             state.ResumeTiming();
             run.backend.launch();
             run.backend.frame();
@@ -49,6 +50,36 @@ static void BM_SceneChangeBuildStep(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneChangeBuildStep)->Unit(benchmark::kMicrosecond);
 
+// The frame behind the curtain that builds a scene on its first visit (nothing of it cached):
+// /1 with its pictures decoded ahead while the curtain closed, /0 with the decoding dropped,
+// so that the build decodes them itself (as before the preload). Per scene: 3 the map, 5 the
+// take-tooth scene.
+static void BM_FirstVisitBuildStep(benchmark::State& state) {
+    constexpr int kFramesBeforeBuild = 53;  // the build comes 0.9 s after the change
+    const auto scene = static_cast<int32_t>(state.range(0));
+    const bool preloaded = state.range(1) != 0;
+    ScratchDir dir;
+    Run run(dir.path);
+    run.backend.launch();
+    auto* screens = game::BrixScreenManager::getInstance();
+    auto* textures = TextureCache::getInstance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        textures->finishPreloading(10'000);
+        textures->removeAllTextures();
+        screens->changeScene(scene, true);
+        for (int i = 0; i < kFramesBeforeBuild; ++i) run.backend.step();
+        if (preloaded) textures->finishPreloading(10'000);
+        else textures->stopPreloading();
+        state.ResumeTiming();
+        run.backend.step();
+        state.PauseTiming();
+        for (int i = 0; i < 102; ++i) run.backend.step();  // the rest of the curtain
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstVisitBuildStep)->ArgsProduct({{3, 5}, {0, 1}})->Unit(benchmark::kMillisecond);
+
 // A whole change with the curtain, stepped to its end (2.6 s of game time, 156 frames).
 static void BM_SceneChangeWithCurtain(benchmark::State& state) {
     ScratchDir dir;
@@ -74,7 +105,7 @@ static void BM_StartUpFramesDesktopHost(benchmark::State& state) {
         state.PauseTiming();
         {
             Run run(dir.path);
-            Director::getInstance()->purgeCachedData();  // as in a fresh process
+            TextureCache::getInstance()->removeAllTextures();  // as in a fresh process
             run.backend.launch();
             state.ResumeTiming();
             for (int i = 0; i < 2 * kFrames; ++i) {
