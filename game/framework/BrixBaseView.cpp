@@ -1,6 +1,7 @@
 #include "game/framework/BrixBaseView.h"
 
 #include "engine/action/Action.h"
+#include "engine/core/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
@@ -28,7 +29,10 @@ BrixBaseView::~BrixBaseView() { removeTouchListener(sceneGraphListener_); }
 
 bool BrixBaseView::init() {
     onRun();
-    return true;
+    std::string missing = whatIsMissing();
+    if (missing.empty()) return true;
+    ENGINE_LOG_ERROR("view not shown: %s", missing.c_str());
+    return false;
 }
 
 bool BrixBaseView::onTouchBegan(engine::Touch*) { return false; }

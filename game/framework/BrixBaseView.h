@@ -3,6 +3,7 @@
 // listener it may claim on touch down, with the shared hit tests, the grey backdrop, the
 // shadow lookup and the zoom presentation of pop-ups.
 #include <functional>
+#include <string>
 
 #include "engine/event/EventListener.h"
 #include "engine/scene/Node.h"
@@ -20,6 +21,11 @@ public:
 
     // Builds the view; called once by init().
     virtual void onRun() {}
+    // What the built view lacks for a child to finish or leave it (a pop-up from a missing or
+    // incomplete layout: no close button, no choices); empty when nothing. A view that lacks
+    // something is refused at creation with a logged error (create() yields null), so that no
+    // pop-up stands in the child's way for good: whoever opens it goes on without it.
+    virtual std::string whatIsMissing() { return {}; }
     // Touch handlers; answering true on began claims the touch (moves, end and cancel follow).
     virtual bool onTouchBegan(engine::Touch* touch);
     virtual void onTouchMoved(engine::Touch* touch);

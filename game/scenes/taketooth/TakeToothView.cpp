@@ -153,7 +153,8 @@ void TakeToothView::addMoFaBangAction() {
     XianZiView::castMagic(xianZi_, getUINode(), dream ? dream->getPosition() : Vec2(), [this] { removeMeng(); });
 }
 
-void TakeToothView::openChooser(const char* place, RefPtr<BrixBaseView> chooser) {
+void TakeToothView::openChooser(const char* place, RefPtr<BrixBaseView> chooser,
+                                std::function<void()> withoutChooser) {
     using namespace engine;
     Node* spot = bedPart(place);
     if (spot) {
@@ -161,14 +162,21 @@ void TakeToothView::openChooser(const char* place, RefPtr<BrixBaseView> chooser)
         BrixEffectManager::getInstance()->addDressUpPar(spot);
         BrixEffectManager::getInstance()->playToBigToSmall(spot);
     }
-    runAction(Sequence::create({DelayTime::create(kChoiceDelay), CallFunc::create([this, chooser] {
-                                    if (chooser) addSUINode(chooser.get(), ADD_UI_ZOOM);
+    runAction(Sequence::create({DelayTime::create(kChoiceDelay), CallFunc::create([this, chooser, withoutChooser] {
+                                    if (chooser)
+                                        addSUINode(chooser.get(), ADD_UI_ZOOM);
+                                    else
+                                        withoutChooser();
                                 })}));
 }
 
-void TakeToothView::addWanJuTool() { openChooser("wanju", TakeToothWanJuView::create()); }
+void TakeToothView::addWanJuTool() {
+    openChooser("wanju", TakeToothWanJuView::create(), [this] { addWanJu(0); });
+}
 
-void TakeToothView::addYinBiTool() { openChooser("yinbi", TakeToothYinBiView::create()); }
+void TakeToothView::addYinBiTool() {
+    openChooser("yinbi", TakeToothYinBiView::create(), [this] { addYinBi(0); });
+}
 
 void TakeToothView::placeChoice(const char* place, const char* prefix, int n, int next) {
     using namespace engine;
