@@ -131,6 +131,19 @@ void BrixBaseView::addGrayLayer() {
     addChild(gray);
 }
 
+Node* BrixBaseView::addSceneLayouts(const std::string& background, const std::string& layout, ALIGNTYPE align,
+                                    bool timeline, const std::function<void()>& between) {
+    auto bg = BrixReaderManager::getNodeFromStudio680_1024(background, ALIGN_CENTER, SCALE_BIG);
+    addChild(bg);
+    setUIBgNode(bg);
+    if (between) between();
+    auto ui = timeline ? BrixReaderManager::getActionNodeFromStudio(layout, align, SCALE_SMALL, true)
+                       : BrixReaderManager::getNodeFromStudio680_1024(layout, align, SCALE_SMALL);
+    addChild(ui);
+    setUINode(ui);
+    return ui.get();
+}
+
 Node* BrixBaseView::getYingZi(Node* node) {
     if (!node || !node->getParent()) return nullptr;
     for (auto& child : node->getParent()->getChildren())
@@ -234,5 +247,20 @@ void BrixUIView::onExit() {
 }
 
 BrixUIView::~BrixUIView() { removeTouchListener(listener_); }
+
+bool BrixButtonView::onTouchBegan(engine::Touch* touch) {
+    Node* button = getButton();
+    if (!getIsClickNode(button, touch->getLocation())) return false;
+    setClickNode(button);
+    return true;
+}
+
+void BrixButtonView::onTouchEnded(engine::Touch*) {
+    if (!getClickNode()) return;
+    setClickNode(nullptr);
+    onPress();
+}
+
+void BrixButtonView::onTouchCancelled(engine::Touch*) { setClickNode(nullptr); }
 
 }  // namespace game

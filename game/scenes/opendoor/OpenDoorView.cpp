@@ -36,12 +36,7 @@ Node* OpenDoorView::fairyBody() { return xianZi_ ? xianZi_->getBody() : nullptr;
 
 void OpenDoorView::onRun() {
     using namespace engine;
-    auto bg = BrixReaderManager::getNodeFromStudio680_1024(kBackground, ALIGN_CENTER, SCALE_BIG);
-    addChild(bg);
-    setUIBgNode(bg);
-    auto ui = BrixReaderManager::getNodeFromStudio680_1024(kLayout, ALIGN_BOTTOM_CENTER, SCALE_SMALL);
-    addChild(ui);
-    setUINode(ui);
+    Node* ui = addSceneLayouts(kBackground, kLayout, ALIGN_BOTTOM_CENTER);
 
     // Practically invisible, yet hit-testable: the window is tapped through its open look.
     if (Node* open = window()) open->setOpacity(1);

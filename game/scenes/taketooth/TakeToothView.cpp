@@ -56,12 +56,7 @@ Node* TakeToothView::fairyBody() { return xianZi_ ? xianZi_->getBody() : nullptr
 
 void TakeToothView::onRun() {
     using namespace engine;
-    auto bg = BrixReaderManager::getNodeFromStudio680_1024(kBackground, ALIGN_CENTER, SCALE_BIG);
-    addChild(bg);
-    setUIBgNode(bg);
-    auto ui = BrixReaderManager::getNodeFromStudio680_1024(kLayout, ALIGN_BOTTOM_CENTER, SCALE_SMALL);
-    addChild(ui);
-    setUINode(ui);
+    addSceneLayouts(kBackground, kLayout, ALIGN_BOTTOM_CENTER);
 
     if (auto tools = TakeToothToolView::create()) {
         toolView_ = tools.get();
