@@ -36,8 +36,12 @@ public:
     DrawStats getDrawStats() const override { return lastStats_; }
 
     SDL_Renderer* sdl() const { return renderer_; }
-    // The SDL texture for `texture`, uploaded (again) when needed; null on failure.
+    // The SDL texture for `texture`, uploaded (again) when needed; null on failure. A file's
+    // picture gives up its copy in memory once uploaded (Texture2D::dropPixels).
     SDL_Texture* textureFor(Texture2D* texture);
+    // The renderer's textures are gone (SDL_RENDER_DEVICE_RESET): each is made and uploaded
+    // again on its next draw.
+    void forgetTextures();
 
 private:
     struct Clip {
@@ -62,6 +66,8 @@ private:
         double area = 0;
     };
 
+    // Lets a file's picture give up its copy in memory (Texture2D::dropPixels).
+    void dropCopy(Texture2D* texture);
     void flush();
     // Sends the kept-back batches to SDL in order.
     void replay();
@@ -83,6 +89,10 @@ private:
     SDL_Renderer* renderer_;
     // Bindings check this to know whether their SDL texture still belongs to a live renderer.
     std::shared_ptr<int> life_;
+    unsigned generation_ = 0;  // counts forgetTextures
+    // Bytes of pictures' copies freed since the heap was last handed back to the system.
+    static constexpr size_t kTrimAfterBytes = 4u << 20;
+    size_t droppedBytes_ = 0;
     std::vector<Level> levels_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
