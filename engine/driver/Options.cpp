@@ -85,7 +85,7 @@ const char* usage() {
            "  --res DIR                  resource root\n"
            "  --fonts A:B                font files tried in order\n"
            "  --log-level L / --log-file FILE   debug, info, warning, error, off / log to a file\n"
-           "  --installed a,b,c          installed packages the desktop host reports\n"
+           "  --installed a,b,c          installed packages the desktop host reports besides this game\n"
            "  --language N               language number the desktop host reports\n"
            "  --banner-height N          banner height the desktop host reports\n"
            "  --no-ads                   the desktop host never loads a banner or interstitial\n"

@@ -1,5 +1,6 @@
 #include "game/host/DesktopHost.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/host/NativeCallbacks.h"
+#include "game/promotion/AppManager.h"
 
 namespace game {
 
@@ -43,6 +45,14 @@ std::string joined(const std::vector<std::string>& items) {
 }  // namespace
 
 DesktopHost::DesktopHost(DesktopHostConfig config) : config_(std::move(config)) {}
+
+std::vector<std::string> DesktopHost::installedPackages(const std::vector<std::string>& configured,
+                                                        const std::string& own) {
+    std::vector<std::string> packages;
+    if (std::find(configured.begin(), configured.end(), own) == configured.end()) packages.push_back(own);
+    packages.insert(packages.end(), configured.begin(), configured.end());
+    return packages;
+}
 
 int DesktopHost::languageOfLocale(const std::string& locale) {
     std::string code;
@@ -90,7 +100,7 @@ void DesktopHost::install(HostRegistry& registry) {
         return std::to_string(config_.language ? *config_.language : languageOfEnvironment());
     });
     registry.registerVoid("onAllInit", [this] {
-        std::string installed = joined(config_.installed);
+        std::string installed = joined(installedPackages(config_.installed, AppManager::getOwnPackage()));
         soon([installed] { callbacks::APPListManager::setAppList(installed); });
     });
     registry.registerVoid("onExit", [] {

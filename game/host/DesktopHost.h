@@ -13,7 +13,9 @@
 namespace game {
 
 struct DesktopHostConfig {
-    std::vector<std::string> installed;  // packages reported through setAppList
+    // Packages reported through setAppList, besides this application's own, which a phone
+    // always lists as installed.
+    std::vector<std::string> installed;
     std::optional<int> language;         // else the number of the environment's locale
     int bannerHeight = 50;
     bool noAds = false;                  // the banner never loads, no interstitial shows
@@ -34,6 +36,10 @@ public:
     static int languageOfLocale(const std::string& locale);
     // From LC_ALL, LC_MESSAGES, LANG, in that order.
     static int languageOfEnvironment();
+    // What onAllInit reports: `own` first unless `configured` names it, then `configured`.
+    // The Java host reports the same list (host-java/ HostService).
+    static std::vector<std::string> installedPackages(const std::vector<std::string>& configured,
+                                                      const std::string& own);
 
     const DesktopHostConfig& config() const { return config_; }
 

@@ -136,6 +136,11 @@ void YinSiZhengCeKuangView::buildTextPage() {
 
 ScrollView* YinSiZhengCeKuangView::getScrollView() { return dynamic_cast<ScrollView*>(getChildByName(kScrollName)); }
 
+void YinSiZhengCeKuangView::onClose() {
+    RefPtr<Node> keep(this);
+    if (getParent()) removeFromParent();
+}
+
 bool YinSiZhengCeKuangView::onTouchBegan(Touch* touch) {
     setClickNode(nullptr);
     // A newer finger takes over the view and the older one's end never comes: the page lets
@@ -160,8 +165,7 @@ void YinSiZhengCeKuangView::onTouchEnded(Touch* touch) {
     if (getClickNode()) {
         setClickNode(nullptr);
         // Wherever the finger is let go: the press on the close button decides.
-        RefPtr<Node> keep(this);
-        if (getParent()) removeFromParent();
+        onClose();
         return;
     }
     if (ScrollView* scroll = getScrollView()) scroll->onTouchEnded(touch);

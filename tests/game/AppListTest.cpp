@@ -7,6 +7,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Records.h"
 #include "engine/scene/Scene.h"
+#include "game/host/BrixSDKManager.h"
+#include "game/host/DesktopHost.h"
 #include "tests/game/PromotionSupport.h"
 
 using namespace engine;
@@ -122,6 +124,43 @@ TEST_F(AppListTest, ReferenceListsLeaveOutInstalledAppsAndRepeats) {
     hostReportsInstalled();
     netFrames(5);
     EXPECT_EQ(sentTimes("/port/api/appList").size(), before);
+}
+
+// A phone's host lists the running app among the installed ones, whatever else is installed:
+// the desktop host does the same, so the game never promotes itself.
+TEST_F(AppListTest, TheDesktopHostReportsThisGameAsInstalledLikeAPhone) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> installed;
+        const char* ownPackage;  // the package setting; empty: the default
+    } cases[] = {
+        {"nothing else installed", {}, ""},
+        {"another app installed", {"com.moonbeamkids.moonrabbit"}, ""},
+        {"the game named too", {"com.moonbeamkids.moonrabbit", "com.moonbeamkids.toothfairy"}, ""},
+        {"another package setting", {}, "com.moonbeamkids.pandapicnic"},
+    };
+    startServer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppManager::destroyInstance();
+        Settings::getInstance()->set("package", c.ownPackage);
+        const std::string own = AppManager::getOwnPackage();
+        DesktopHostConfig config;
+        config.installed = c.installed;
+        DesktopHost desktop(config);
+        desktop.install(host);
+        BrixSDKManager::onAllInit();
+        ASSERT_GE(netFramesUntil(allLoaded, 600), 0);
+        std::vector<std::string> reported = BrixData::getInstance()->getAppList();
+        EXPECT_EQ(std::count(reported.begin(), reported.end(), own), 1);
+        for (const std::string& package : c.installed)
+            EXPECT_EQ(std::count(reported.begin(), reported.end(), package), 1) << package;
+        for (auto* list : {&apps()->getTuiChuList(), &apps()->getXinList(), &apps()->getHuoBaoList()})
+            EXPECT_FALSE(listsPackage(*list, own));
+        // Its own entry decided the self type: both sample entries say "not recommended".
+        EXPECT_FALSE(apps()->getSelfType());
+    }
+    Settings::getInstance()->set("package", "");
 }
 
 TEST_F(AppListTest, WithNothingInstalledEveryAppIsListedAndTheSelfTypeStays) {
@@ -258,6 +297,9 @@ TEST_F(AppListTest, FailedListsBackOffUpToAMinute) {
         double healed = director()->getGameTime();
         ASSERT_GE(netFramesUntil(allLoaded, 61 * 60), 0);
         EXPECT_LE(director()->getGameTime() - healed, 60.5);
+        // The client first: a server stopped under its kept connections waits out their
+        // keep-alive on the wall clock (5 s).
+        HttpClient::destroyInstance();
         server->stop();
     }
 }

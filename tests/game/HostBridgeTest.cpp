@@ -207,7 +207,9 @@ TEST_F(HostBridgeTest, DesktopHostDeliversTheInstalledPackagesOnFirstHome) {
     enter(SCENE_HOME);
     EXPECT_EQ(count(calls, "setAppList"), 0u);  // on the next frame, not inside onAllInit
     frames(1);
-    EXPECT_EQ(BrixData::getInstance()->getAppList(), (std::vector<std::string>{"com.a.one", "com.b.two"}));
+    // This application first, as a phone lists the running app too.
+    EXPECT_EQ(BrixData::getInstance()->getAppList(),
+              (std::vector<std::string>{"com.moonbeamkids.toothfairy", "com.a.one", "com.b.two"}));
     ASSERT_EQ(count(calls, "setAppList"), 1u);
 }
 

@@ -70,6 +70,7 @@ public:
         server_.Get("/port/api/protocal", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(body_, "application/json");
         });
+        server_.set_tcp_nodelay(true);  // no 40 ms wait for a delayed acknowledgement per answer
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
@@ -302,6 +303,25 @@ TEST_F(PolicyViewerTest, CloseButtonClosesWhereverTheFingerIsLetGo) {
     events->touchMoved(2, {270, 300});
     events->touchEnded(2, {270, 100});
     EXPECT_EQ(viewer(), nullptr);
+}
+
+// The back key closes the viewer like its close bar, before consent too; only then, and only
+// with consent, does it open the exit dialog.
+TEST_F(PolicyViewerTest, BackClosesTheViewerWithOrWithoutConsent) {
+    savedkeys::setYinSiAgree(false);
+    ASSERT_TRUE(launch());
+    auto back = [] { director()->getEventDispatcher()->keyReleased(KeyCode::Back); };
+    for (bool agreed : {false, true}) {
+        SCOPED_TRACE(agreed ? "consent given" : "no consent yet");
+        savedkeys::setYinSiAgree(agreed);
+        BrixSDKManager::onYinSiZhengCe();
+        ASSERT_NE(viewer(), nullptr);
+        back();
+        EXPECT_EQ(viewer(), nullptr);
+        EXPECT_EQ(root()->getChildByName("tuichu_view"), nullptr);
+        back();
+        EXPECT_EQ(root()->getChildByName("tuichu_view") != nullptr, agreed);
+    }
 }
 
 TEST_F(PolicyViewerTest, ASecondFingerTakingOverStillScrollsThePage) {

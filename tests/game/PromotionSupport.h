@@ -61,6 +61,7 @@ public:
             std::string name = req.matches[1];
             res.set_content(name == "bad" ? std::string("\x89PNG not really") : name == "huge" ? huge_ : png_, "image/png");
         });
+        server_.set_tcp_nodelay(true);  // no 40 ms wait for a delayed acknowledgement per answer
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }

@@ -159,6 +159,11 @@ bool AppServer::start() {
     Impl* impl = impl_.get();
     auto& server = impl->server;
     const std::string data = options_.dataDir;
+    // Headers and body go out in separate writes: with Nagle on, the body waits for the
+    // client's delayed acknowledgement, about 40 ms an answer.
+    server.set_tcp_nodelay(true);
+    // stop() waits for idle kept connections to time out: a second, not the default five.
+    server.set_keep_alive_timeout(1);
 
     // One answer for every route: faults first, then the route's own body.
     auto answer = [impl](const httplib::Request& req, httplib::Response& res, std::string body,

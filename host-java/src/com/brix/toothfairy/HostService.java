@@ -67,7 +67,7 @@ public final class HostService {
 
     public static void onAllInit() {
         calls++;
-        String installed = String.join(",", options.installed);
+        String installed = String.join(",", installedPackages(options.installed, options.ownPackage()));
         queue.later(0, () -> APPListManager.setAppList(installed));
     }
 
@@ -82,6 +82,16 @@ public final class HostService {
     public static void showCommon() { calls++; }
     public static void onCommon() { calls++; }
     public static void showAuthority() { calls++; }
+
+    // What onAllInit reports: this application's own package first (a phone lists the running
+    // app as installed) unless the options name it, then the options' packages; the desktop
+    // host reports the same (DesktopHost::installedPackages).
+    static List<String> installedPackages(List<String> configured, String own) {
+        List<String> packages = new ArrayList<>();
+        if (!configured.contains(own)) packages.add(own);
+        packages.addAll(configured);
+        return packages;
+    }
 
     // The language number of a locale such as "ru_RU.UTF-8" (2 for anything unknown), as
     // the desktop host reads it.
@@ -107,13 +117,24 @@ public final class HostService {
     }
 
     // What the command line asks the host to report: --installed a,b --language N
-    // --banner-height N --no-ads, each also as --opt=value. The game checks the whole
-    // command line; here a value that does not fit keeps the default.
+    // --banner-height N --no-ads, each also as --opt=value, and the game's own --package
+    // (else TOOTHFAIRY_PACKAGE, else the studio's package for this game). The game checks
+    // the whole command line; here a value that does not fit keeps the default.
     static final class HostOptions {
+        static final String DEFAULT_PACKAGE = "com.moonbeamkids.toothfairy";
+
         List<String> installed = new ArrayList<>();
         Integer language;
         int bannerHeight = 50;
         boolean noAds;
+        String packageName;
+
+        String ownPackage() {
+            if (packageName != null) return packageName.isEmpty() ? DEFAULT_PACKAGE : packageName;
+            String fromEnvironment = System.getenv("TOOTHFAIRY_PACKAGE");
+            if (fromEnvironment != null && !fromEnvironment.trim().isEmpty()) return fromEnvironment.trim();
+            return DEFAULT_PACKAGE;
+        }
 
         static HostOptions parse(String[] args) {
             HostOptions o = new HostOptions();
@@ -129,14 +150,17 @@ public final class HostService {
                     o.noAds = true;
                     continue;
                 }
-                if (!name.equals("--installed") && !name.equals("--language") && !name.equals("--banner-height"))
+                if (!name.equals("--installed") && !name.equals("--language") && !name.equals("--banner-height")
+                    && !name.equals("--package"))
                     continue;
                 if (value == null) {
                     if (i + 1 >= args.length) break;
                     value = args[++i];
                 }
                 try {
-                    if (name.equals("--installed")) {
+                    if (name.equals("--package")) {
+                        o.packageName = value.trim();
+                    } else if (name.equals("--installed")) {
                         o.installed = new ArrayList<>();
                         for (String p : value.split(",")) if (!p.isEmpty()) o.installed.add(p);
                     } else if (name.equals("--language")) {
