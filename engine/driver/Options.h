@@ -17,6 +17,7 @@ struct Options {
     bool headless = false;
     // Fixed steps as headless, but drawn through a window's renderer (frame costs in a window).
     bool windowRenderer = false;
+    int rasterThreads = 0;  // threads filling the offscreen frame; 0: the backend's default
     std::optional<Size> size;           // default: 540x960 windowed, 1080x1920 headless
     std::optional<Rect> safeArea;       // window pixels; default the whole window
     // What the desktop host reports.

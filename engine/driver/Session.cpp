@@ -83,7 +83,8 @@ bool Session::start() {
     if (headless_) {
         impl_->headless = std::make_unique<HeadlessBackend>(
             options_.windowSize(),
-            options_.windowRenderer ? HeadlessBackend::Output::Window : HeadlessBackend::Output::Offscreen);
+            options_.windowRenderer ? HeadlessBackend::Output::Window : HeadlessBackend::Output::Offscreen,
+            options_.rasterThreads);
         if (!impl_->headless->isReady()) return false;
         if (options_.safeArea) director->setSafeAreaRect(*options_.safeArea);
         if (!impl_->headless->launch()) {

@@ -4,6 +4,7 @@
 
 #include "engine/backend/Pictures.h"
 #include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/backend/soft/SoftRaster.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
@@ -20,7 +21,6 @@ public:
 }  // namespace
 
 struct HeadlessBackend::Impl {
-    SDL_Surface* surface = nullptr;
     SDL_Window* window = nullptr;
     std::unique_ptr<backend::SdlRenderer> renderer;
     OffscreenView view;
@@ -28,7 +28,7 @@ struct HeadlessBackend::Impl {
     bool pixelsFresh = false;
 };
 
-HeadlessBackend::HeadlessBackend(Size size, Output output) : impl_(std::make_unique<Impl>()), size_(size) {
+HeadlessBackend::HeadlessBackend(Size size, Output output, int rasterThreads) : impl_(std::make_unique<Impl>()), size_(size) {
     int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
     if (w <= 0 || h <= 0) {
         ENGINE_LOG_ERROR("headless frame of %dx%d refused", w, h);
@@ -53,19 +53,14 @@ HeadlessBackend::HeadlessBackend(Size size, Output output) : impl_(std::make_uni
         }
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(r, &info) == 0) ENGINE_LOG_INFO("window renderer: %s", info.name);
-    } else {
-        impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!impl_->surface) {
-            ENGINE_LOG_ERROR("cannot make a %dx%d offscreen frame: %s", w, h, SDL_GetError());
-            return;
-        }
-        r = SDL_CreateSoftwareRenderer(impl_->surface);
     }
-    if (!r) {
-        ENGINE_LOG_ERROR("no software renderer: %s", SDL_GetError());
-        return;
-    }
-    impl_->renderer = std::make_unique<backend::SdlRenderer>(r);
+    // Offscreen, our own rasteriser draws into memory: one pass per pixel on a few threads,
+    // where SDL's software renderer takes several passes on one.
+    if (r)
+        impl_->renderer = std::make_unique<backend::SdlRenderer>(r);
+    else
+        impl_->renderer = std::make_unique<backend::SdlRenderer>(
+            backend::makeSoftDevice(w, h, rasterThreads > 0 ? rasterThreads : backend::soft::Bands::defaultThreads()));
     Director* d = Director::getInstance();
     d->setWinSize(size);
     d->setRenderer(impl_->renderer.get());
@@ -77,7 +72,6 @@ HeadlessBackend::~HeadlessBackend() {
     if (impl_->renderer && d->getRenderer() == impl_->renderer.get()) d->setRenderer(nullptr);
     if (Application::getInstance()->getView() == &impl_->view) Application::getInstance()->setView(nullptr);
     impl_->renderer.reset();
-    if (impl_->surface) SDL_FreeSurface(impl_->surface);
     if (impl_->window) {
         SDL_DestroyWindow(impl_->window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

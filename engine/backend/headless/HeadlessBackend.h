@@ -1,5 +1,5 @@
 #pragma once
-// Runs the engine without a window or display: the SDL software renderer draws into an
+// Runs the engine without a window or display: our software rasteriser draws into an
 // offscreen frame of a fixed size, and time advances exactly 1/60 s per frame. The driver and
 // tests step it frame by frame; run() is the plain loop of `toothfairy --headless`.
 #include <memory>
@@ -17,12 +17,14 @@ class HeadlessBackend {
 public:
     static constexpr double kFrameTime = 1.0 / 60;
 
-    // Where frames are drawn: the software renderer into memory, or a window's own renderer
+    // Where frames are drawn: our software rasteriser into memory, or a window's own renderer
     // (a GPU one when there is one), so that frame costs can be timed on fixed steps in a window.
     enum class Output { Offscreen, Window };
 
-    // Makes the frame and installs its renderer and size in the Director.
-    explicit HeadlessBackend(Size size, Output output = Output::Offscreen);
+    // Makes the frame and installs its renderer and size in the Director. `rasterThreads`
+    // fill the offscreen frame (0: as many as there are cores, at most four); the pixels are
+    // the same for any number.
+    explicit HeadlessBackend(Size size, Output output = Output::Offscreen, int rasterThreads = 0);
     ~HeadlessBackend();
     HeadlessBackend(const HeadlessBackend&) = delete;
     HeadlessBackend& operator=(const HeadlessBackend&) = delete;

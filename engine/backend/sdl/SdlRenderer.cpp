@@ -17,12 +17,13 @@ namespace {
 
 struct SdlBinding : TextureBinding {
     std::weak_ptr<int> owner;
-    SDL_Texture* texture = nullptr;
+    DrawDevice* device = nullptr;  // alive while `owner` is
+    DeviceTexture* texture = nullptr;
     unsigned version = 0;
     unsigned generation = 0;  // the renderer's textures were lost since, when it differs
     ~SdlBinding() override {
         // A destroyed renderer has already freed its textures.
-        if (!owner.expired() && texture) SDL_DestroyTexture(texture);
+        if (!owner.expired() && texture) device->destroyTexture(texture);
     }
 };
 
@@ -71,14 +72,19 @@ void returnFreedMemory() {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), life_(std::make_shared<int>(0)) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : SdlRenderer(makeSdlDevice(renderer)) {}
+
+SdlRenderer::SdlRenderer(std::unique_ptr<DrawDevice> device)
+    : device_(std::move(device)), life_(std::make_shared<int>(0)) {
     levels_.push_back(Level{});
 }
 
 SdlRenderer::~SdlRenderer() {
     life_.reset();
     batchTexture_ = nullptr;
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    white_ = nullptr;
+    deferred_.clear();
+    device_.reset();
 }
 
 int SdlRenderer::targetHeight() const { return static_cast<int>(getTargetSize().height); }
@@ -87,11 +93,11 @@ Size SdlRenderer::getTargetSize() const {
     const Level& top = levels_.back();
     if (top.target) return top.target->getContentSize();
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    device_->outputSize(w, h);
     return Size(static_cast<float>(w), static_cast<float>(h));
 }
 
-SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
+DeviceTexture* SdlRenderer::textureFor(Texture2D* texture) {
     auto* binding = dynamic_cast<SdlBinding*>(texture->getBinding());
     if (binding && binding->owner.lock() == life_ && binding->generation == generation_) {
         if (!texture->isRenderTarget() && binding->version != texture->getVersion()) {
@@ -104,9 +110,9 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
             } else if (c.size.width > 0 && c.size.height > 0) {
                 SDL_Rect r{static_cast<int>(c.minX()), static_cast<int>(c.minY()), static_cast<int>(c.size.width),
                            static_cast<int>(c.size.height)};
-                SDL_UpdateTexture(binding->texture, &r, px.data() + (static_cast<size_t>(r.y) * w + r.x) * 4, w * 4);
+                device_->updateTexture(binding->texture, &r, px.data() + (static_cast<size_t>(r.y) * w + r.x) * 4, w * 4);
             } else {
-                SDL_UpdateTexture(binding->texture, nullptr, px.data(), w * 4);
+                device_->updateTexture(binding->texture, nullptr, px.data(), w * 4);
             }
             texture->clearChangedRegion();
             binding->version = texture->getVersion();
@@ -115,32 +121,25 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
         dropCopy(texture);
         return binding->texture;
     }
-    SDL_Texture* t = nullptr;
-    if (texture->isRenderTarget()) {
-        t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, texture->getPixelsWide(),
-                              texture->getPixelsHigh());
-    } else {
-        // A file's picture is decoded again here when its copy went with an earlier renderer.
-        const std::vector<uint8_t>& px = texture->getPixels();
-        if (px.empty()) return nullptr;  // its file is gone (logged once): drawn as nothing
-        t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture->getPixelsWide(),
-                              texture->getPixelsHigh());
-        if (t && SDL_UpdateTexture(t, nullptr, px.data(), texture->getPixelsWide() * 4) != 0) {
-            ENGINE_LOG_ERROR("cannot upload a %dx%d texture: %s", texture->getPixelsWide(), texture->getPixelsHigh(),
-                             SDL_GetError());
-            SDL_DestroyTexture(t);
-            return nullptr;
-        }
+    // A file's picture is decoded again here when its copy went with an earlier renderer.
+    const std::vector<uint8_t>* px = nullptr;
+    if (!texture->isRenderTarget()) {
+        px = &texture->getPixels();
+        if (px->empty()) return nullptr;  // its file is gone (logged once): drawn as nothing
+    }
+    DeviceTexture* t = device_->createTexture(texture->getPixelsWide(), texture->getPixelsHigh(), texture->isRenderTarget());
+    if (t && px) {
+        device_->updateTexture(t, nullptr, px->data(), texture->getPixelsWide() * 4);
         texture->clearChangedRegion();
     }
     if (!t) {
         ENGINE_LOG_ERROR("cannot create a %dx%d texture: %s", texture->getPixelsWide(), texture->getPixelsHigh(),
-                         SDL_GetError());
+                         device_->error().c_str());
         return nullptr;
     }
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     auto b = std::make_unique<SdlBinding>();
     b->owner = life_;
+    b->device = device_.get();
     b->texture = t;
     b->version = texture->getVersion();
     b->generation = generation_;
@@ -172,12 +171,11 @@ void SdlRenderer::forgetTextures() {
 void SdlRenderer::beginFrame(Color4B clear) {
     flush();
     replay();
-    if (levels_.size() > 1 || levels_.back().target) SDL_SetRenderTarget(renderer_, nullptr);
+    if (levels_.size() > 1 || levels_.back().target) device_->setTarget(nullptr);
     levels_.clear();
     levels_.push_back(Level{});
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(renderer_);
+    device_->setClip(nullptr);
+    device_->clear(clear);
     stats_ = DrawStats{};
     lastFlushedTexture_ = nullptr;
 }
@@ -185,7 +183,7 @@ void SdlRenderer::beginFrame(Color4B clear) {
 void SdlRenderer::endFrame() {
     flush();
     replay();
-    SDL_RenderFlush(renderer_);
+    device_->flush();
     lastStats_ = stats_;
     // Once a few pictures let their copies go (a scene's first frame), not every frame: the
     // walk over the heap costs up to a millisecond or so.
@@ -225,10 +223,10 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* v, size_t coun
     stats_.submittedPixels += area;
     const Coverage coverage = coverageOf(v, count, visible);
     if (coverage == Coverage::Outside) return;
-    SDL_Texture* sdlTex = nullptr;
+    DeviceTexture* deviceTex = nullptr;
     if (texture) {
-        sdlTex = textureFor(texture);
-        if (!sdlTex) return;
+        deviceTex = textureFor(texture);
+        if (!deviceTex) return;
     }
     switch (coverage) {
         case Coverage::Outside:
@@ -238,7 +236,7 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* v, size_t coun
             stats_.drawnPixels += area;
             if (count == 4 && indices && isQuadOrder(indices, indexCount) && coversOutput(texture, v, blend))
                 dropHidden();
-            enqueue(texture, sdlTex, solid, v, count, indices, indexCount, blend, area);
+            enqueue(texture, deviceTex, solid, v, count, indices, indexCount, blend, area);
             return;
         case Coverage::Partial:
             break;
@@ -251,7 +249,7 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* v, size_t coun
         stats_.visiblePixels += kept;
         stats_.drawnPixels += kept;
         if (coversOutput(texture, cut, blend)) dropHidden();
-        enqueue(texture, sdlTex, solid, cut, 4, indices, indexCount, blend, kept);
+        enqueue(texture, deviceTex, solid, cut, 4, indices, indexCount, blend, kept);
         return;
     }
     cut_.clear();
@@ -265,14 +263,14 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* v, size_t coun
     }
     stats_.visiblePixels += kept;
     stats_.drawnPixels += kept;
-    if (!cut_.empty()) enqueue(texture, sdlTex, solid, cut_.data(), cut_.size(), nullptr, 0, blend, kept);
+    if (!cut_.empty()) enqueue(texture, deviceTex, solid, cut_.data(), cut_.size(), nullptr, 0, blend, kept);
 }
 
-void SdlRenderer::enqueue(Texture2D* texture, SDL_Texture* sdlTex, bool solid, const Vertex* v, size_t count,
+void SdlRenderer::enqueue(Texture2D* texture, DeviceTexture* deviceTex, bool solid, const Vertex* v, size_t count,
                           const uint16_t* indices, size_t indexCount, BlendMode blend, double area) {
-    if (!vertices_.empty() && (sdlTex != batchSdlTexture_ || blend != batchBlend_)) flush();
+    if (!vertices_.empty() && (deviceTex != batchDeviceTexture_ || blend != batchBlend_)) flush();
     batchTexture_ = texture;
-    batchSdlTexture_ = sdlTex;
+    batchDeviceTexture_ = deviceTex;
     batchBlend_ = blend;
     batchArea_ += area;
     if (batchOpaque_) {
@@ -311,31 +309,27 @@ void SdlRenderer::flush() {
             if (deferredUsed_ == deferred_.size()) deferred_.emplace_back();
             Deferred& d = deferred_[deferredUsed_++];
             d.texture = batchTexture_;
-            d.sdlTexture = batchSdlTexture_;
+            d.deviceTexture = batchDeviceTexture_;
             d.blend = mode;
             d.clipped = currentClipRect(d.clip);
             d.vertices.swap(vertices_);
             d.indices.swap(indices_);
             d.area = batchArea_;
         } else {
-            issue(batchSdlTexture_, mode, vertices_, indices_);
+            issue(batchDeviceTexture_, mode, vertices_, indices_);
         }
     }
     vertices_.clear();
     indices_.clear();
     batchTexture_ = nullptr;
-    batchSdlTexture_ = nullptr;
+    batchDeviceTexture_ = nullptr;
     batchOpaque_ = true;
     batchArea_ = 0;
 }
 
-void SdlRenderer::issue(SDL_Texture* texture, SDL_BlendMode blend, const std::vector<SDL_Vertex>& v,
+void SdlRenderer::issue(DeviceTexture* texture, SDL_BlendMode blend, const std::vector<SDL_Vertex>& v,
                         const std::vector<int>& i) {
-    if (texture)
-        SDL_SetTextureBlendMode(texture, blend);
-    else
-        SDL_SetRenderDrawBlendMode(renderer_, blend);
-    SDL_RenderGeometry(renderer_, texture, v.data(), static_cast<int>(v.size()), i.data(), static_cast<int>(i.size()));
+    device_->drawGeometry(texture, blend, v.data(), static_cast<int>(v.size()), i.data(), static_cast<int>(i.size()));
     ++stats_.batches;
     if (texture != lastFlushedTexture_) ++stats_.textureSwitches;
     lastFlushedTexture_ = texture;
@@ -344,8 +338,8 @@ void SdlRenderer::issue(SDL_Texture* texture, SDL_BlendMode blend, const std::ve
 void SdlRenderer::replay() {
     for (size_t k = 0; k < deferredUsed_; ++k) {
         Deferred& d = deferred_[k];
-        SDL_RenderSetClipRect(renderer_, d.clipped ? &d.clip : nullptr);
-        issue(d.sdlTexture, d.blend, d.vertices, d.indices);
+        device_->setClip(d.clipped ? &d.clip : nullptr);
+        issue(d.deviceTexture, d.blend, d.vertices, d.indices);
         d.texture = nullptr;
         d.vertices.clear();
         d.indices.clear();
@@ -397,7 +391,7 @@ bool SdlRenderer::currentClipRect(SDL_Rect& out) const {
 
 void SdlRenderer::applyClip() {
     SDL_Rect r;
-    SDL_RenderSetClipRect(renderer_, currentClipRect(r) ? &r : nullptr);
+    device_->setClip(currentClipRect(r) ? &r : nullptr);
 }
 
 Rect SdlRenderer::getVisibleRect() const {
@@ -446,7 +440,7 @@ void SdlRenderer::pushTarget(Texture2D* target, Color4B clear) {
         ENGINE_LOG_ERROR("pushTarget: not a render target");
         return;
     }
-    SDL_Texture* t = textureFor(target);
+    DeviceTexture* t = textureFor(target);
     if (!t) return;
     flush();
     // A kept-back batch that shows this target must show what it holds now.
@@ -455,24 +449,23 @@ void SdlRenderer::pushTarget(Texture2D* target, Color4B clear) {
             replay();
             break;
         }
-    if (SDL_SetRenderTarget(renderer_, t) != 0) {
-        ENGINE_LOG_ERROR("cannot draw into a texture: %s", SDL_GetError());
-        SDL_Texture* back = levels_.back().target ? textureFor(levels_.back().target.get()) : nullptr;
-        SDL_SetRenderTarget(renderer_, back);
+    if (!device_->setTarget(t)) {
+        ENGINE_LOG_ERROR("cannot draw into a texture: %s", device_->error().c_str());
+        DeviceTexture* back = levels_.back().target ? textureFor(levels_.back().target.get()) : nullptr;
+        device_->setTarget(back);
         return;
     }
     levels_.push_back(Level{target, {}});
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(renderer_);
+    device_->setClip(nullptr);
+    device_->clear(clear);
 }
 
 void SdlRenderer::popTarget() {
     if (levels_.size() <= 1) return;
     flush();
     levels_.pop_back();
-    SDL_Texture* back = levels_.back().target ? textureFor(levels_.back().target.get()) : nullptr;
-    SDL_SetRenderTarget(renderer_, back);
+    DeviceTexture* back = levels_.back().target ? textureFor(levels_.back().target.get()) : nullptr;
+    device_->setTarget(back);
     applyClip();
 }
 
@@ -485,9 +478,8 @@ std::vector<uint8_t> SdlRenderer::readPixels(int& width, int& height) {
     std::vector<uint8_t> out(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     if (out.empty()) return out;
     // Reads the whole target, whatever clip is in force.
-    SDL_Rect all{0, 0, width, height};
-    if (SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_RGBA32, out.data(), width * 4) != 0) {
-        ENGINE_LOG_ERROR("cannot read the frame back: %s", SDL_GetError());
+    if (!device_->readPixels(width, height, out.data())) {
+        ENGINE_LOG_ERROR("cannot read the frame back: %s", device_->error().c_str());
         out.clear();
         width = height = 0;
     }

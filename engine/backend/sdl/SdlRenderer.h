@@ -1,13 +1,14 @@
 #pragma once
-// The render backend on SDL_Renderer (a GPU renderer in a window, the software renderer
-// headless). Triangles are flipped from our y-up space into SDL's y-down one and queued;
-// a batch goes out as one SDL_RenderGeometry call when the texture, blend mode, clip or
-// target changes, or the frame ends.
+// The render backend: triangles are flipped from our y-up space into SDL's y-down one and
+// queued; a batch goes out to the draw device (SDL's renderer in a window, our software
+// rasteriser headless) as one geometry call when the texture, blend mode, clip or target
+// changes, or the frame ends.
 #include <SDL.h>
 
 #include <memory>
 #include <vector>
 
+#include "engine/backend/sdl/DrawDevice.h"
 #include "engine/scene/Renderer.h"
 #include "engine/scene/Texture.h"
 
@@ -17,6 +18,7 @@ class SdlRenderer : public Renderer {
 public:
     // Takes ownership of `renderer`.
     explicit SdlRenderer(SDL_Renderer* renderer);
+    explicit SdlRenderer(std::unique_ptr<DrawDevice> device);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -35,10 +37,11 @@ public:
     size_t getBatchCount() const override { return lastStats_.batches; }
     DrawStats getDrawStats() const override { return lastStats_; }
 
-    SDL_Renderer* sdl() const { return renderer_; }
-    // The SDL texture for `texture`, uploaded (again) when needed; null on failure. A file's
-    // picture gives up its copy in memory once uploaded (Texture2D::dropPixels).
-    SDL_Texture* textureFor(Texture2D* texture);
+    // SDL's renderer when drawing through it (to present a window); null otherwise.
+    SDL_Renderer* sdl() const { return device_->sdl(); }
+    // The device's texture for `texture`, uploaded (again) when needed; null on failure. A
+    // file's picture gives up its copy in memory once uploaded (Texture2D::dropPixels).
+    DeviceTexture* textureFor(Texture2D* texture);
     // The renderer's textures are gone (SDL_RENDER_DEVICE_RESET): each is made and uploaded
     // again on its next draw.
     void forgetTextures();
@@ -57,7 +60,7 @@ private:
     // over the whole output can be dropped.
     struct Deferred {
         RefPtr<Texture2D> texture;
-        SDL_Texture* sdlTexture = nullptr;
+        DeviceTexture* deviceTexture = nullptr;
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         bool clipped = false;
         SDL_Rect clip{};
@@ -73,20 +76,20 @@ private:
     void replay();
     // Drops the kept-back batches: an opaque picture over the whole output comes next.
     void dropHidden();
-    void issue(SDL_Texture* texture, SDL_BlendMode blend, const std::vector<SDL_Vertex>& v,
+    void issue(DeviceTexture* texture, SDL_BlendMode blend, const std::vector<SDL_Vertex>& v,
                const std::vector<int>& i);
     bool atOutput() const { return levels_.size() == 1 && !levels_.back().target; }
     // An opaque quad over the whole output with no clip narrower than it.
     bool coversOutput(Texture2D* texture, const Vertex q[4], BlendMode blend) const;
     bool currentClipRect(SDL_Rect& out) const;
     // Adds triangles (indexed or three at a time) to the batch, flipped into SDL's space.
-    void enqueue(Texture2D* texture, SDL_Texture* sdlTex, bool solid, const Vertex* v, size_t count,
+    void enqueue(Texture2D* texture, DeviceTexture* deviceTex, bool solid, const Vertex* v, size_t count,
                  const uint16_t* indices, size_t indexCount, BlendMode blend, double area);
     void applyClip();
     bool clippedOut() const;
     int targetHeight() const;
 
-    SDL_Renderer* renderer_;
+    std::unique_ptr<DrawDevice> device_;
     // Bindings check this to know whether their SDL texture still belongs to a live renderer.
     std::shared_ptr<int> life_;
     unsigned generation_ = 0;  // counts forgetTextures
@@ -98,15 +101,15 @@ private:
     std::vector<int> indices_;
     RefPtr<Texture2D> batchTexture_;
     // SDL's software renderer blends untextured geometry normally whatever the mode asks, so
-    // additive fills are drawn through a small white picture.
+    // additive fills are drawn through a small white picture (on every device, alike).
     RefPtr<Texture2D> white_;
-    SDL_Texture* batchSdlTexture_ = nullptr;
+    DeviceTexture* batchDeviceTexture_ = nullptr;
     BlendMode batchBlend_ = BlendMode::Normal;
     bool batchOpaque_ = true;  // opaque texture and alpha 255 everywhere: copied, not blended
     double batchArea_ = 0;
     std::vector<Deferred> deferred_;
     size_t deferredUsed_ = 0;  // deferred_ keeps its vectors' memory between frames
-    SDL_Texture* lastFlushedTexture_ = nullptr;
+    DeviceTexture* lastFlushedTexture_ = nullptr;
     DrawStats stats_, lastStats_;
     std::vector<Vertex> cut_;  // triangles left after cutting, reused between draws
 };

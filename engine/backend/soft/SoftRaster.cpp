@@ -1,0 +1,538 @@
+#include "engine/backend/soft/SoftRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine::backend::soft {
+
+namespace {
+
+// Linear blend of two pixels, two channels at a time; f runs 0..256.
+inline uint32_t mix(uint32_t a, uint32_t b, uint32_t f) {
+    const uint32_t g = 256 - f;
+    uint32_t rb = ((((a & 0xff00ffu) * g) + ((b & 0xff00ffu) * f)) >> 8) & 0xff00ffu;
+    uint32_t ag = ((((a >> 8) & 0xff00ffu) * g) + (((b >> 8) & 0xff00ffu) * f)) & 0xff00ff00u;
+    return rb | ag;
+}
+
+inline uint32_t channel(uint32_t p, int shift) { return (p >> shift) & 0xffu; }
+
+// The weights of a row pair: fy runs 0..255 from the upper row to the lower.
+struct RowWeights {
+#if defined(__SSE2__)
+    __m128i upper, lower;
+    explicit RowWeights(uint32_t fy)
+        : upper(_mm_set1_epi16(static_cast<short>(256 - fy))), lower(_mm_set1_epi16(static_cast<short>(fy))) {}
+#else
+    uint32_t fy;
+    explicit RowWeights(uint32_t f) : fy(f) {}
+#endif
+};
+
+// Four texels weighed by their distance: fx runs 0..255 from the first texel to the next.
+inline uint32_t bilinear(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t fx, const RowWeights& wy) {
+#if defined(__SSE2__)
+    // All four channels of two texels at once, 16 bits a channel: 255 * 256 still fits.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t00)),
+                                                       _mm_cvtsi32_si128(static_cast<int>(t10))), zero);
+    __m128i bottom = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t01)),
+                                                          _mm_cvtsi32_si128(static_cast<int>(t11))), zero);
+    __m128i column =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wy.upper), _mm_mullo_epi16(bottom, wy.lower)), 8);
+    const short gx = static_cast<short>(256 - fx), hx = static_cast<short>(fx);
+    column = _mm_mullo_epi16(column, _mm_set_epi16(hx, hx, hx, hx, gx, gx, gx, gx));
+    column = _mm_srli_epi16(_mm_add_epi16(column, _mm_srli_si128(column, 8)), 8);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(column, column)));
+#else
+    return mix(mix(t00, t10, fx), mix(t01, t11, fx), wy.fy);
+#endif
+}
+
+// Colour multiplying the texel: c * m / 255, with m + 1 so that 255 leaves it unchanged.
+inline uint32_t modulate(uint32_t c, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma) {
+    return ((channel(c, 0) * (mr + 1)) >> 8) | (((channel(c, 8) * (mg + 1)) >> 8) << 8) |
+           (((channel(c, 16) * (mb + 1)) >> 8) << 16) | (((channel(c, 24) * (ma + 1)) >> 8) << 24);
+}
+inline uint32_t modulateAlpha(uint32_t c, uint32_t ma) {
+    return (c & 0xffffffu) | (((channel(c, 24) * (ma + 1)) >> 8) << 24);
+}
+
+inline void over(uint32_t& d, uint32_t c) {
+    const uint32_t sa = c >> 24;
+    if (sa == 0) return;
+    if (sa == 255) {
+        d = c;
+        return;
+    }
+    const uint32_t f = sa + (sa >> 7), g = 256 - f, dv = d;
+#if defined(__SSE2__)
+    // out = (src * f + dst * g) / 256 on the colours.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i src = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c)), zero);
+    const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(dv)), zero);
+    const short fs = static_cast<short>(f), gs = static_cast<short>(g);
+    __m128i sum = _mm_add_epi16(_mm_mullo_epi16(src, _mm_set1_epi16(fs)), _mm_mullo_epi16(dst, _mm_set1_epi16(gs)));
+    sum = _mm_srli_epi16(sum, 8);
+    const uint32_t colour = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum))) & 0xffffffu;
+#else
+    uint32_t rb = ((((c & 0xff00ffu) * f) + ((dv & 0xff00ffu) * g)) >> 8) & 0xff00ffu;
+    uint32_t gg = (((channel(c, 8) * f) + (channel(dv, 8) * g)) >> 8) & 0xffu;
+    const uint32_t colour = rb | (gg << 8);
+#endif
+    // Alpha exactly: over an opaque target it stays opaque.
+    const uint32_t x = channel(dv, 24) * (255 - sa);
+    d = colour | ((sa + ((x + 1 + (x >> 8)) >> 8)) << 24);
+}
+
+inline void add(uint32_t& d, uint32_t c) {
+    const uint32_t sa = c >> 24;
+    if (sa == 0) return;
+    const uint32_t f = sa + (sa >> 7), dv = d;
+    uint32_t rb = (((c & 0xff00ffu) * f) >> 8) & 0xff00ffu;
+    uint32_t gg = ((channel(c, 8) * f) >> 8);
+    uint32_t sum = (dv & 0xff00ffu) + rb;
+    uint32_t carry = sum & 0x1000100u;
+    sum = (sum | (carry - (carry >> 8))) & 0xff00ffu;
+    uint32_t g = std::min<uint32_t>(channel(dv, 8) + gg, 255);
+    d = sum | (g << 8) | (dv & 0xff000000u);
+}
+
+enum class Sample { Plain, Nearest, Bilinear };
+enum class Tint { None, AlphaOnly, Uniform, Varying };
+
+// What stays the same over one triangle.
+struct Setup {
+    const Picture* texture = nullptr;
+    // Attributes at the pixel centre (x, y): a0 + dx * x + dy * y, in the units the loop uses.
+    double s0, sdx, sdy, t0, tdx, tdy;               // texel coordinates, 16.16
+    double c0[4], cdx[4], cdy[4];                     // colour channels, 8.16
+    uint32_t tint[4];                                 // a uniform colour
+    uint32_t plainColour;                             // untextured, uniform
+};
+
+// Fixed-point values are stepped as unsigned (wrapping, never undefined); a triangle whose
+// values could leave the picture is drawn with clamping, so a wrapped value only picks an edge
+// texel or colour.
+inline uint32_t fixed(double v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<uint32_t>(static_cast<int32_t>(std::lround(std::clamp(v, -1073741824.0, 1073741824.0))));
+}
+
+// Tints the sampled colour and puts it down; the colour steps of a varying tint move on.
+template <Sample S, Tint T, Blend B>
+inline void put(uint32_t& d, uint32_t colour, const Setup& st, const uint32_t* c) {
+    if constexpr (S != Sample::Plain) {
+        if constexpr (T == Tint::AlphaOnly) colour = modulateAlpha(colour, st.tint[3]);
+        if constexpr (T == Tint::Uniform) colour = modulate(colour, st.tint[0], st.tint[1], st.tint[2], st.tint[3]);
+    }
+    if constexpr (T == Tint::Varying) {
+        auto ch = [](uint32_t v) { return static_cast<uint32_t>(std::clamp(static_cast<int32_t>(v) >> 16, 0, 255)); };
+        if constexpr (S == Sample::Plain)
+            colour = ch(c[0]) | (ch(c[1]) << 8) | (ch(c[2]) << 16) | (ch(c[3]) << 24);
+        else
+            colour = modulate(colour, ch(c[0]), ch(c[1]), ch(c[2]), ch(c[3]));
+    }
+    if constexpr (B == Blend::Copy) d = colour;
+    if constexpr (B == Blend::Over) over(d, colour);
+    if constexpr (B == Blend::Additive) add(d, colour);
+}
+
+template <Tint T>
+inline void stepTint(uint32_t* c, const uint32_t* dc) {
+    if constexpr (T == Tint::Varying)
+        for (int k = 0; k < 4; ++k) c[k] += dc[k];
+}
+
+// Pixels along a row from `x0` for which s (stepped by ds) keeps its texel and the next one
+// inside [0, width): [first, end).
+inline void insideRun(int x0, int x1, uint32_t s, uint32_t ds, int width, int reach, int& first, int& end) {
+    const int64_t s0 = static_cast<int32_t>(s), d = static_cast<int32_t>(ds);
+    const int64_t lo = 0, hi = (static_cast<int64_t>(width - reach) << 16) - 1;  // s in [lo, hi]
+    int64_t a = x0, b = x1;  // [a, b)
+    auto ceilDiv = [](int64_t n, int64_t q) { return n / q + ((n % q != 0) && ((n < 0) == (q < 0))); };
+    auto floorDiv = [](int64_t n, int64_t q) { return n / q - ((n % q != 0) && ((n < 0) != (q < 0))); };
+    if (hi < lo) {
+        first = end = x0;
+        return;
+    }
+    if (d == 0) {
+        if (s0 < lo || s0 > hi) a = b;
+    } else if (d > 0) {
+        a = std::max(a, x0 + ceilDiv(lo - s0, d));
+        b = std::min(b, x0 + floorDiv(hi - s0, d) + 1);
+    } else {
+        a = std::max(a, x0 + ceilDiv(s0 - hi, -d));
+        b = std::min(b, x0 + floorDiv(s0 - lo, -d) + 1);
+    }
+    first = static_cast<int>(std::clamp<int64_t>(a, x0, x1));
+    end = static_cast<int>(std::clamp<int64_t>(b, first, x1));
+}
+
+// A span along which the texture row does not change (the picture is not turned): the rows
+// and their weights are worked out once.
+template <Sample S, Tint T, Blend B, bool Clamp>
+void fillUprightRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, const uint32_t* r0, const uint32_t* r1,
+                    const RowWeights& wy, uint32_t* c, const uint32_t* dc, const Setup& st) {
+    const int w = st.texture->width;
+    for (int x = x0; x < x1; ++x, s += ds, stepTint<T>(c, dc)) {
+        int i = static_cast<int32_t>(s) >> 16;
+        if constexpr (S == Sample::Nearest) {
+            if constexpr (Clamp) i = std::clamp(i, 0, w - 1);
+            put<S, T, B>(row[x], r0[i], st, c);
+        } else {
+            int i1 = i + 1;
+            if constexpr (Clamp) {
+                i = std::clamp(i, 0, w - 1);
+                i1 = std::clamp(i1, 0, w - 1);
+            }
+            const uint32_t t00 = r0[i], t10 = r0[i1], t01 = r1[i], t11 = r1[i1];
+            // Clear all round: blending it changes nothing (pictures are mostly clear around).
+            if constexpr (B != Blend::Copy)
+                if (((t00 | t10 | t01 | t11) >> 24) == 0) continue;
+            put<S, T, B>(row[x], bilinear(t00, t10, t01, t11, (s >> 8) & 0xffu, wy), st, c);
+        }
+    }
+}
+
+template <Sample S, Tint T, Blend B, bool Clamp>
+void fillUprightSpan(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, uint32_t t, uint32_t* c,
+                     const uint32_t* dc, const Setup& st) {
+    const Picture& tex = *st.texture;
+    const int w = tex.width, h = tex.height;
+    int j = static_cast<int32_t>(t) >> 16, j1 = j + 1;
+    if constexpr (Clamp) {
+        j = std::clamp(j, 0, h - 1);
+        j1 = std::clamp(j1, 0, h - 1);
+    }
+    const uint32_t* r0 = tex.pixels.data() + static_cast<size_t>(j) * static_cast<size_t>(w);
+    const uint32_t* r1 = tex.pixels.data() + static_cast<size_t>(j1) * static_cast<size_t>(w);
+    const RowWeights wy((t >> 8) & 0xffu);
+    if constexpr (!Clamp) {
+        fillUprightRun<S, T, B, false>(row, x0, x1, s, ds, r0, r1, wy, c, dc, st);
+    } else {
+        // Only the ends of a span reach past the picture's edge: the middle goes unclamped.
+        int first = x0, end = x0;
+        insideRun(x0, x1, s, ds, w, S == Sample::Bilinear ? 1 : 0, first, end);
+        fillUprightRun<S, T, B, true>(row, x0, first, s, ds, r0, r1, wy, c, dc, st);
+        const uint32_t steps = static_cast<uint32_t>(first - x0);
+        if constexpr (T == Tint::Varying)
+            for (int k = 0; k < 4; ++k) c[k] += dc[k] * steps;
+        s += ds * steps;
+        fillUprightRun<S, T, B, false>(row, first, end, s, ds, r0, r1, wy, c, dc, st);
+        const uint32_t more = static_cast<uint32_t>(end - first);
+        if constexpr (T == Tint::Varying)
+            for (int k = 0; k < 4; ++k) c[k] += dc[k] * more;
+        s += ds * more;
+        fillUprightRun<S, T, B, true>(row, end, x1, s, ds, r0, r1, wy, c, dc, st);
+    }
+}
+
+template <Sample S, Tint T, Blend B, bool Clamp>
+void fillSpan(uint32_t* row, int x0, int x1, double yc, const Setup& st) {
+    const double xc = x0 + 0.5;
+    uint32_t c[4] = {0, 0, 0, 0}, dc[4] = {0, 0, 0, 0};
+    if constexpr (T == Tint::Varying) {
+        for (int k = 0; k < 4; ++k) {
+            c[k] = fixed(st.c0[k] + st.cdx[k] * xc + st.cdy[k] * yc);
+            dc[k] = fixed(st.cdx[k]);
+        }
+    }
+    if constexpr (S == Sample::Plain) {
+        for (int x = x0; x < x1; ++x, stepTint<T>(c, dc)) put<S, T, B>(row[x], st.plainColour, st, c);
+        return;
+    } else {
+        uint32_t s = fixed(st.s0 + st.sdx * xc + st.sdy * yc), t = fixed(st.t0 + st.tdx * xc + st.tdy * yc);
+        const uint32_t ds = fixed(st.sdx), dt = fixed(st.tdx);
+        if (dt == 0) {
+            fillUprightSpan<S, T, B, Clamp>(row, x0, x1, s, ds, t, c, dc, st);
+            return;
+        }
+        const Picture& tex = *st.texture;
+        const int w = tex.width, h = tex.height;
+        const uint32_t* texels = tex.pixels.data();
+        for (int x = x0; x < x1; ++x, s += ds, t += dt, stepTint<T>(c, dc)) {
+            int i = static_cast<int32_t>(s) >> 16, j = static_cast<int32_t>(t) >> 16;
+            if constexpr (S == Sample::Nearest) {
+                if constexpr (Clamp) {
+                    i = std::clamp(i, 0, w - 1);
+                    j = std::clamp(j, 0, h - 1);
+                }
+                put<S, T, B>(row[x], texels[static_cast<size_t>(j) * static_cast<size_t>(w) + static_cast<size_t>(i)],
+                             st, c);
+            } else {
+                int i1 = i + 1, j1 = j + 1;
+                if constexpr (Clamp) {
+                    i = std::clamp(i, 0, w - 1);
+                    i1 = std::clamp(i1, 0, w - 1);
+                    j = std::clamp(j, 0, h - 1);
+                    j1 = std::clamp(j1, 0, h - 1);
+                }
+                const uint32_t* r0 = texels + static_cast<size_t>(j) * static_cast<size_t>(w);
+                const uint32_t* r1 = texels + static_cast<size_t>(j1) * static_cast<size_t>(w);
+                const uint32_t t00 = r0[i], t10 = r0[i1], t01 = r1[i], t11 = r1[i1];
+                if constexpr (B != Blend::Copy)
+                    if (((t00 | t10 | t01 | t11) >> 24) == 0) continue;
+                put<S, T, B>(row[x], bilinear(t00, t10, t01, t11, (s >> 8) & 0xffu, RowWeights((t >> 8) & 0xffu)), st,
+                             c);
+            }
+        }
+    }
+}
+
+using SpanFn = void (*)(uint32_t*, int, int, double, const Setup&);
+
+template <Sample S, Tint T, Blend B>
+SpanFn pickClamp(bool clamp) {
+    return clamp ? &fillSpan<S, T, B, true> : &fillSpan<S, T, B, false>;
+}
+template <Sample S, Tint T>
+SpanFn pickBlend(Blend b, bool clamp) {
+    switch (b) {
+        case Blend::Copy: return pickClamp<S, T, Blend::Copy>(clamp);
+        case Blend::Over: return pickClamp<S, T, Blend::Over>(clamp);
+        case Blend::Additive: break;
+    }
+    return pickClamp<S, T, Blend::Additive>(clamp);
+}
+template <Sample S>
+SpanFn pickTint(Tint t, Blend b, bool clamp) {
+    switch (t) {
+        case Tint::None: return pickBlend<S, Tint::None>(b, clamp);
+        case Tint::AlphaOnly: return pickBlend<S, Tint::AlphaOnly>(b, clamp);
+        case Tint::Uniform: return pickBlend<S, Tint::Uniform>(b, clamp);
+        case Tint::Varying: break;
+    }
+    return pickBlend<S, Tint::Varying>(b, clamp);
+}
+SpanFn pickSpan(Sample s, Tint t, Blend b, bool clamp) {
+    switch (s) {
+        case Sample::Plain: return pickTint<Sample::Plain>(t == Tint::Varying ? t : Tint::None, b, false);
+        case Sample::Nearest: return pickTint<Sample::Nearest>(t, b, clamp);
+        case Sample::Bilinear: break;
+    }
+    return pickTint<Sample::Bilinear>(t, b, clamp);
+}
+
+// The first of `rows` at or below `r`.
+int firstOf(Rows rows, int r) {
+    int k = ((r - rows.first) % rows.step + rows.step) % rows.step;
+    return k == 0 ? r : r + rows.step - k;
+}
+
+// x where the edge from `top` to `bottom` (top.y < bottom.y) crosses the row centre y. Both
+// triangles sharing an edge work it out from the same two corners in the same order.
+inline double edgeX(const Corner& top, const Corner& bottom, double y) {
+    return top.x + (y - top.y) * (static_cast<double>(bottom.x) - top.x) / (static_cast<double>(bottom.y) - top.y);
+}
+
+inline bool near(double a, double b, double eps) { return std::fabs(a - b) <= eps; }
+
+void fillTriangle(Picture& target, ClipRect clip, const Picture* texture, Blend blend, const Corner& p0,
+                  const Corner& p1, const Corner& p2, Rows rows) {
+    const double x0 = p0.x, y0 = p0.y, x1 = p1.x, y1 = p1.y, x2 = p2.x, y2 = p2.y;
+    for (double v : {x0, y0, x1, y1, x2, y2})
+        if (!std::isfinite(v)) return;
+    const double area = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
+    if (!(std::fabs(area) > 1e-9) || !std::isfinite(area)) return;  // degenerate
+
+    const Corner* c[3] = {&p0, &p1, &p2};
+    std::sort(c, c + 3, [](const Corner* a, const Corner* b) { return a->y < b->y || (a->y == b->y && a->x < b->x); });
+    const Corner &top = *c[0], &mid = *c[1], &bottom = *c[2];
+
+    // Rows whose centre lies in [top.y, bottom.y).
+    double firstRow = std::ceil(static_cast<double>(top.y) - 0.5), endRow = std::ceil(static_cast<double>(bottom.y) - 0.5);
+    int r0 = static_cast<int>(std::clamp<double>(firstRow, clip.y0, clip.y1));
+    int r1 = static_cast<int>(std::clamp<double>(endRow, clip.y0, clip.y1));
+    r0 = firstOf(rows, r0);
+    if (r0 >= r1) return;
+
+    // Gradients of an attribute over the plane of the triangle.
+    auto gradient = [&](double a0, double a1, double a2, double& dx, double& dy, double& at0) {
+        dx = ((a1 - a0) * (y2 - y0) - (a2 - a0) * (y1 - y0)) / area;
+        dy = ((a2 - a0) * (x1 - x0) - (a1 - a0) * (x2 - x0)) / area;
+        at0 = a0 - dx * x0 - dy * y0;
+    };
+
+    Setup st;
+    st.texture = texture;
+    Sample sample = Sample::Plain;
+    bool clamp = false;
+    if (texture) {
+        const double w = texture->width, h = texture->height;
+        gradient(p0.u * w, p1.u * w, p2.u * w, st.sdx, st.sdy, st.s0);
+        gradient(p0.v * h, p1.v * h, p2.v * h, st.tdx, st.tdy, st.t0);
+        // One texel a pixel along the axes, texel centres on pixel centres: a copy.
+        const bool unit = near(std::fabs(st.sdx), 1, 1e-4) && near(st.sdy, 0, 1e-4) && near(st.tdx, 0, 1e-4) &&
+                          near(std::fabs(st.tdy), 1, 1e-4);
+        const double sAt = st.s0 + st.sdx * (x0 + 0.5) + st.sdy * (y0 + 0.5);
+        const double tAt = st.t0 + st.tdx * (x0 + 0.5) + st.tdy * (y0 + 0.5);
+        auto onCentre = [](double v) { double f = v - std::floor(v); return near(f, 0.5, 1.0 / 128); };
+        sample = unit && onCentre(sAt) && onCentre(tAt) ? Sample::Nearest : Sample::Bilinear;
+        const double shift = sample == Sample::Bilinear ? -0.5 : 0.0;  // bilinear weighs texel centres
+        st.s0 = (st.s0 + shift) * 65536.0;
+        st.t0 = (st.t0 + shift) * 65536.0;
+        st.sdx *= 65536.0;
+        st.sdy *= 65536.0;
+        st.tdx *= 65536.0;
+        st.tdy *= 65536.0;
+        // No clamping needed when every sample stays inside: the pixel centres that can be
+        // filled lie in the box of centres around the triangle.
+        const double bx0 = std::ceil(std::min({x0, x1, x2}) - 0.5) + 0.5, bx1 = std::ceil(std::max({x0, x1, x2}) - 0.5) - 0.5;
+        const double by0 = std::ceil(std::min({y0, y1, y2}) - 0.5) + 0.5, by1 = std::ceil(std::max({y0, y1, y2}) - 0.5) - 0.5;
+        const double margin = sample == Sample::Bilinear ? 1.0 : 0.0;
+        double smin = 1e300, smax = -1e300, tmin = 1e300, tmax = -1e300;
+        for (double px : {bx0, bx1})
+            for (double py : {by0, by1}) {
+                double sv = (st.s0 + st.sdx * px + st.sdy * py) / 65536.0, tv = (st.t0 + st.tdx * px + st.tdy * py) / 65536.0;
+                smin = std::min(smin, sv);
+                smax = std::max(smax, sv);
+                tmin = std::min(tmin, tv);
+                tmax = std::max(tmax, tv);
+            }
+        // The stepping drifts by well under 0.05 of a texel over the widest span.
+        clamp = !(smin >= 0.05 && tmin >= 0.05 && smax + margin < w - 0.05 && tmax + margin < h - 0.05);
+    }
+
+    Tint tint = Tint::None;
+    const bool uniform = p0.r == p1.r && p0.r == p2.r && p0.g == p1.g && p0.g == p2.g && p0.b == p1.b &&
+                         p0.b == p2.b && p0.a == p1.a && p0.a == p2.a;
+    if (uniform) {
+        st.tint[0] = p0.r;
+        st.tint[1] = p0.g;
+        st.tint[2] = p0.b;
+        st.tint[3] = p0.a;
+        st.plainColour = static_cast<uint32_t>(p0.r) | (static_cast<uint32_t>(p0.g) << 8) |
+                         (static_cast<uint32_t>(p0.b) << 16) | (static_cast<uint32_t>(p0.a) << 24);
+        if (p0.r == 255 && p0.g == 255 && p0.b == 255) tint = p0.a == 255 ? Tint::None : Tint::AlphaOnly;
+        else tint = Tint::Uniform;
+    } else {
+        tint = Tint::Varying;
+        const uint8_t Corner::*ch[4] = {&Corner::r, &Corner::g, &Corner::b, &Corner::a};
+        for (int k = 0; k < 4; ++k) {
+            gradient(p0.*ch[k], p1.*ch[k], p2.*ch[k], st.cdx[k], st.cdy[k], st.c0[k]);
+            st.c0[k] *= 65536.0;
+            st.cdx[k] *= 65536.0;
+            st.cdy[k] *= 65536.0;
+        }
+    }
+    const SpanFn span = pickSpan(sample, tint, blend, clamp);
+
+    for (int r = r0; r < r1; r += rows.step) {
+        const double yc = r + 0.5;
+        double xa = edgeX(top, bottom, yc);
+        double xb = yc < mid.y ? edgeX(top, mid, yc) : edgeX(mid, bottom, yc);
+        if (xa > xb) std::swap(xa, xb);
+        // Pixels whose centre lies in [xa, xb).
+        if (!(xa <= xb)) continue;  // not a number: an edge too steep to work out
+        int i0 = static_cast<int>(std::clamp<double>(std::ceil(xa - 0.5), clip.x0, clip.x1));
+        int i1 = static_cast<int>(std::clamp<double>(std::ceil(xb - 0.5), clip.x0, clip.x1));
+        if (i0 >= i1) continue;
+        span(target.pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(target.width), i0, i1, yc, st);
+    }
+}
+
+ClipRect within(ClipRect clip, const Picture& target) {
+    clip.x0 = std::max(clip.x0, 0);
+    clip.y0 = std::max(clip.y0, 0);
+    clip.x1 = std::min(clip.x1, target.width);
+    clip.y1 = std::min(clip.y1, target.height);
+    return clip;
+}
+
+}  // namespace
+
+void fillTriangles(Picture& target, ClipRect clip, const Picture* texture, Blend blend, const Corner* corners,
+                   int cornerCount, const int* indices, int indexCount, Rows rows) {
+    clip = within(clip, target);
+    if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return;
+    if (texture && (texture->width <= 0 || texture->height <= 0 || texture->pixels.empty())) return;
+    for (int k = 0; k + 2 < indexCount; k += 3) {
+        int a = indices[k], b = indices[k + 1], c = indices[k + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= cornerCount || b >= cornerCount || c >= cornerCount) continue;
+        fillTriangle(target, clip, texture, blend, corners[a], corners[b], corners[c], rows);
+    }
+}
+
+void fillRect(Picture& target, ClipRect clip, uint32_t rgba, Rows rows) {
+    clip = within(clip, target);
+    for (int r = firstOf(rows, clip.y0); r < clip.y1; r += rows.step) {
+        uint32_t* row = target.pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(target.width);
+        std::fill(row + clip.x0, row + std::max(clip.x0, clip.x1), rgba);
+    }
+}
+
+struct Bands::Pool {
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    std::vector<std::thread> workers;
+    void (*call)(void*, Rows) = nullptr;
+    void* context = nullptr;
+    unsigned generation = 0;
+    int pending = 0;
+    bool stopping = false;
+};
+
+int Bands::defaultThreads() {
+    unsigned n = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(n, 1u, 4u));
+}
+
+Bands::Bands(int threads) : threads_(std::max(1, threads)), pool_(std::make_unique<Pool>()) {
+    for (int k = 1; k < threads_; ++k) {
+        pool_->workers.emplace_back([this, k] {
+            Pool& p = *pool_;
+            unsigned seen = 0;
+            for (;;) {
+                std::unique_lock<std::mutex> lock(p.mutex);
+                p.wake.wait(lock, [&] { return p.stopping || p.generation != seen; });
+                if (p.stopping) return;
+                seen = p.generation;
+                auto call = p.call;
+                void* context = p.context;
+                lock.unlock();
+                call(context, Rows{k, threads_});
+                lock.lock();
+                if (--p.pending == 0) p.done.notify_one();
+            }
+        });
+    }
+}
+
+Bands::~Bands() {
+    {
+        std::lock_guard<std::mutex> lock(pool_->mutex);
+        pool_->stopping = true;
+    }
+    pool_->wake.notify_all();
+    for (auto& t : pool_->workers) t.join();
+}
+
+void Bands::runErased(int rows, void (*call)(void*, Rows), void* context) {
+    // Small work is not worth waking anyone for.
+    if (threads_ == 1 || rows < 64) {
+        call(context, Rows{});
+        return;
+    }
+    Pool& p = *pool_;
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.call = call;
+        p.context = context;
+        p.pending = threads_ - 1;
+        ++p.generation;
+    }
+    p.wake.notify_all();
+    call(context, Rows{0, threads_});
+    std::unique_lock<std::mutex> lock(p.mutex);
+    p.done.wait(lock, [&] { return p.pending == 0; });
+}
+
+}  // namespace engine::backend::soft

@@ -1,0 +1,78 @@
+#pragma once
+// Our software rasteriser, for the headless frame: textured, tinted triangles filled into a
+// picture in memory in one pass per pixel (bilinear sampling, straight-alpha blending), split
+// into bands of rows that worker threads fill side by side. Results do not depend on the
+// number of bands: each pixel sees the same operations in the same order.
+//
+// Coordinates are pixels with the origin at the top-left and y down; a pixel is filled when
+// its centre lies inside the triangle, an edge shared by two triangles filling it once.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine::backend::soft {
+
+// RGBA pixels, rows from the top; one uint32 a pixel with red in the lowest byte.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    Picture() = default;
+    Picture(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0) {}
+};
+
+// One corner: position in pixels, colour multiplying the texel, texture coordinates 0..1.
+// Laid out like SDL_Vertex so that a backend on SDL can hand its vertices over as they are.
+struct Corner {
+    float x, y;
+    uint8_t r, g, b, a;
+    float u, v;
+};
+
+enum class Blend {
+    Copy,      // the (tinted) texel replaces what is there
+    Over,      // source over, straight alpha
+    Additive,  // adds the colour weighted by its alpha; the alpha underneath stays
+};
+
+struct ClipRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // half-open
+};
+
+// The rows one thread fills: first, first + step, first + 2 step, ... Interleaved, so that a
+// picture busy in one part of the frame is shared out evenly.
+struct Rows {
+    int first = 0, step = 1;
+};
+
+// Fills triangles (indices three at a time) of `texture` (null: the corner colours alone)
+// into `target` within `clip`, on `rows` only.
+void fillTriangles(Picture& target, ClipRect clip, const Picture* texture, Blend blend, const Corner* corners,
+                   int cornerCount, const int* indices, int indexCount, Rows rows = {});
+
+// Fills `clip` with one colour (no blending), on `rows` only.
+void fillRect(Picture& target, ClipRect clip, uint32_t rgba, Rows rows = {});
+
+// Runs `work(Rows)` on a few threads, one share of the rows each, and returns when every share
+// is done. All rows on the calling thread when the picture is small or there is one thread.
+class Bands {
+public:
+    explicit Bands(int threads);
+    ~Bands();
+    Bands(const Bands&) = delete;
+    Bands& operator=(const Bands&) = delete;
+    template <class F>
+    void run(int rows, F&& work) {
+        runErased(rows, [](void* f, Rows r) { (*static_cast<F*>(f))(r); }, &work);
+    }
+    int threads() const { return threads_; }
+    // Threads used when the caller does not say: the cores there are, at most four.
+    static int defaultThreads();
+
+private:
+    void runErased(int rows, void (*call)(void*, Rows), void* context);
+    struct Pool;
+    int threads_;
+    std::unique_ptr<Pool> pool_;
+};
+
+}  // namespace engine::backend::soft
