@@ -80,31 +80,46 @@ protected:
 }  // namespace
 
 TEST_F(TexturePixelsTest, AFilePictureIsHeldOnlyByTheRendererAndComesBackFromItsFile) {
-    Texture2D* tex = showPicture();
-    ASSERT_TRUE(tex);
-    EXPECT_TRUE(tex->holdsPixels());
-    EXPECT_EQ(tex->getSourcePath(), FileUtils::getInstance()->fullPathForFilename("pic.png"));
-    EXPECT_TRUE(drawsHalves(kRed, kGreen));
-    EXPECT_FALSE(tex->holdsPixels());
-    EXPECT_TRUE(tex->isOpaque());  // worked out before the copy went: still copied, still hides
-
+    // However it reached the cache: decoded when asked for, or decoded ahead on the worker.
+    const std::pair<const char*, std::function<void()>> arrivals[] = {
+        {"decoded when asked for", [] {}},
+        {"preloaded",
+         [] {
+             TextureCache::getInstance()->preloadImages({"pic.png"});
+             ASSERT_TRUE(TextureCache::getInstance()->finishPreloading(10'000));
+         }},
+    };
     // Each way the renderer's copy can go: the same picture after it, the copy dropped again.
     const std::pair<const char*, std::function<void()>> losses[] = {
         {"a new renderer", [this] { newRenderer(); }},
         {"a lost device", [this] { backend->forgetTextures(); }},
     };
-    for (const auto& [what, lose] : losses) {
-        SCOPED_TRACE(what);
-        lose();
+    for (const auto& [how, arrive] : arrivals) {
+        SCOPED_TRACE(how);
+        scene->removeAllChildren();
+        TextureCache::getInstance()->removeAllTextures();
+        arrive();
+        Texture2D* tex = showPicture();
+        ASSERT_TRUE(tex);
+        EXPECT_TRUE(tex->holdsPixels());
+        EXPECT_EQ(tex->getSourcePath(), FileUtils::getInstance()->fullPathForFilename("pic.png"));
+        EXPECT_TRUE(drawsHalves(kRed, kGreen));
+        EXPECT_FALSE(tex->holdsPixels());
+        EXPECT_TRUE(tex->isOpaque());  // worked out before the copy went: still copied, still hides
+
+        for (const auto& [what, lose] : losses) {
+            SCOPED_TRACE(what);
+            lose();
+            EXPECT_TRUE(drawsHalves(kRed, kGreen));
+            EXPECT_FALSE(tex->holdsPixels());
+        }
+
+        // A caller that reads the pixels gets the file's; the next draw lets them go again.
+        EXPECT_EQ(tex->getPixels(), halves());
+        EXPECT_TRUE(tex->holdsPixels());
         EXPECT_TRUE(drawsHalves(kRed, kGreen));
         EXPECT_FALSE(tex->holdsPixels());
     }
-
-    // A caller that reads the pixels gets the file's; the next draw lets them go again.
-    EXPECT_EQ(tex->getPixels(), halves());
-    EXPECT_TRUE(tex->holdsPixels());
-    EXPECT_TRUE(drawsHalves(kRed, kGreen));
-    EXPECT_FALSE(tex->holdsPixels());
 }
 
 TEST_F(TexturePixelsTest, APictureWhoseFileWentAfterTheDropIsOneErrorAndDrawsNothing) {
