@@ -7,6 +7,7 @@
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/Settings.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Texture.h"
 
 namespace engine::driver {
 
@@ -35,9 +36,10 @@ int prepare(int argc, const char* const* argv, Options& options, bool hasDemo) {
 }
 
 void shutDown() {
-    // Quitting: pending transfers are cancelled and the store's writes reach the disk now (a
-    // Java host's process may live on after the game).
+    // Quitting: pending transfers are cancelled, the picture decoder's thread ends, and the
+    // store's writes reach the disk now (a Java host's process may live on after the game).
     HttpClient::destroyInstance();
+    TextureCache::getInstance()->stopPreloading();
     KeyValueStore::getInstance()->flush();
 }
 

@@ -19,7 +19,8 @@ int run(const Options& options, ApplicationDelegate& delegate);
 // a demo in this build.
 int prepare(int argc, const char* const* argv, Options& options, bool hasDemo);
 
-// What quitting needs after a run: pending transfers are cancelled, the store is flushed.
+// What quitting needs after a run: pending transfers are cancelled, the picture decoder's
+// thread ends, the store is flushed.
 void shutDown();
 
 // main(): prepare(), run() with the game's delegate or the demo's, shutDown().

@@ -89,6 +89,10 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string& name) const {
     std::string path = fullPathForFilename(name);
     if (path.empty()) return std::nullopt;
+    return readFile(path);
+}
+
+std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         ENGINE_LOG_ERROR("cannot read '%s'", path.c_str());

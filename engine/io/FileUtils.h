@@ -30,6 +30,8 @@ public:
     // fullPathForFilename returned); nullopt when missing, refused or unreadable.
     std::optional<std::string> getStringFromFile(const std::string& name) const;
     std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
+    // Whole file at a path already looked up; touches no lookup state, so any thread may call it.
+    static std::optional<std::vector<uint8_t>> readFile(const std::string& path);
 
 private:
     FileUtils();

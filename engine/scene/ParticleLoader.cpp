@@ -123,18 +123,31 @@ std::optional<ParticleConfig> particleConfigFromDescription(const Value& d, cons
     return c;
 }
 
-RefPtr<Texture2D> loadParticleTexture(const ParticleConfig& config, const std::string& plistName) {
-    auto* cache = TextureCache::getInstance();
+std::string particlePictureName(const ParticleConfig& config, const std::string& plistName) {
     auto* files = FileUtils::getInstance();
     const std::string& name = config.textureFileName;
-    if (!name.empty()) {
-        auto slash = plistName.rfind('/');
-        if (slash != std::string::npos) {
-            std::string beside = plistName.substr(0, slash + 1) + name;
-            if (files->isFileExist(beside))
-                if (Texture2D* t = cache->addImage(beside)) return t;
-        }
-        if (files->isFileExist(name))
+    if (name.empty()) return {};
+    auto slash = plistName.rfind('/');
+    if (slash != std::string::npos) {
+        std::string beside = plistName.substr(0, slash + 1) + name;
+        if (files->isFileExist(beside)) return beside;
+    }
+    return files->isFileExist(name) ? name : std::string();
+}
+
+std::string particlePictureName(const std::string& plistFile) {
+    auto config = particleConfigFromDescription(readPropertyList(plistFile), plistFile);
+    return config ? particlePictureName(*config, plistFile) : std::string();
+}
+
+RefPtr<Texture2D> loadParticleTexture(const ParticleConfig& config, const std::string& plistName) {
+    auto* cache = TextureCache::getInstance();
+    const std::string& name = config.textureFileName;
+    std::string file = particlePictureName(config, plistName);
+    if (!file.empty()) {
+        if (Texture2D* t = cache->addImage(file)) return t;
+        // A broken picture beside the description: the one of that name elsewhere, if any.
+        if (file != name && FileUtils::getInstance()->isFileExist(name))
             if (Texture2D* t = cache->addImage(name)) return t;
     }
     if (!config.textureImageData.empty()) {

@@ -21,6 +21,12 @@ std::optional<ParticleConfig> particleConfigFromDescription(const Value& descrip
 // gzip or zlib data. Null (and a logged error) when neither gives a picture.
 RefPtr<Texture2D> loadParticleTexture(const ParticleConfig& config, const std::string& plistName);
 
+// The picture file a config names, found as loadParticleTexture finds it; empty when there is
+// no such file (an embedded picture, or none).
+std::string particlePictureName(const ParticleConfig& config, const std::string& plistName);
+// The same for a description file (read through FileUtils); empty, logged, when it cannot be read.
+std::string particlePictureName(const std::string& plistFile);
+
 // Inflates gzip or zlib data; plain data comes back unchanged. nullopt when the stream is
 // broken or would unpack to more than `limit` bytes.
 std::optional<std::vector<uint8_t>> inflateIfCompressed(const std::vector<uint8_t>& data, size_t limit);

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Image.h"
+#include "engine/io/ImageDecodeQueue.h"
 #include "engine/scene/Director.h"
 
 namespace engine {
@@ -61,6 +62,7 @@ TextureCache* TextureCache::getInstance() {
 
 TextureCache::TextureCache() {
     Director::getInstance()->addPurgeHook([this] { removeUnusedTextures(); });
+    Director::getInstance()->addFrameHook([this] { adoptPreloaded(); });
 }
 
 std::string TextureCache::keyFor(const std::string& name) const {
@@ -71,6 +73,7 @@ TextureCache::Entry* TextureCache::find(const std::string& key) {
     auto it = textures_.find(key);
     if (it == textures_.end()) return nullptr;
     it->second.lastUse = ++uses_;
+    it->second.wanted = false;
     return &it->second;
 }
 
@@ -81,6 +84,11 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         return nullptr;
     }
     if (Entry* e = find(path)) return e->texture.get();
+    bool onItsWay = false;
+    if (Texture2D* t = takePreloaded(path, &onItsWay)) return t;
+    if (onItsWay) return nullptr;  // its file failed on the worker, which logged why
+    ++decodedHere_;
+    ENGINE_LOG_DEBUG("texture '%s' decoded on the calling thread", name.c_str());
     RefPtr<Image> image = Image::loadFile(path);
     if (!image) return nullptr;
     RefPtr<Texture2D> tex = Texture2D::createWithImage(*image);
@@ -125,7 +133,7 @@ void TextureCache::removeTextureForKey(const std::string& name) {
 void TextureCache::removeUnusedTextures() {
     std::vector<std::pair<uint64_t, std::string>> unused;
     for (auto& [key, e] : textures_)
-        if (e.texture->referenceCount() == 1) unused.emplace_back(e.lastUse, key);
+        if (e.texture->referenceCount() == 1 && !e.wanted) unused.emplace_back(e.lastUse, key);
     std::sort(unused.begin(), unused.end(), std::greater<>());
     size_t kept = 0;
     for (auto& [use, key] : unused) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -13,6 +14,7 @@
 namespace engine {
 
 class Image;
+class ImageDecodeQueue;
 
 // What a backend attaches to a texture it has uploaded. Destroyed with the texture.
 class TextureBinding {
@@ -85,8 +87,30 @@ public:
     // them all.
     void setUnusedKeepBytes(size_t bytes) { keepBytes_ = bytes; }
     size_t getUnusedKeepBytes() const { return keepBytes_; }
-    void removeAllTextures() { textures_.clear(); }
+    // Also drops what is being preloaded.
+    void removeAllTextures();
     size_t size() const { return textures_.size(); }
+
+    // --- preloading (TexturePreload.cpp)
+    // Reads and decodes these pictures on a worker thread; the finished ones become cached
+    // textures at the start of the next frames, a few a frame within a small time budget. A
+    // name already cached or on its way is skipped. Every picture asked for is kept through
+    // purges until it is used (or the next preload asks for others), so that the curtain's purge
+    // does not drop what the coming scene needs. A missing or undecodable file is logged once
+    // and left out. addImage of a picture still on its way takes it at once (waiting for the one
+    // being decoded, decoding a queued one itself), so what it returns never depends on how far
+    // the worker got.
+    void preloadImages(const std::vector<std::string>& names);
+    // Pictures addImage has read and decoded itself, being neither cached nor preloaded.
+    size_t getDecodedHereCount() const { return decodedHere_; }
+    // Pictures asked for by preloadImages and not yet cached.
+    size_t getPreloadingCount() const { return preloading_.size(); }
+    // Waits until the worker has decoded everything asked for (or `maxMs` passed) and caches it;
+    // true when nothing is left on the way. For tests and benchmarks; the game never waits.
+    bool finishPreloading(long maxMs);
+    // Ends the worker at quit: what is still on its way is dropped, the file in the worker's
+    // hands finished first. A later preloadImages starts a new one.
+    void stopPreloading();
 
 private:
     TextureCache();
@@ -94,11 +118,29 @@ private:
     struct Entry {
         RefPtr<Texture2D> texture;
         uint64_t lastUse = 0;
+        bool wanted = false;  // asked for by the last preload and not used since
     };
     Entry* find(const std::string& key);
+    // The texture of a picture on its way, taken now; null when it was not on its way or its
+    // file failed (then `onItsWay` tells the two apart).
+    Texture2D* takePreloaded(const std::string& key, bool* onItsWay);
+    // Frame hook: caches finished pictures within the frame's budget.
+    void adoptPreloaded();
+    Texture2D* adopt(const std::string& key, const Image& image, uint64_t use, bool wanted);
     std::unordered_map<std::string, Entry> textures_;
     uint64_t uses_ = 0;
     size_t keepBytes_ = 0;
+    size_t decodedHere_ = 0;
+    // Preloading. A picture on its way keeps the use stamp it was asked for with, so that the
+    // cache ends up the same whenever it arrives.
+    struct OnItsWay {
+        uint64_t use = 0;
+        unsigned batch = 0;  // the preloadImages call that asked for it
+    };
+    std::unordered_map<std::string, OnItsWay> preloading_;
+    std::unordered_set<std::string> failedPreloads_;  // since the last preloadImages
+    unsigned preloadBatch_ = 0;
+    std::unique_ptr<ImageDecodeQueue> decoder_;  // made at the first preload
 };
 
 }  // namespace engine

@@ -34,7 +34,16 @@ std::string folderOf(const std::string& fileName) {
     return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
 }
 
+std::string pictureBeside(const std::string& atlasFile, const TextureAtlasData& data) {
+    return folderOf(atlasFile) + data.imagePath;
+}
+
 }  // namespace
+
+std::string atlasPictureName(const std::string& atlasFile) {
+    TextureAtlasData data = loadTextureAtlas(atlasFile);
+    return data.empty() ? std::string() : pictureBeside(atlasFile, data);
+}
 
 const SkeletonData* SkeletonFactory::loadSkeletonData(const std::string& fileName, const std::string& name) {
     // The reader logs a missing or malformed file and one without an armature.
@@ -50,7 +59,7 @@ const TextureAtlasData* SkeletonFactory::loadTextureAtlasData(const std::string&
     TextureAtlasData data = loadTextureAtlas(fileName);
     if (data.empty()) return nullptr;
     Atlas atlas;
-    std::string picture = folderOf(fileName) + data.imagePath;
+    std::string picture = pictureBeside(fileName, data);
     atlas.texture = TextureCache::getInstance()->addImage(picture);
     if (!atlas.texture) ENGINE_LOG_ERROR("atlas %s: picture %s not found", fileName.c_str(), picture.c_str());
     std::string key = !name.empty() ? name : (!data.name.empty() ? data.name : fileName);

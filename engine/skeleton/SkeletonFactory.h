@@ -42,6 +42,10 @@ private:
     std::vector<std::pair<std::string, Atlas>> atlases_;
 };
 
+// The picture an atlas file names, as loadTextureAtlasData looks it up (beside the file);
+// empty, logged by the reader, when the atlas cannot be read.
+std::string atlasPictureName(const std::string& atlasFile);
+
 // One skeleton and its atlas as a display playing its first animation `playTimes` times.
 // A missing or malformed file gives an empty node (the loaders have logged why).
 RefPtr<Node> createArmatureNode(const std::string& skeletonFile, const std::string& atlasFile, int playTimes = -1);

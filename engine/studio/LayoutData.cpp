@@ -1,6 +1,7 @@
 #include "engine/studio/LayoutData.h"
 
 #include <cmath>
+#include <unordered_set>
 
 namespace engine::studio {
 
@@ -138,6 +139,26 @@ float TimelinePlayback::frame() const {
 bool TimelinePlayback::isDone() const {
     if (loop_) return false;
     return elapsed_ >= (end_ - start_) / frameRate_;
+}
+
+namespace {
+void addPictures(const LayoutNodeData& node, std::vector<std::string>& out, std::unordered_set<std::string>& seen) {
+    if (node.type == LayoutNodeType::Sprite && !node.picture.empty() && seen.insert(node.picture).second)
+        out.push_back(node.picture);
+    for (const auto& child : node.children) addPictures(child, out, seen);
+}
+}  // namespace
+
+std::vector<std::string> listPictures(const LayoutData& layout) {
+    std::vector<std::string> out;
+    if (!layout.valid) return out;
+    std::unordered_set<std::string> seen;
+    addPictures(layout.root, out, seen);
+    if (layout.timeline)
+        for (const auto& track : layout.timeline->tracks)
+            for (const auto& key : track.picture)
+                if (!key.value.empty() && seen.insert(key.value).second) out.push_back(key.value);
+    return out;
 }
 
 }  // namespace engine::studio

@@ -113,6 +113,10 @@ struct LayoutData {
     std::optional<TimelineData> timeline;
 };
 
+// Every picture the layout refers to, each once, in the order the nodes are built: the sprites'
+// pictures in tree order, then those the timeline's picture keys switch to.
+std::vector<std::string> listPictures(const LayoutData& layout);
+
 // Plays frames of a timeline over game time: a range from start to end, once (stopping on the
 // end frame) or looping (the end frame wraps to the start). Time is carried exactly, so a loop
 // never drifts.

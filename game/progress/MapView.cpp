@@ -25,10 +25,10 @@ constexpr const char* kParticle = "xiaoxing.plist";
 
 void MapView::onRun() {
     setName("map_view");
-    auto bg = BrixReaderManager::getNodeFromStudio680_1024("ditu_bj.csb", ALIGN_CENTER, SCALE_BIG);
+    auto bg = BrixReaderManager::getNodeFromStudio680_1024(kBackground, ALIGN_CENTER, SCALE_BIG);
     setUIBgNode(bg.get());
     addChild(bg);
-    auto ui = BrixReaderManager::getActionNodeFromStudio("ditu.csb", ALIGN_CENTER, SCALE_SMALL, true);
+    auto ui = BrixReaderManager::getActionNodeFromStudio(kLayout, ALIGN_CENTER, SCALE_SMALL, true);
     setUINode(ui.get());
     addChild(ui);
     onShowHui();

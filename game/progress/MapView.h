@@ -10,6 +10,8 @@ namespace game {
 class MapView : public BrixBaseView {
 public:
     static engine::RefPtr<MapView> create() { return engine::createNode<MapView>(); }
+    static constexpr const char* kBackground = "ditu_bj.csb";
+    static constexpr const char* kLayout = "ditu.csb";
 
     void onRun() override;
     // Colour pictures for the open steps, grey ones for the closed.

@@ -12,10 +12,10 @@ BRIX_LAYOUT_CONTRACT("jiangbei.csb", "jiangbei", "jiangbeihui");
 
 void TrophyView::onRun() {
     setName("trophy_view");
-    auto bg = BrixReaderManager::getNodeFromStudio680_1024("jiangbei_bg.csb", ALIGN_CENTER, SCALE_BIG);
+    auto bg = BrixReaderManager::getNodeFromStudio680_1024(kBackground, ALIGN_CENTER, SCALE_BIG);
     setUIBgNode(bg.get());
     addChild(bg);
-    auto ui = BrixReaderManager::getNodeFromStudio680_1024("jiangbei.csb", ALIGN_CENTER, SCALE_SMALL);
+    auto ui = BrixReaderManager::getNodeFromStudio680_1024(kLayout, ALIGN_CENTER, SCALE_SMALL);
     setUINode(ui.get());
     addChild(ui);
     showOpenTrophy();

@@ -7,6 +7,8 @@ namespace game {
 class TrophyView : public BrixBaseView {
 public:
     static engine::RefPtr<TrophyView> create() { return engine::createNode<TrophyView>(); }
+    static constexpr const char* kBackground = "jiangbei_bg.csb";
+    static constexpr const char* kLayout = "jiangbei.csb";
 
     void onRun() override;
     void showOpenTrophy();

@@ -59,19 +59,65 @@ RefPtr<Node> sprite(const std::string& file) {
     return s;
 }
 
-// The skeletal animation "dragonbone/<name><n>/<name><n>_ske.json" with its atlas.
-RefPtr<Node> skeleton(const char* name, int n) {
-    std::string id = name + std::to_string(n);
-    std::string dir = "dragonbone/" + id + "/" + id;
+// The skeletal animation "<dir>_ske.json" with its atlas "<dir>_tex.json".
+RefPtr<Node> skeleton(const std::string& dir) {
     return BrixDragonBonesManager::getActionNodeFromDragonBones(dir + "_ske.json", dir + "_tex.json", ALIGN_NONE,
                                                                 SCALE_NONE, -1);
+}
+
+std::string skeletonDir(const char* name, int n) {
+    std::string id = name + std::to_string(n);
+    return "dragonbone/" + id + "/" + id;
 }
 
 // The hairs that move; the others are still pictures.
 bool isAnimatedHair(int n) { return (n >= 1 && n <= 4) || (n >= 6 && n <= 8); }
 constexpr int kStillDress = 9;
 
+// A category's choice drawn into its one node: its skeleton, or its first picture.
+RefPtr<Node> drawn(const SaveFaceView::ChoiceFiles& files) {
+    if (!files.skeleton.empty()) return skeleton(files.skeleton);
+    return files.pictures.empty() ? nullptr : sprite(files.pictures.front());
+}
+
 }  // namespace
+
+SaveFaceView::ChoiceFiles SaveFaceView::getChoiceFiles(const std::string& key) {
+    ChoiceFiles f;
+    BrixData* d = data();
+    if (key == kHeZi) {
+        if (int n = d->getBoxHeZi(); n >= 1)
+            f.pictures = {numbered("3/1/guan", n), numbered("3/1/yingzi", n), numbered("3/1/kai", n)};
+    } else if (key == kCaiBu) {
+        int n = d->getBoxCaiBu(), box = d->getBoxHeZi();
+        if (n >= 1 && box >= 1) f.pictures = {"3/1/caibu" + std::to_string(box) + "_" + std::to_string(n) + ".png"};
+    } else if (key == kTieTu) {
+        if (int n = d->getBoxTieTu(); n >= 1) f.pictures = {numbered("3/1/tietu", n)};
+    } else if (key == kBaoShi) {
+        if (int n = d->getBoxBaoShi(); n >= 1) f.pictures = {numbered("3/1/baoshi", n)};
+    } else if (key == kTouFa) {
+        if (int n = d->getDressTouFa(); n >= 1) {
+            if (isAnimatedHair(n)) f.skeleton = skeletonDir("toufa", n);
+            else f.pictures = {numbered("4/1/toufa", n)};
+        }
+    } else if (key == kTouShi) {
+        if (int n = d->getDressTouShi(); n >= 1) f.pictures = {numbered("4/1/toushi", n)};
+    } else if (key == kChiBang) {
+        if (int n = d->getDressChiBang(); n >= 1) f.skeleton = skeletonDir("chibang", n);
+    } else if (key == kXieZi) {
+        if (int n = d->getDressXieZi(); n >= 1) f.pictures = {numbered("4/1/you", n), numbered("4/1/zuo", n)};
+    } else if (key == kLianYiQun) {
+        if (int n = d->getDressLianYiQun(); n >= 1) {
+            if (n == kStillDress) f.pictures = {numbered("4/1/yifu", n)};
+            else f.skeleton = skeletonDir("yifu", n);
+        }
+    } else if (key == kLiZi) {
+        if (int n = d->getDressLiZi(); n >= 1) f.skeleton = skeletonDir("lizi", n);
+    } else if (key == kShouChi) {
+        if (int n = d->getDressShouChi(); n >= 1) f.pictures = {numbered("4/1/mofa", n)};
+    }
+    return f;
+}
 
 Node* SaveFaceView::decorationNode(const char* path) {
     Node* node = getUINode();
@@ -110,71 +156,50 @@ void SaveFaceView::addHeZi(bool withEffect, BrixListIconView* icon, const Vec2& 
     Node* shadow = decorationNode("heziying");
     Node* open = decorationNode("hezikai");
     if (!beginApply(closed, icon, start, kHeZi, {closed, shadow, open})) return;
-    int n = data()->getBoxHeZi();
-    if (n < 1) return;
-    putPicture(closed, sprite(numbered("3/1/guan", n)));
-    putPicture(shadow, sprite(numbered("3/1/yingzi", n)));
-    putPicture(open, sprite(numbered("3/1/kai", n)));
+    ChoiceFiles f = getChoiceFiles(kHeZi);
+    if (f.pictures.size() < 3) return;
+    putPicture(closed, sprite(f.pictures[0]));
+    putPicture(shadow, sprite(f.pictures[1]));
+    putPicture(open, sprite(f.pictures[2]));
     finishApply(withEffect, closed);
     // The cloth is cut to the box: a new box takes it in its own shape.
     addCaiBu(false, nullptr, Vec2());
 }
 
+void SaveFaceView::applyToNode(const char* path, const char* key, bool withEffect, BrixListIconView* icon,
+                               const Vec2& start) {
+    Node* target = decorationNode(path);
+    if (!beginApply(target, icon, start, key, {target})) return;
+    ChoiceFiles f = getChoiceFiles(key);
+    if (f.empty()) return;
+    putPicture(target, drawn(f));
+    finishApply(withEffect, target);
+}
+
 void SaveFaceView::addCaiBu(bool withEffect, BrixListIconView* icon, const Vec2& start) {
-    Node* cloth = decorationNode("caibu");
-    if (!beginApply(cloth, icon, start, kCaiBu, {cloth})) return;
-    int n = data()->getBoxCaiBu();
-    int box = data()->getBoxHeZi();
-    if (n < 1 || box < 1) return;
-    putPicture(cloth, sprite("3/1/caibu" + std::to_string(box) + "_" + std::to_string(n) + ".png"));
-    finishApply(withEffect, cloth);
+    applyToNode("caibu", kCaiBu, withEffect, icon, start);
 }
 
 void SaveFaceView::addTieTu(bool withEffect, BrixListIconView* icon, const Vec2& start) {
-    Node* sticker = decorationNode("tietu");
-    if (!beginApply(sticker, icon, start, kTieTu, {sticker})) return;
-    int n = data()->getBoxTieTu();
-    if (n < 1) return;
-    putPicture(sticker, sprite(numbered("3/1/tietu", n)));
-    finishApply(withEffect, sticker);
+    applyToNode("tietu", kTieTu, withEffect, icon, start);
 }
 
 void SaveFaceView::addBaoShi(bool withEffect, BrixListIconView* icon, const Vec2& start) {
-    Node* gem = decorationNode("baoshi");
-    if (!beginApply(gem, icon, start, kBaoShi, {gem})) return;
-    int n = data()->getBoxBaoShi();
-    if (n < 1) return;
-    putPicture(gem, sprite(numbered("3/1/baoshi", n)));
-    finishApply(withEffect, gem);
+    applyToNode("baoshi", kBaoShi, withEffect, icon, start);
 }
 
 // --- the fairy girl
 
 void SaveFaceView::addTouFa(bool withEffect, BrixListIconView* icon, const Vec2& start) {
-    Node* hair = decorationNode("girl/toufa");
-    if (!beginApply(hair, icon, start, kTouFa, {hair})) return;
-    int n = data()->getDressTouFa();
-    if (n < 1) return;
-    putPicture(hair, isAnimatedHair(n) ? skeleton("toufa", n) : sprite(numbered("4/1/toufa", n)));
-    finishApply(withEffect, hair);
+    applyToNode("girl/toufa", kTouFa, withEffect, icon, start);
 }
 
 void SaveFaceView::addTouShi(bool withEffect, BrixListIconView* icon, const Vec2& start) {
-    Node* headwear = decorationNode("girl/toushi");
-    if (!beginApply(headwear, icon, start, kTouShi, {headwear})) return;
-    int n = data()->getDressTouShi();
-    if (n < 1) return;
-    putPicture(headwear, sprite(numbered("4/1/toushi", n)));
-    finishApply(withEffect, headwear);
+    applyToNode("girl/toushi", kTouShi, withEffect, icon, start);
 }
 
 void SaveFaceView::addChiBang(bool withEffect, BrixListIconView* icon, const Vec2& start) {
-    Node* wings = decorationNode("girl/chibang");
-    if (!beginApply(wings, icon, start, kChiBang, {wings})) return;
-    int n = data()->getDressChiBang();
-    if (n < 1) return;
-    putPicture(wings, skeleton("chibang", n));
-    finishApply(withEffect, wings);
+    applyToNode("girl/chibang", kChiBang, withEffect, icon, start);
 }
 
 void SaveFaceView::addXieZi(bool withEffect, BrixListIconView* icon, const Vec2& start) {
@@ -182,38 +207,23 @@ void SaveFaceView::addXieZi(bool withEffect, BrixListIconView* icon, const Vec2&
     Node* right = decorationNode("girl/tui_you/jiao_you/xie");
     Node* left = decorationNode("girl/tui_zuo/xie");
     if (!beginApply(left, icon, start, kXieZi, {right, left})) return;
-    int n = data()->getDressXieZi();
-    if (n < 1) return;
-    putPicture(right, sprite(numbered("4/1/you", n)));
-    putPicture(left, sprite(numbered("4/1/zuo", n)));
+    ChoiceFiles f = getChoiceFiles(kXieZi);
+    if (f.pictures.size() < 2) return;
+    putPicture(right, sprite(f.pictures[0]));
+    putPicture(left, sprite(f.pictures[1]));
     finishApply(withEffect, left);
 }
 
 void SaveFaceView::addLianYiQun(bool withEffect, BrixListIconView* icon, const Vec2& start) {
-    Node* dress = decorationNode("girl/lianyiqun");
-    if (!beginApply(dress, icon, start, kLianYiQun, {dress})) return;
-    int n = data()->getDressLianYiQun();
-    if (n < 1) return;
-    putPicture(dress, n == kStillDress ? sprite(numbered("4/1/yifu", n)) : skeleton("yifu", n));
-    finishApply(withEffect, dress);
+    applyToNode("girl/lianyiqun", kLianYiQun, withEffect, icon, start);
 }
 
 void SaveFaceView::addLiZi(bool withEffect, BrixListIconView* icon, const Vec2& start) {
-    Node* sparkles = decorationNode("girl/lizi");
-    if (!beginApply(sparkles, icon, start, kLiZi, {sparkles})) return;
-    int n = data()->getDressLiZi();
-    if (n < 1) return;
-    putPicture(sparkles, skeleton("lizi", n));
-    finishApply(withEffect, sparkles);
+    applyToNode("girl/lizi", kLiZi, withEffect, icon, start);
 }
 
 void SaveFaceView::addShouChi(bool withEffect, BrixListIconView* icon, const Vec2& start) {
-    Node* held = decorationNode("girl/shouchi");
-    if (!beginApply(held, icon, start, kShouChi, {held})) return;
-    int n = data()->getDressShouChi();
-    if (n < 1) return;
-    putPicture(held, sprite(numbered("4/1/mofa", n)));
-    finishApply(withEffect, held);
+    applyToNode("girl/shouchi", kShouChi, withEffect, icon, start);
 }
 
 // --- new choices

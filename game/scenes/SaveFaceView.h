@@ -25,6 +25,7 @@
 // centred in their node; the layouts give these nodes the size of their pictures.
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "game/widgets/BrixDropView.h"
@@ -75,6 +76,16 @@ public:
     // picture cannot fly: the choice is applied at once, with the particles.
     void addListIcon(engine::Node* target, BrixListIconView* icon, const engine::Vec2& start, const std::string& key);
 
+    // The files that draw the stored choice of category `key`: its pictures, in the order of the
+    // category's nodes, or its skeleton ("dragonbone/yifu3/yifu3", with "_ske.json" and
+    // "_tex.json"). Empty when nothing is chosen or the key is unknown.
+    struct ChoiceFiles {
+        std::vector<std::string> pictures;
+        std::string skeleton;
+        bool empty() const { return pictures.empty() && skeleton.empty(); }
+    };
+    static ChoiceFiles getChoiceFiles(const std::string& key);
+
     // Applies the category `key` with the given arguments; false for an unknown key.
     bool applyCategory(const std::string& key, bool withEffect, BrixListIconView* icon, const engine::Vec2& start);
 
@@ -103,6 +114,9 @@ private:
                     std::initializer_list<engine::Node*> targets);
     // A picture into `target`, at its centre.
     static void putPicture(engine::Node* target, engine::RefPtr<engine::Node> picture);
+    // The apply operation of a category drawn into the one node at `path`.
+    void applyToNode(const char* path, const char* key, bool withEffect, BrixListIconView* icon,
+                     const engine::Vec2& start);
     static void finishApply(bool withEffect, engine::Node* effect);
 };
 

@@ -64,7 +64,7 @@ void BrixEffectLayer::addScreenStar() {
     float big = BrixScreenManager::getScreenBigScale(680, 1024);
     using namespace engine;
     for (int i = 0; i < 5; ++i) {
-        auto star = Sprite::create("xingxing.png");
+        auto star = Sprite::create(kStarPicture);
         if (!star) return;
         addChild(star);
         star->setScale(0);

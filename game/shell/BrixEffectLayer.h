@@ -14,6 +14,7 @@ public:
     using BrixLayerSingleton<BrixEffectLayer>::getInstance;
     static constexpr int kDragGuardPriority = -2;
     static constexpr float kStarInterval = 0.1f;
+    static constexpr const char* kStarPicture = "xingxing.png";
 
     // A particle system from `file` (under "particle") at a window position, scaled to the
     // screen; a finite one takes itself out once it has played out, an endless one stays

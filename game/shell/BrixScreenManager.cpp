@@ -5,6 +5,7 @@
 #include "engine/action/Action.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Texture.h"
 #include "game/framework/BrixData.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/host/BrixSDKManager.h"
@@ -14,6 +15,7 @@
 #include "game/shell/BrixEffectLayer.h"
 #include "game/shell/BrixLayers.h"
 #include "game/shell/LoadingView.h"
+#include "game/shell/ScenePictures.h"
 #include "game/shell/ShellViews.h"
 #include "game/widgets/BrixHeadManager.h"
 
@@ -46,6 +48,7 @@ void BrixScreenManager::changeScene(int32_t scene, bool withLoading) {
     // A newly won trophy holds every change but the one to the shelf.
     if (scene != SCENE_TROPHY && TrophyManager::getInstance()->getIsNewOpenTrophy()) return;
     currentScene_ = scene;
+    if (withLoading || scene == SCENE_LOGO) preloadPictures(scene);
     if (Scene* running = Director::getInstance()->getRunningScene()) {
         running->runAction(Sequence::create({DelayTime::create(0.5), CallFunc::create([] {
                                                  BrixSDKManager::showChaYeAds();
@@ -78,6 +81,18 @@ void BrixScreenManager::changeScene(int32_t scene, bool withLoading) {
         DelayTime::create(0.2),
         CallFunc::create([view] { view->onClear(); }),
     }));
+}
+
+void BrixScreenManager::preloadPictures(int32_t scene) {
+    std::vector<std::string> names;
+    if (scene == SCENE_LOGO) {
+        // The logo waits for the splash; the first curtain and the home scene come next.
+        names = getCurtainPictures();
+        for (auto& name : getScenePictures(SCENE_HOME)) names.push_back(std::move(name));
+    } else {
+        names = getScenePictures(scene);
+    }
+    TextureCache::getInstance()->preloadImages(names);
 }
 
 void BrixScreenManager::clearOldScene() {

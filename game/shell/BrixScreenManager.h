@@ -49,6 +49,9 @@ public:
 private:
     friend class BrixManagerSingleton<BrixScreenManager>;
     BrixScreenManager() = default;
+    // Has the coming scene's pictures decoded off the main thread while the curtain closes (and
+    // those of the first curtain and the home scene while the logo waits for the splash).
+    void preloadPictures(int32_t scene);
     void clearOldScene();
 
     int32_t currentScene_ = 0;

@@ -22,10 +22,10 @@ BRIX_LAYOUT_CONTRACT("kaichang.csb", "title", "start");
 
 void HomeView::onRun() {
     setName("home_view");
-    auto bg = BrixReaderManager::getNodeFromStudio680_1024("kaichang_bj.csb", ALIGN_CENTER, SCALE_BIG);
+    auto bg = BrixReaderManager::getNodeFromStudio680_1024(kBackground, ALIGN_CENTER, SCALE_BIG);
     setUIBgNode(bg.get());
     addChild(bg);
-    auto ui = BrixReaderManager::getNodeFromStudio680_1024("kaichang.csb", ALIGN_CENTER, SCALE_SMALL);
+    auto ui = BrixReaderManager::getNodeFromStudio680_1024(kLayout, ALIGN_CENTER, SCALE_SMALL);
     setUINode(ui.get());
     addChild(ui);
 
@@ -59,7 +59,7 @@ void HomeView::onRun() {
         common->setVisible(false);
     }
 
-    if (auto notice = Sprite::create("zhuyi.png")) {
+    if (auto notice = Sprite::create(kNoticePicture)) {
         Size win = Director::getInstance()->getWinSize();
         notice->setAnchorPoint({0.5f, 0});
         notice->setScale(BrixScreenManager::getScreenSmallScale(680, 1024) * 0.33f);

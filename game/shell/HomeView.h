@@ -9,6 +9,9 @@ namespace game {
 class HomeView : public BrixBaseView {
 public:
     static engine::RefPtr<HomeView> create() { return engine::createNode<HomeView>(); }
+    static constexpr const char* kBackground = "kaichang_bj.csb";
+    static constexpr const char* kLayout = "kaichang.csb";
+    static constexpr const char* kNoticePicture = "zhuyi.png";
     static constexpr float kTitleShift = 110;
     static constexpr float kNoticeBottom = 5;
     // Height of the row of small shell buttons at the bottom edge.

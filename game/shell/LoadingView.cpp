@@ -22,14 +22,14 @@ void LoadingView::onEnter() {
 
     Size win = Director::getInstance()->getWinSize();
     Vec2 centre(win.width / 2, win.height / 2);
-    if (auto bg = Sprite::create("loader/logo_bj.png")) {
+    if (auto bg = Sprite::create(kBackgroundPicture)) {
         bg->setScale(BrixScreenManager::getScreenFullScaleX680_1024(), BrixScreenManager::getScreenFullScaleY680_1024());
         bg->setPosition(centre);
         bg->setOpacity(0);
         addChild(bg);
         bg->runAction(FadeTo::create(0.5, 255));
     }
-    if (auto name = Sprite::create("loader/logo_cn.png")) {
+    if (auto name = Sprite::create(kNamePicture)) {
         name->setScale(BrixScreenManager::getScreenSmallScale(680, 680));
         name->setPosition(centre);
         name->setOpacity(0);

@@ -8,6 +8,8 @@ namespace game {
 
 class LoadingView : public engine::GridNode {
 public:
+    static constexpr const char* kBackgroundPicture = "loader/logo_bj.png";
+    static constexpr const char* kNamePicture = "loader/logo_cn.png";
     static constexpr int kGridTiles = 8;
     static constexpr double kDissolveSeconds = 1.5;
     // Ahead of every other listener, the fixed-priority ones of lists, pop-ups and the drag

@@ -236,7 +236,7 @@ void MoveToolView::onInitPage(bool animated) {
     dots->removeAllChildren();
     int pages = getMaxPage();
     for (int i = 1; i <= pages; ++i) {
-        auto dot = engine::Sprite::create(i == getCurrentPage() ? "common/page_c.png" : "common/page_n.png");
+        auto dot = engine::Sprite::create(i == getCurrentPage() ? kPageCurrentPicture : kPageOtherPicture);
         if (!dot) continue;
         float w = dot->getContentSize().width, h = dot->getContentSize().height;
         dot->setPosition(1.5f * w * static_cast<float>(i - 1) + (kPageWidth - 1.5f * w * static_cast<float>(pages)) / 2,

@@ -30,6 +30,9 @@ enum TOOL_DROP_TYPE {
 class ToolView : public BrixDropView {
 public:
     static constexpr float kPullDistance = 60.0f;
+    // The page dots: the current page's and the others'.
+    static constexpr const char* kPageCurrentPicture = "common/page_c.png";
+    static constexpr const char* kPageOtherPicture = "common/page_n.png";
     static constexpr int kTapSlop = 50;  // whole points per axis
     static constexpr float kLift = 30.0f;
     static constexpr float kLiftSeconds = 0.2f;

@@ -41,7 +41,7 @@ std::string BoxListView::getItemPicture(int type, int n) {
 }
 
 void BoxListView::onRun() {
-    auto ui = BrixReaderManager::getNodeFromStudio680_1024("list.csb", ALIGN_RIGHT_BOTTOM, SCALE_SMALL);
+    auto ui = BrixReaderManager::getNodeFromStudio680_1024(kLayout, ALIGN_RIGHT_BOTTOM, SCALE_SMALL);
     addChild(ui);
     setUINode(ui);
 }

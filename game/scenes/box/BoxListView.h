@@ -10,6 +10,7 @@ namespace game {
 class BoxListView : public BrixListView {
 public:
     static constexpr int kItems = 8;
+    static constexpr const char* kLayout = "list.csb";
 
     static engine::RefPtr<BoxListView> create() { return engine::createNode<BoxListView>(); }
 

@@ -1,0 +1,108 @@
+#include "engine/io/ImageDecodeQueue.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/Log.h"
+#include "engine/io/FileUtils.h"
+
+namespace engine {
+
+RefPtr<Image> ImageDecodeQueue::decodeFile(const std::string& path) {
+    auto data = FileUtils::readFile(path);
+    if (!data) return nullptr;  // readFile has logged it
+    RefPtr<Image> image = Image::decode(data->data(), data->size());
+    if (!image) ENGINE_LOG_ERROR("image '%s' could not be loaded", path.c_str());
+    return image;
+}
+
+bool ImageDecodeQueue::push(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stopping_) return false;
+    queued_.push_back(path);
+    if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
+    wake_.notify_one();
+    return true;
+}
+
+std::vector<ImageDecodeQueue::Result> ImageDecodeQueue::takeFinished(size_t max) {
+    std::vector<Result> out;
+    std::lock_guard<std::mutex> lock(mutex_);
+    while (!finished_.empty() && out.size() < max) {
+        out.push_back(std::move(finished_.front()));
+        finished_.pop_front();
+    }
+    return out;
+}
+
+std::optional<RefPtr<Image>> ImageDecodeQueue::takeNow(const std::string& path) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto queued = std::find(queued_.begin(), queued_.end(), path);
+    if (queued != queued_.end()) {
+        queued_.erase(queued);
+        lock.unlock();
+        return decodeFile(path);
+    }
+    // Waiting for the file in hand is never longer than decoding it here.
+    done_.wait(lock, [&] { return inHand_ != path; });
+    for (auto it = finished_.begin(); it != finished_.end(); ++it)
+        if (it->path == path) {
+            RefPtr<Image> image = std::move(it->image);
+            finished_.erase(it);
+            return image;
+        }
+    return std::nullopt;
+}
+
+size_t ImageDecodeQueue::size() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return queued_.size() + finished_.size() + (inHand_.empty() || inHandDropped_ ? 0 : 1);
+}
+
+void ImageDecodeQueue::clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queued_.clear();
+    finished_.clear();
+    if (!inHand_.empty()) inHandDropped_ = true;
+}
+
+bool ImageDecodeQueue::waitIdle(long maxMs) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return done_.wait_for(lock, std::chrono::milliseconds(std::max(0L, maxMs)),
+                          [&] { return queued_.empty() && inHand_.empty(); });
+}
+
+void ImageDecodeQueue::stop() {
+    std::thread worker;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queued_.clear();
+        finished_.clear();
+        if (!inHand_.empty()) inHandDropped_ = true;
+        stopping_ = true;
+        worker = std::move(worker_);
+    }
+    wake_.notify_all();
+    if (worker.joinable()) worker.join();
+}
+
+void ImageDecodeQueue::workerLoop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stopping_ || !queued_.empty(); });
+        if (stopping_) break;
+        std::string path = std::move(queued_.front());
+        queued_.pop_front();
+        inHand_ = path;
+        inHandDropped_ = false;
+        lock.unlock();
+        RefPtr<Image> image = decodeFile(path);
+        lock.lock();
+        if (!inHandDropped_) finished_.push_back({std::move(path), std::move(image)});
+        inHand_.clear();
+        inHandDropped_ = false;
+        done_.notify_all();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+// The texture cache's preloading: pictures decoded on a worker thread and turned into cached
+// textures on the main thread. Only the main thread touches the cache's maps; the worker sees
+// nothing but full paths and hands back images.
+#include <chrono>
+
+#include "engine/core/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/Image.h"
+#include "engine/io/ImageDecodeQueue.h"
+#include "engine/scene/Texture.h"
+
+namespace engine {
+
+namespace {
+// Making a texture copies the picture's pixels (about 0.3 ms for a 680x1024 background), so a
+// frame takes finished pictures until it has spent this much, and always at least one.
+constexpr double kAdoptBudgetMs = 1.0;
+}  // namespace
+
+void TextureCache::preloadImages(const std::vector<std::string>& names) {
+    ++preloadBatch_;
+    failedPreloads_.clear();
+    // Only the latest call's pictures are held through purges.
+    for (auto& [key, e] : textures_) e.wanted = false;
+    for (const std::string& name : names) {
+        std::string key = keyFor(name);
+        if (key.empty()) {
+            ENGINE_LOG_ERROR("preload: picture '%s' not found", name.c_str());
+            continue;
+        }
+        if (auto it = textures_.find(key); it != textures_.end()) {
+            it->second.wanted = true;
+            it->second.lastUse = ++uses_;
+            continue;
+        }
+        if (auto it = preloading_.find(key); it != preloading_.end()) {
+            it->second.batch = preloadBatch_;
+            continue;
+        }
+        if (!decoder_) decoder_ = std::make_unique<ImageDecodeQueue>();
+        decoder_->push(key);
+        preloading_[key] = OnItsWay{++uses_, preloadBatch_};
+    }
+}
+
+Texture2D* TextureCache::adopt(const std::string& key, const Image& image, uint64_t use, bool wanted) {
+    RefPtr<Texture2D> tex = Texture2D::createWithImage(image);
+    if (!tex) return nullptr;
+    textures_[key] = Entry{tex, use, wanted};
+    return tex.get();
+}
+
+Texture2D* TextureCache::takePreloaded(const std::string& key, bool* onItsWay) {
+    *onItsWay = false;
+    if (failedPreloads_.count(key)) {
+        *onItsWay = true;
+        return nullptr;
+    }
+    auto it = preloading_.find(key);
+    if (it == preloading_.end()) return nullptr;
+    preloading_.erase(it);
+    std::optional<RefPtr<Image>> image = decoder_ ? decoder_->takeNow(key) : std::nullopt;
+    if (!image) return nullptr;  // not with the worker after all: the caller decodes it
+    *onItsWay = true;
+    if (!*image) {
+        failedPreloads_.insert(key);
+        return nullptr;
+    }
+    // Stamped as a picture decoded here would be, so the cache is the same either way.
+    return adopt(key, **image, ++uses_, false);
+}
+
+void TextureCache::adoptPreloaded() {
+    if (preloading_.empty() || !decoder_) return;
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    do {
+        std::vector<ImageDecodeQueue::Result> done = decoder_->takeFinished(1);
+        if (done.empty()) return;
+        auto it = preloading_.find(done.front().path);
+        if (it == preloading_.end()) continue;  // taken or dropped meanwhile
+        OnItsWay way = it->second;
+        preloading_.erase(it);
+        if (!done.front().image || !adopt(done.front().path, *done.front().image, way.use, way.batch == preloadBatch_))
+            failedPreloads_.insert(done.front().path);
+    } while (!preloading_.empty() &&
+             std::chrono::duration<double, std::milli>(Clock::now() - start).count() < kAdoptBudgetMs);
+}
+
+bool TextureCache::finishPreloading(long maxMs) {
+    if (decoder_) decoder_->waitIdle(maxMs);
+    while (!preloading_.empty() && decoder_) {
+        size_t before = preloading_.size();
+        adoptPreloaded();
+        if (preloading_.size() == before) break;
+    }
+    return preloading_.empty();
+}
+
+void TextureCache::stopPreloading() {
+    if (decoder_) decoder_->stop();
+    decoder_.reset();
+    preloading_.clear();
+    failedPreloads_.clear();
+}
+
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+    preloading_.clear();
+    failedPreloads_.clear();
+    if (decoder_) decoder_->clear();
+}
+
+}  // namespace engine

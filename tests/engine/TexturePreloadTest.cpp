@@ -1,0 +1,181 @@
+// Pictures decoded ahead on the texture cache's worker: cached before they are asked for, the
+// same texture whichever way they arrive, missing and broken files, purges, and quitting while
+// the worker is busy.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/backend/Pictures.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/Image.h"
+#include "engine/io/ImageDecodeQueue.h"
+#include "engine/scene/Texture.h"
+#include "tests/engine/ServicesSupport.h"
+#include "tests/engine/TestSupport.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr long kWaitMs = 20'000;  // only a hang reaches this
+
+class TexturePreloadTest : public enginetest::SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        savedRoot = files()->getResourceRoot();
+        files()->setResourceRoot(res.path());
+        cache()->removeAllTextures();
+        cache()->setUnusedKeepBytes(0);
+    }
+    void TearDown() override {
+        cache()->finishPreloading(kWaitMs);
+        cache()->removeAllTextures();
+        files()->setResourceRoot(savedRoot);
+        SceneTest::TearDown();
+    }
+    static FileUtils* files() { return FileUtils::getInstance(); }
+    static TextureCache* cache() { return TextureCache::getInstance(); }
+
+    // A w x h picture whose every pixel tells where it is and which picture it belongs to.
+    std::string picture(const std::string& name, int w, int h, uint8_t seed) {
+        std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+        for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 7 + seed);
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+        std::filesystem::create_directories(std::filesystem::path(res / name).parent_path());
+        EXPECT_TRUE(backend::writePng(res / name, w, h, rgba));
+        return name;
+    }
+    // What decoding the file here gives.
+    std::vector<uint8_t> decodedHere(const std::string& name) {
+        RefPtr<Image> image = Image::loadFile(files()->fullPathForFilename(name));
+        return image ? image->getPixels() : std::vector<uint8_t>();
+    }
+
+    enginetest::TempDir res;
+    std::string savedRoot;
+};
+
+TEST_F(TexturePreloadTest, PicturesAreCachedAtTheStartOfAFrameBeforeAnyoneAsks) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 6; ++i) names.push_back(picture("scene/p" + std::to_string(i) + ".png", 40 + i, 30, i));
+    cache()->preloadImages(names);
+    EXPECT_EQ(cache()->getPreloadingCount(), names.size());
+    EXPECT_EQ(cache()->getTextureForKey(names[0]), nullptr);  // nothing is cached outside a frame
+
+    ASSERT_TRUE(cache()->finishPreloading(kWaitMs));
+    size_t decoded = cache()->getDecodedHereCount();
+    for (const auto& name : names) {
+        Texture2D* t = cache()->getTextureForKey(name);
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_EQ(t->getPixels(), decodedHere(name)) << name;
+        EXPECT_EQ(cache()->addImage(name), t) << name;
+    }
+    EXPECT_EQ(cache()->getDecodedHereCount(), decoded);
+
+    // Cached or on its way: not read again.
+    cache()->preloadImages({names[0], names[0]});
+    EXPECT_EQ(cache()->getPreloadingCount(), 0u);
+}
+
+TEST_F(TexturePreloadTest, AskingBeforeTheWorkerIsDoneGivesTheSameTextures) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) names.push_back(picture("big/p" + std::to_string(i) + ".png", 300, 200, i));
+    std::vector<std::vector<uint8_t>> expected;
+    for (const auto& name : names) expected.push_back(decodedHere(name));
+
+    // Asked for from the last, at once: these are still queued, in the worker's hands or done.
+    cache()->preloadImages(names);
+    for (size_t i = names.size(); i-- > 0;) {
+        Texture2D* t = cache()->addImage(names[i]);
+        ASSERT_NE(t, nullptr) << names[i];
+        EXPECT_EQ(t->getPixels(), expected[i]) << names[i];
+    }
+    EXPECT_EQ(cache()->getPreloadingCount(), 0u);
+    // Whatever the worker still finishes is not made a second time.
+    frames(3);
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(cache()->addImage(names[i]), cache()->getTextureForKey(names[i]));
+    EXPECT_EQ(cache()->size(), names.size());
+}
+
+TEST_F(TexturePreloadTest, MissingAndBrokenFilesAreLoggedOnceAndLeftOut) {
+    std::string good = picture("ok.png", 8, 8, 1);
+    enginetest::writeFile(res / "broken.png", "\x89PNG\r\n\x1a\n this is no picture");
+    enginetest::LogCapture log;
+    cache()->preloadImages({"missing.png", "broken.png", good});
+    EXPECT_EQ(log.errorsContaining("missing.png"), 1);
+    EXPECT_EQ(cache()->getPreloadingCount(), 2u);
+
+    ASSERT_TRUE(cache()->finishPreloading(kWaitMs));
+    EXPECT_NE(cache()->getTextureForKey(good), nullptr);
+    EXPECT_EQ(cache()->getTextureForKey("broken.png"), nullptr);
+    EXPECT_EQ(log.errorsContaining("broken.png"), 1);
+    // The build that asks for it is told at once, without reading the file again.
+    size_t decoded = cache()->getDecodedHereCount();
+    EXPECT_EQ(cache()->addImage("broken.png"), nullptr);
+    EXPECT_EQ(cache()->getDecodedHereCount(), decoded);
+    EXPECT_EQ(log.errorsContaining("broken.png"), 1);
+}
+
+TEST_F(TexturePreloadTest, PurgesKeepWhatTheLastPreloadAskedForUntilItIsUsed) {
+    std::string early = picture("early.png", 16, 16, 1);
+    std::string late = picture("late.png", 16, 16, 2);
+    std::string other = picture("other.png", 16, 16, 3);
+    ASSERT_NE(cache()->addImage(early), nullptr);  // cached and unused: a purge would drop it
+    cache()->preloadImages({early, late});
+    ASSERT_TRUE(cache()->finishPreloading(kWaitMs));
+    director()->purgeCachedData();
+    EXPECT_NE(cache()->getTextureForKey(early), nullptr);
+    EXPECT_NE(cache()->getTextureForKey(late), nullptr);
+
+    // Used once and let go, it is an ordinary unused picture again; so is one that the next
+    // preload no longer asks for.
+    ASSERT_NE(cache()->addImage(early), nullptr);
+    cache()->preloadImages({other});
+    ASSERT_TRUE(cache()->finishPreloading(kWaitMs));
+    director()->purgeCachedData();
+    EXPECT_EQ(cache()->getTextureForKey(early), nullptr);
+    EXPECT_EQ(cache()->getTextureForKey(late), nullptr);
+    EXPECT_NE(cache()->getTextureForKey(other), nullptr);
+}
+
+TEST_F(TexturePreloadTest, QuittingWhileTheWorkerDecodesEndsItAndDropsTheRest) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 20; ++i) names.push_back(picture("q/p" + std::to_string(i) + ".png", 400, 300, i));
+    cache()->preloadImages(names);
+    cache()->stopPreloading();  // joins the worker
+    EXPECT_EQ(cache()->getPreloadingCount(), 0u);
+    frames(2);
+    EXPECT_EQ(cache()->size(), 0u);
+    // The pictures still load the ordinary way, and a new preload starts a new worker.
+    ASSERT_NE(cache()->addImage(names[0]), nullptr);
+    cache()->preloadImages({names[1]});
+    ASSERT_TRUE(cache()->finishPreloading(kWaitMs));
+    EXPECT_NE(cache()->getTextureForKey(names[1]), nullptr);
+}
+
+TEST_F(TexturePreloadTest, TheQueueHandsOverEachFileOnceWhicheverWayItIsTaken) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 8; ++i)
+        paths.push_back(files()->fullPathForFilename(picture("d/p" + std::to_string(i) + ".png", 200, 100, i)));
+    ImageDecodeQueue queue;
+    for (const auto& p : paths) ASSERT_TRUE(queue.push(p));
+    auto now = queue.takeNow(paths.back());
+    ASSERT_TRUE(now.has_value());
+    ASSERT_TRUE(*now);
+    EXPECT_EQ((*now)->getPixels(), ImageDecodeQueue::decodeFile(paths.back())->getPixels());
+    EXPECT_FALSE(queue.takeNow(paths.back()).has_value());  // handed over already
+    EXPECT_FALSE(queue.takeNow("/not/asked/for.png").has_value());
+
+    ASSERT_TRUE(queue.waitIdle(kWaitMs));
+    std::vector<ImageDecodeQueue::Result> done = queue.takeFinished(100);
+    ASSERT_EQ(done.size(), paths.size() - 1);
+    for (size_t i = 0; i < done.size(); ++i) EXPECT_EQ(done[i].path, paths[i]);  // in the order asked
+    EXPECT_EQ(queue.size(), 0u);
+
+    queue.stop();
+    EXPECT_FALSE(queue.push(paths[0]));
+}
+
+}  // namespace
