@@ -15,8 +15,8 @@ namespace engine::backend::soft {
 
 namespace {
 
-// Linear blend of two pixels, two channels at a time; f runs 0..256.
-inline uint32_t mix(uint32_t a, uint32_t b, uint32_t f) {
+// Linear blend of two pixels, two channels at a time; f runs 0..256 (where there is no SSE2).
+[[maybe_unused]] inline uint32_t mix(uint32_t a, uint32_t b, uint32_t f) {
     const uint32_t g = 256 - f;
     uint32_t rb = ((((a & 0xff00ffu) * g) + ((b & 0xff00ffu) * f)) >> 8) & 0xff00ffu;
     uint32_t ag = ((((a >> 8) & 0xff00ffu) * g) + (((b >> 8) & 0xff00ffu) * f)) & 0xff00ff00u;
