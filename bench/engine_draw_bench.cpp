@@ -43,11 +43,12 @@ std::vector<enginebench::BaselineQuad> layout(int n) {
 }
 }  // namespace
 
+// range(1): threads filling the frame (0: the backend's default).
 static void BM_EngineSprites(benchmark::State& state) {
     int n = static_cast<int>(state.range(0));
     Director::getInstance()->reset();
     {
-        HeadlessBackend backend(Size(kW, kH));
+        HeadlessBackend backend(Size(kW, kH), HeadlessBackend::Output::Offscreen, static_cast<int>(state.range(1)));
         auto scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
         auto tex = Texture2D::createWithPixels(kTex, kTex, picture());
@@ -66,7 +67,7 @@ static void BM_EngineSprites(benchmark::State& state) {
         Director::getInstance()->reset();
     }
 }
-BENCHMARK(BM_EngineSprites)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineSprites)->Args({1000, 1})->Args({5000, 1})->Args({1000, 0})->Args({5000, 0})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 static void BM_HandWrittenSdlGeometry(benchmark::State& state) {
     int n = static_cast<int>(state.range(0));

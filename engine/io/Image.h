@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -23,6 +24,8 @@ public:
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
     const std::vector<uint8_t>& getPixels() const { return rgba_; }
+    // Hands the pixels over without a copy; the image is left without any.
+    std::vector<uint8_t> takePixels() { return std::move(rgba_); }
 
     Image(int w, int h, std::vector<uint8_t> rgba) : width_(w), height_(h), rgba_(std::move(rgba)) {}
 

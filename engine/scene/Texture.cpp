@@ -21,13 +21,55 @@ RefPtr<Texture2D> Texture2D::createWithImage(const Image& image) {
     return createWithPixels(image.getWidth(), image.getHeight(), image.getPixels());
 }
 
+RefPtr<Texture2D> Texture2D::createWithFile(const std::string& fullPath) {
+    RefPtr<Image> image = Image::loadFile(fullPath);
+    if (!image) return nullptr;
+    return createWithFile(fullPath, *image);
+}
+
+RefPtr<Texture2D> Texture2D::createWithFile(const std::string& fullPath, Image& decoded) {
+    int w = decoded.getWidth(), h = decoded.getHeight();
+    RefPtr<Texture2D> tex = createWithPixels(w, h, decoded.takePixels());
+    if (tex) tex->sourcePath_ = fullPath;
+    return tex;
+}
+
 RefPtr<Texture2D> Texture2D::createRenderTarget(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
     return makeRef<Texture2D>(width, height, std::vector<uint8_t>(), true);
 }
 
+const std::vector<uint8_t>& Texture2D::getPixels() const {
+    if (rgba_.empty() && !sourcePath_.empty() && !sourceLost_) {
+        RefPtr<Image> image = Image::loadFile(sourcePath_);
+        if (image && image->getWidth() == width_ && image->getHeight() == height_) {
+            rgba_ = image->takePixels();
+            opaqueVersion_ = -1;  // the file may have changed under the same size
+        } else {
+            // Once is enough: every draw would otherwise read the file again.
+            sourceLost_ = true;
+            ENGINE_LOG_ERROR("texture '%s': the file no longer gives its %dx%d picture; drawn as nothing",
+                             sourcePath_.c_str(), width_, height_);
+        }
+    }
+    return rgba_;
+}
+
+bool Texture2D::dropPixels() {
+    if (sourcePath_.empty() || rgba_.empty()) return false;
+    isOpaque();
+    std::vector<uint8_t>().swap(rgba_);
+    return true;
+}
+
+void Texture2D::keepInMemory() {
+    sourcePath_.clear();
+    sourceLost_ = false;
+}
+
 bool Texture2D::updatePixels(std::vector<uint8_t> rgba) {
-    if (renderTarget_ || rgba.size() != rgba_.size()) return false;
+    if (renderTarget_ || rgba.size() != byteCount()) return false;
+    keepInMemory();
     rgba_ = std::move(rgba);
     ++version_;
     changed_ = Rect(0, 0, static_cast<float>(width_), static_cast<float>(height_));
@@ -36,6 +78,8 @@ bool Texture2D::updatePixels(std::vector<uint8_t> rgba) {
 
 bool Texture2D::writePixels(int x, int y, int w, int h, const uint8_t* rgba) {
     if (renderTarget_ || x < 0 || y < 0 || w < 0 || h < 0 || x > width_ - w || y > height_ - h) return false;
+    if (getPixels().empty()) return false;
+    keepInMemory();
     for (int row = 0; row < h; ++row)
         std::copy_n(rgba + static_cast<size_t>(row) * static_cast<size_t>(w) * 4, static_cast<size_t>(w) * 4,
                     rgba_.begin() + ((static_cast<ptrdiff_t>(y) + row) * width_ + x) * 4);
@@ -89,9 +133,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (onItsWay) return nullptr;  // its file failed on the worker, which logged why
     ++decodedHere_;
     ENGINE_LOG_DEBUG("texture '%s' decoded on the calling thread", name.c_str());
-    RefPtr<Image> image = Image::loadFile(path);
-    if (!image) return nullptr;
-    RefPtr<Texture2D> tex = Texture2D::createWithImage(*image);
+    RefPtr<Texture2D> tex = Texture2D::createWithFile(path);
     if (!tex) return nullptr;
     textures_[path] = Entry{tex, ++uses_};
     return tex.get();

@@ -1,6 +1,8 @@
 #pragma once
-// Pictures the renderer can draw: pixels kept in memory (RGBA, rows from the top) and, once
-// drawn, a copy on the backend that the backend keeps in the texture's binding slot.
+// Pictures the renderer can draw: pixels in memory (RGBA, rows from the top) and, once drawn,
+// a copy on the backend that the backend keeps in the texture's binding slot. A picture of a
+// file gives up its copy in memory once the backend holds it, and decodes the file again
+// when the pixels are wanted after that (a new renderer, lost textures, getPixels).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,9 +26,15 @@ public:
 
 class Texture2D : public Ref {
 public:
-    // Copies of the pixels; null for an empty picture or a wrong pixel count.
+    // Copies of the pixels; null for an empty picture or a wrong pixel count. These keep their
+    // pixels in memory for good: nothing else could give them back.
     static RefPtr<Texture2D> createWithImage(const Image& image);
     static RefPtr<Texture2D> createWithPixels(int width, int height, std::vector<uint8_t> rgba);
+    // The picture of the file at `fullPath` (see FileUtils::fullPathForFilename), decoded here
+    // or already decoded into `decoded`, whose pixels are taken; null (and a logged error) if
+    // it cannot be read or decoded.
+    static RefPtr<Texture2D> createWithFile(const std::string& fullPath);
+    static RefPtr<Texture2D> createWithFile(const std::string& fullPath, Image& decoded);
     // A texture to draw into (Renderer::pushTarget); it has no pixels in memory.
     static RefPtr<Texture2D> createRenderTarget(int width, int height);
 
@@ -34,11 +42,25 @@ public:
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
     bool isRenderTarget() const { return renderTarget_; }
-    const std::vector<uint8_t>& getPixels() const { return rgba_; }
+    // The pixels (empty for a render target). A file's picture whose copy was dropped decodes
+    // its file again and keeps that copy until the backend next takes it, so the reference
+    // lasts until the next draw. Empty, with one logged error, when the file is gone or no
+    // longer holds the same picture: the texture then draws as nothing.
+    const std::vector<uint8_t>& getPixels() const;
     // Replaces the pixels (same size); the backend uploads them again before the next draw.
+    // A file's picture changed this way keeps its pixels in memory from then on.
     bool updatePixels(std::vector<uint8_t> rgba);
-    // Writes a rectangle of RGBA rows (`w` pixels each) in place; false if it does not fit.
+    // Writes a rectangle of RGBA rows (`w` pixels each) in place; false if it does not fit (or
+    // a file's picture could not be decoded again). Keeps the pixels in memory as above.
     bool writePixels(int x, int y, int w, int h, const uint8_t* rgba);
+
+    // The file the pixels come back from; empty for pictures made or changed in memory.
+    const std::string& getSourcePath() const { return sourcePath_; }
+    // Whether the pixels are in memory now (getPixels would not read the file).
+    bool holdsPixels() const { return !rgba_.empty(); }
+    // For the backend, once it holds the pixels: frees the copy in memory of a file's picture
+    // (its opacity is worked out first). Does nothing to other textures; true if freed.
+    bool dropPixels();
     unsigned getVersion() const { return version_; }
     // True when every pixel is fully opaque (looked at once per version of the pixels), so
     // that drawing it hides what lies under it.
@@ -56,13 +78,19 @@ public:
         : width_(w), height_(h), renderTarget_(target), rgba_(std::move(rgba)) {}
 
 private:
+    size_t byteCount() const { return static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4; }
+    // Pixels changed in memory cannot come back from the file.
+    void keepInMemory();
+
     int width_, height_;
     bool renderTarget_;
     unsigned version_ = 0;
     mutable int opaqueVersion_ = -1;  // the version `opaque_` was worked out for
     mutable bool opaque_ = false;
     Rect changed_;
-    std::vector<uint8_t> rgba_;
+    mutable std::vector<uint8_t> rgba_;  // empty once dropped, until decoded again
+    std::string sourcePath_;
+    mutable bool sourceLost_ = false;  // decoding the file again failed: not tried again
     std::unique_ptr<TextureBinding> binding_;
 };
 
@@ -126,7 +154,8 @@ private:
     Texture2D* takePreloaded(const std::string& key, bool* onItsWay);
     // Frame hook: caches finished pictures within the frame's budget.
     void adoptPreloaded();
-    Texture2D* adopt(const std::string& key, const Image& image, uint64_t use, bool wanted);
+    // Caches the picture of the file `key` decoded into `image`, whose pixels it takes.
+    Texture2D* adopt(const std::string& key, Image& image, uint64_t use, bool wanted);
     std::unordered_map<std::string, Entry> textures_;
     uint64_t uses_ = 0;
     size_t keepBytes_ = 0;

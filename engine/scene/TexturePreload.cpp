@@ -12,8 +12,8 @@
 namespace engine {
 
 namespace {
-// Making a texture copies the picture's pixels (about 0.3 ms for a 680x1024 background), so a
-// frame takes finished pictures until it has spent this much, and always at least one.
+// A frame takes finished pictures until it has spent this much, and always at least one (a
+// texture takes the decoded pixels over; copying them cost about 0.3 ms for a 680x1024 one).
 constexpr double kAdoptBudgetMs = 1.0;
 }  // namespace
 
@@ -43,8 +43,8 @@ void TextureCache::preloadImages(const std::vector<std::string>& names) {
     }
 }
 
-Texture2D* TextureCache::adopt(const std::string& key, const Image& image, uint64_t use, bool wanted) {
-    RefPtr<Texture2D> tex = Texture2D::createWithImage(image);
+Texture2D* TextureCache::adopt(const std::string& key, Image& image, uint64_t use, bool wanted) {
+    RefPtr<Texture2D> tex = Texture2D::createWithFile(key, image);
     if (!tex) return nullptr;
     textures_[key] = Entry{tex, use, wanted};
     return tex.get();

@@ -131,4 +131,8 @@ bool HeadlessBackend::saveScreenshot(const std::string& path) {
     return backend::writePng(path, static_cast<int>(size_.width), static_cast<int>(size_.height), p);
 }
 
+void HeadlessBackend::forgetTextures() {
+    if (impl_->renderer) impl_->renderer->forgetTextures();
+}
+
 }  // namespace engine

@@ -52,6 +52,9 @@ public:
     Color4B pixelAt(int x, int y);
     // The last frame as PNG.
     bool saveScreenshot(const std::string& path);
+    // Loses every texture as a window's renderer does when its device is reset: each is made
+    // and uploaded again on its next draw.
+    void forgetTextures();
 
 private:
     struct Impl;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/io/Image.h"
@@ -17,6 +20,7 @@ struct SdlBinding : TextureBinding {
     DrawDevice* device = nullptr;  // alive while `owner` is
     DeviceTexture* texture = nullptr;
     unsigned version = 0;
+    unsigned generation = 0;  // the renderer's textures were lost since, when it differs
     ~SdlBinding() override {
         // A destroyed renderer has already freed its textures.
         if (!owner.expired() && texture) device->destroyTexture(texture);
@@ -57,6 +61,15 @@ float areaOf(const Vertex* v, size_t count, const uint16_t* indices, size_t inde
 
 SDL_BlendMode sdlBlend(BlendMode m) { return m == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
 
+// Gives the heap's free pages back to the system. glibc serves big blocks from its heap once
+// one of them has been freed (its threshold for mapping them apart rises), and keeps what is
+// freed there resident; pictures' copies are such blocks.
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : SdlRenderer(makeSdlDevice(renderer)) {}
@@ -86,26 +99,37 @@ Size SdlRenderer::getTargetSize() const {
 
 DeviceTexture* SdlRenderer::textureFor(Texture2D* texture) {
     auto* binding = dynamic_cast<SdlBinding*>(texture->getBinding());
-    if (binding && binding->owner.lock() == life_) {
-        if (texture->isRenderTarget() || binding->version == texture->getVersion()) return binding->texture;
-        // Only what changed goes up again (glyphs added to an atlas page).
-        Rect c = texture->getChangedRegion();
-        int w = texture->getPixelsWide();
-        if (c.size.width > 0 && c.size.height > 0) {
-            SDL_Rect r{static_cast<int>(c.minX()), static_cast<int>(c.minY()), static_cast<int>(c.size.width),
-                       static_cast<int>(c.size.height)};
-            device_->updateTexture(binding->texture, &r,
-                                   texture->getPixels().data() + (static_cast<size_t>(r.y) * w + r.x) * 4, w * 4);
-        } else {
-            device_->updateTexture(binding->texture, nullptr, texture->getPixels().data(), w * 4);
+    if (binding && binding->owner.lock() == life_ && binding->generation == generation_) {
+        if (!texture->isRenderTarget() && binding->version != texture->getVersion()) {
+            // Only what changed goes up again (glyphs added to an atlas page).
+            const std::vector<uint8_t>& px = texture->getPixels();
+            Rect c = texture->getChangedRegion();
+            int w = texture->getPixelsWide();
+            if (px.empty()) {
+                // Nothing to upload: the picture stays as it was.
+            } else if (c.size.width > 0 && c.size.height > 0) {
+                SDL_Rect r{static_cast<int>(c.minX()), static_cast<int>(c.minY()), static_cast<int>(c.size.width),
+                           static_cast<int>(c.size.height)};
+                device_->updateTexture(binding->texture, &r, px.data() + (static_cast<size_t>(r.y) * w + r.x) * 4, w * 4);
+            } else {
+                device_->updateTexture(binding->texture, nullptr, px.data(), w * 4);
+            }
+            texture->clearChangedRegion();
+            binding->version = texture->getVersion();
         }
-        texture->clearChangedRegion();
-        binding->version = texture->getVersion();
+        // A file's picture read back by a caller since the upload goes again.
+        dropCopy(texture);
         return binding->texture;
     }
+    // A file's picture is decoded again here when its copy went with an earlier renderer.
+    const std::vector<uint8_t>* px = nullptr;
+    if (!texture->isRenderTarget()) {
+        px = &texture->getPixels();
+        if (px->empty()) return nullptr;  // its file is gone (logged once): drawn as nothing
+    }
     DeviceTexture* t = device_->createTexture(texture->getPixelsWide(), texture->getPixelsHigh(), texture->isRenderTarget());
-    if (t && !texture->isRenderTarget()) {
-        device_->updateTexture(t, nullptr, texture->getPixels().data(), texture->getPixelsWide() * 4);
+    if (t && px) {
+        device_->updateTexture(t, nullptr, px->data(), texture->getPixelsWide() * 4);
         texture->clearChangedRegion();
     }
     if (!t) {
@@ -118,8 +142,30 @@ DeviceTexture* SdlRenderer::textureFor(Texture2D* texture) {
     b->device = device_.get();
     b->texture = t;
     b->version = texture->getVersion();
+    b->generation = generation_;
     texture->setBinding(std::move(b));
+    // The renderer holds the pixels now; a file's picture need not keep its own copy.
+    dropCopy(texture);
     return t;
+}
+
+void SdlRenderer::dropCopy(Texture2D* texture) {
+    if (texture->dropPixels())
+        droppedBytes_ += static_cast<size_t>(texture->getPixelsWide()) * static_cast<size_t>(texture->getPixelsHigh()) * 4;
+}
+
+void SdlRenderer::forgetTextures() {
+    // Batches not yet sent name lost textures; the next frame draws everything again.
+    vertices_.clear();
+    flush();  // with nothing queued, only starts a new batch
+    for (size_t k = 0; k < deferredUsed_; ++k) {
+        deferred_[k].texture = nullptr;
+        deferred_[k].vertices.clear();
+        deferred_[k].indices.clear();
+    }
+    deferredUsed_ = 0;
+    lastFlushedTexture_ = nullptr;
+    ++generation_;
 }
 
 void SdlRenderer::beginFrame(Color4B clear) {
@@ -139,6 +185,12 @@ void SdlRenderer::endFrame() {
     replay();
     device_->flush();
     lastStats_ = stats_;
+    // Once a few pictures let their copies go (a scene's first frame), not every frame: the
+    // walk over the heap costs up to a millisecond or so.
+    if (droppedBytes_ >= kTrimAfterBytes) {
+        returnFreedMemory();
+        droppedBytes_ = 0;
+    }
 }
 
 bool SdlRenderer::clippedOut() const {

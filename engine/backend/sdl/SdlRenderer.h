@@ -39,8 +39,12 @@ public:
 
     // SDL's renderer when drawing through it (to present a window); null otherwise.
     SDL_Renderer* sdl() const { return device_->sdl(); }
-    // The device's texture for `texture`, uploaded (again) when needed; null on failure.
+    // The device's texture for `texture`, uploaded (again) when needed; null on failure. A
+    // file's picture gives up its copy in memory once uploaded (Texture2D::dropPixels).
     DeviceTexture* textureFor(Texture2D* texture);
+    // The renderer's textures are gone (SDL_RENDER_DEVICE_RESET): each is made and uploaded
+    // again on its next draw.
+    void forgetTextures();
 
 private:
     struct Clip {
@@ -65,6 +69,8 @@ private:
         double area = 0;
     };
 
+    // Lets a file's picture give up its copy in memory (Texture2D::dropPixels).
+    void dropCopy(Texture2D* texture);
     void flush();
     // Sends the kept-back batches to SDL in order.
     void replay();
@@ -86,6 +92,10 @@ private:
     std::unique_ptr<DrawDevice> device_;
     // Bindings check this to know whether their SDL texture still belongs to a live renderer.
     std::shared_ptr<int> life_;
+    unsigned generation_ = 0;  // counts forgetTextures
+    // Bytes of pictures' copies freed since the heap was last handed back to the system.
+    static constexpr size_t kTrimAfterBytes = 4u << 20;
+    size_t droppedBytes_ = 0;
     std::vector<Level> levels_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

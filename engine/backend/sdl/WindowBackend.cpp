@@ -134,6 +134,9 @@ struct WindowBackend::Impl : ApplicationView {
                     default: break;
                 }
                 break;
+            case SDL_RENDER_DEVICE_RESET:
+                if (renderer) renderer->forgetTextures();
+                break;
             case SDL_APP_WILLENTERBACKGROUND:
                 minimised = true;
                 input.cancelAll();

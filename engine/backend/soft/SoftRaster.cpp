@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -14,8 +15,8 @@ namespace engine::backend::soft {
 
 namespace {
 
-// Linear blend of two pixels, two channels at a time; f runs 0..256.
-inline uint32_t mix(uint32_t a, uint32_t b, uint32_t f) {
+// Linear blend of two pixels, two channels at a time; f runs 0..256 (where there is no SSE2).
+[[maybe_unused]] inline uint32_t mix(uint32_t a, uint32_t b, uint32_t f) {
     const uint32_t g = 256 - f;
     uint32_t rb = ((((a & 0xff00ffu) * g) + ((b & 0xff00ffu) * f)) >> 8) & 0xff00ffu;
     uint32_t ag = ((((a >> 8) & 0xff00ffu) * g) + (((b >> 8) & 0xff00ffu) * f)) & 0xff00ff00u;
@@ -202,6 +203,66 @@ void fillUprightRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, cons
     }
 }
 
+#if defined(__SSE2__)
+// The busiest run of all (an upright picture drawn scaled, copied or blended over, no
+// edge in reach): each pixel's two texel pairs are read as two 8-byte loads, and the
+// sampled colour stays in 16-bit lanes through tint and blending.
+template <Tint T, Blend B>
+void fillUprightBilinearRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, const uint32_t* r0,
+                            const uint32_t* r1, const RowWeights& wy, const Setup& st) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tint = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(st.tint[3] + 1), static_cast<short>(st.tint[2] + 1),
+                                       static_cast<short>(st.tint[1] + 1), static_cast<short>(st.tint[0] + 1));
+    for (int x = x0; x < x1; ++x, s += ds) {
+        const int i = static_cast<int32_t>(s) >> 16;
+        uint64_t upper, lower;
+        std::memcpy(&upper, r0 + i, 8);
+        std::memcpy(&lower, r1 + i, 8);
+        if constexpr (B == Blend::Over)
+            if (((upper | lower) & 0xff000000ff000000ull) == 0) continue;  // clear all round
+        const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&upper)), zero);
+        const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&lower)), zero);
+        __m128i column =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wy.upper), _mm_mullo_epi16(bottom, wy.lower)), 8);
+        const short fx = static_cast<short>((s >> 8) & 0xffu), gx = static_cast<short>(256 - fx);
+        column = _mm_mullo_epi16(column, _mm_set_epi16(fx, fx, fx, fx, gx, gx, gx, gx));
+        column = _mm_srli_epi16(_mm_add_epi16(column, _mm_srli_si128(column, 8)), 8);
+        if constexpr (T != Tint::None) column = _mm_srli_epi16(_mm_mullo_epi16(column, tint), 8);
+        if constexpr (B == Blend::Copy) {
+            row[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(column, column)));
+        } else {
+            const uint32_t sa = static_cast<uint32_t>(_mm_extract_epi16(column, 3));
+            if (sa == 0) continue;
+            if (sa == 255) {
+                row[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(column, column)));
+                continue;
+            }
+            const uint32_t dv = row[x], f = sa + (sa >> 7), g = 256 - f;
+            const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(dv)), zero);
+            __m128i sum = _mm_add_epi16(_mm_mullo_epi16(column, _mm_set1_epi16(static_cast<short>(f))),
+                                        _mm_mullo_epi16(dst, _mm_set1_epi16(static_cast<short>(g))));
+            sum = _mm_srli_epi16(sum, 8);
+            const uint32_t colour = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum))) & 0xffffffu;
+            const uint32_t a = channel(dv, 24) * (255 - sa);
+            row[x] = colour | ((sa + ((a + 1 + (a >> 8)) >> 8)) << 24);
+        }
+    }
+}
+#endif
+
+// The run with no edge in reach, on the fast path where there is one.
+template <Sample S, Tint T, Blend B>
+void fillUprightInside(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, const uint32_t* r0,
+                       const uint32_t* r1, const RowWeights& wy, uint32_t* c, const uint32_t* dc, const Setup& st) {
+#if defined(__SSE2__)
+    if constexpr (S == Sample::Bilinear && T != Tint::Varying && B != Blend::Additive) {
+        fillUprightBilinearRun<T, B>(row, x0, x1, s, ds, r0, r1, wy, st);
+        return;
+    }
+#endif
+    fillUprightRun<S, T, B, false>(row, x0, x1, s, ds, r0, r1, wy, c, dc, st);
+}
+
 template <Sample S, Tint T, Blend B, bool Clamp>
 void fillUprightSpan(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, uint32_t t, uint32_t* c,
                      const uint32_t* dc, const Setup& st) {
@@ -216,7 +277,7 @@ void fillUprightSpan(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, uin
     const uint32_t* r1 = tex.pixels.data() + static_cast<size_t>(j1) * static_cast<size_t>(w);
     const RowWeights wy((t >> 8) & 0xffu);
     if constexpr (!Clamp) {
-        fillUprightRun<S, T, B, false>(row, x0, x1, s, ds, r0, r1, wy, c, dc, st);
+        fillUprightInside<S, T, B>(row, x0, x1, s, ds, r0, r1, wy, c, dc, st);
     } else {
         // Only the ends of a span reach past the picture's edge: the middle goes unclamped.
         int first = x0, end = x0;
@@ -226,7 +287,7 @@ void fillUprightSpan(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, uin
         if constexpr (T == Tint::Varying)
             for (int k = 0; k < 4; ++k) c[k] += dc[k] * steps;
         s += ds * steps;
-        fillUprightRun<S, T, B, false>(row, first, end, s, ds, r0, r1, wy, c, dc, st);
+        fillUprightInside<S, T, B>(row, first, end, s, ds, r0, r1, wy, c, dc, st);
         const uint32_t more = static_cast<uint32_t>(end - first);
         if constexpr (T == Tint::Varying)
             for (int k = 0; k < 4; ++k) c[k] += dc[k] * more;
