@@ -1,6 +1,7 @@
 #include "game/framework/BrixBaseView.h"
 
 #include "engine/action/Action.h"
+#include "engine/core/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
@@ -28,7 +29,10 @@ BrixBaseView::~BrixBaseView() { removeTouchListener(sceneGraphListener_); }
 
 bool BrixBaseView::init() {
     onRun();
-    return true;
+    std::string missing = whatIsMissing();
+    if (missing.empty()) return true;
+    ENGINE_LOG_ERROR("view not shown: %s", missing.c_str());
+    return false;
 }
 
 bool BrixBaseView::onTouchBegan(engine::Touch*) { return false; }
@@ -125,6 +129,19 @@ void BrixBaseView::addGrayLayer() {
     gray->setPosition(win.width / 2, win.height / 2);
     if (image.width > 0 && image.height > 0) gray->setScale(win.width / image.width, win.height / image.height);
     addChild(gray);
+}
+
+Node* BrixBaseView::addSceneLayouts(const std::string& background, const std::string& layout, ALIGNTYPE align,
+                                    bool timeline, const std::function<void()>& between) {
+    auto bg = BrixReaderManager::getNodeFromStudio680_1024(background, ALIGN_CENTER, SCALE_BIG);
+    addChild(bg);
+    setUIBgNode(bg);
+    if (between) between();
+    auto ui = timeline ? BrixReaderManager::getActionNodeFromStudio(layout, align, SCALE_SMALL, true)
+                       : BrixReaderManager::getNodeFromStudio680_1024(layout, align, SCALE_SMALL);
+    addChild(ui);
+    setUINode(ui);
+    return ui.get();
 }
 
 Node* BrixBaseView::getYingZi(Node* node) {
@@ -230,5 +247,20 @@ void BrixUIView::onExit() {
 }
 
 BrixUIView::~BrixUIView() { removeTouchListener(listener_); }
+
+bool BrixButtonView::onTouchBegan(engine::Touch* touch) {
+    Node* button = getButton();
+    if (!getIsClickNode(button, touch->getLocation())) return false;
+    setClickNode(button);
+    return true;
+}
+
+void BrixButtonView::onTouchEnded(engine::Touch*) {
+    if (!getClickNode()) return;
+    setClickNode(nullptr);
+    onPress();
+}
+
+void BrixButtonView::onTouchCancelled(engine::Touch*) { setClickNode(nullptr); }
 
 }  // namespace game

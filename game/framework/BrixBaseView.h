@@ -3,9 +3,11 @@
 // listener it may claim on touch down, with the shared hit tests, the grey backdrop, the
 // shadow lookup and the zoom presentation of pop-ups.
 #include <functional>
+#include <string>
 
 #include "engine/event/EventListener.h"
 #include "engine/scene/Node.h"
+#include "game/framework/BrixReaderManager.h"
 
 namespace game {
 
@@ -20,6 +22,11 @@ public:
 
     // Builds the view; called once by init().
     virtual void onRun() {}
+    // What the built view lacks for a child to finish or leave it (a pop-up from a missing or
+    // incomplete layout: no close button, no choices); empty when nothing. A view that lacks
+    // something is refused at creation with a logged error (create() yields null), so that no
+    // pop-up stands in the child's way for good: whoever opens it goes on without it.
+    virtual std::string whatIsMissing() { return {}; }
     // Touch handlers; answering true on began claims the touch (moves, end and cancel follow).
     virtual bool onTouchBegan(engine::Touch* touch);
     virtual void onTouchMoved(engine::Touch* touch);
@@ -55,6 +62,12 @@ public:
     static bool getIsClickNodeRect(engine::Node* node, const engine::Vec2& point, float size);
     // A grey backdrop over the whole window ("common/hui.png"), added to this view.
     void addGrayLayer();
+    // A scene's two editor layouts, added to this view bottom to top: `background`, covering
+    // the window, as the UI background node, and `layout`, fitted into the window and placed by
+    // `align`, as the UI node; with `timeline` the layout's timeline loops from its first
+    // frame. `between` (may be empty) adds what is drawn between the two. Returns the layout.
+    engine::Node* addSceneLayouts(const std::string& background, const std::string& layout, ALIGNTYPE align,
+                                  bool timeline = false, const std::function<void()>& between = {});
     // The sibling named "yingzi" with the node's tag: its shadow. Null when there is none.
     static engine::Node* getYingZi(engine::Node* node);
     // Adds the pop-up `node` (a view) to this view and zooms it in.
@@ -99,6 +112,23 @@ protected:
 
 private:
     engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
+};
+
+// A view that is one button of its layout: a touch that lands on the button is claimed and its
+// lift, wherever it is, presses the button once; other touches pass on, and a cancelled touch
+// presses nothing.
+class BrixButtonView : public BrixBaseView {
+public:
+    // The button in the view's layout; null while there is none.
+    virtual engine::Node* getButton() = 0;
+    bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
+    void onTouchCancelled(engine::Touch* touch) override;
+
+protected:
+    ~BrixButtonView() override = default;
+    // What a press does.
+    virtual void onPress() = 0;
 };
 
 // Modal pop-ups one step after the shell pop-ups: fixed priority -3.

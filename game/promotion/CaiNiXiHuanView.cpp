@@ -42,12 +42,13 @@ Node* CaiNiXiHuanView::getSlots() {
 Node* CaiNiXiHuanView::getSpinner() { return getUINode() ? getUINode()->getChildByName(promotion::kSpinnerName) : nullptr; }
 
 void CaiNiXiHuanView::onRun() {
-    game_pause(BrixMainLayer::getInstance()->getUINode());
-
     addGrayLayer();
     auto ui = BrixReaderManager::getNodeFromStudio680_1024(kLayout, ALIGN_CENTER, SCALE_SMALL);
     setUINode(ui.get());
     addChild(ui);
+    // Refused at creation without its close button: then the scene is not frozen either.
+    if (!whatIsMissing().empty()) return;
+    game_pause(BrixMainLayer::getInstance()->getUINode());
 
     Node* slots = getSlots();
     if (auto spinner = promotion::createSpinner()) {
@@ -73,6 +74,12 @@ void CaiNiXiHuanView::onRun() {
     Size win = Director::getInstance()->getWinSize();
     setPositionX(-win.width);
     runAction(EaseBackOut::create(MoveTo::create(0.5, Vec2(0, 0))));
+}
+
+std::string CaiNiXiHuanView::whatIsMissing() {
+    Node* bg = getUINode() ? getUINode()->getChildByName("bg") : nullptr;
+    if (!bg || !bg->getChildByName("btn_close")) return std::string(kLayout) + " has no bg/btn_close";
+    return {};
 }
 
 void CaiNiXiHuanView::onEnter() {

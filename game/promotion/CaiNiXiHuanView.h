@@ -24,6 +24,8 @@ public:
     static void game_resume(engine::Node* node);
 
     void onRun() override;
+    // Its close button: without it the frozen scene could never move again.
+    std::string whatIsMissing() override;
     void onEnter() override;
     void onExit() override;
 

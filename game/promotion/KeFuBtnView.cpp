@@ -21,22 +21,11 @@ void KeFuBtnView::onRun() {
 
 Node* KeFuBtnView::getButton() { return getUINode() ? getUINode()->getChildByName("kefu") : nullptr; }
 
-bool KeFuBtnView::onTouchBegan(Touch* touch) {
-    Node* button = getButton();
-    if (!getIsClickNode(button, touch->getLocation())) return false;
-    setClickNode(button);
-    return true;
-}
-
-void KeFuBtnView::onTouchEnded(Touch*) {
-    if (!getClickNode()) return;
-    setClickNode(nullptr);
+void KeFuBtnView::onPress() {
     BrixUiLayer* layer = BrixUiLayer::getInstance();
     // Two fingers on the button open one panel.
     if (layer->getChildByName(KeFuView::kName)) return;
     if (auto panel = KeFuView::create()) layer->addChild(panel);
 }
-
-void KeFuBtnView::onTouchCancelled(Touch*) { setClickNode(nullptr); }
 
 }  // namespace game

@@ -4,7 +4,7 @@
 
 namespace game {
 
-class KeFuBtnView : public BrixBaseView {
+class KeFuBtnView : public BrixButtonView {
 public:
     static constexpr const char* kLayout = "kefu/kefu_shu_btn.csb";
     static constexpr float kButtonScale = 0.7f;
@@ -12,12 +12,10 @@ public:
     static engine::RefPtr<KeFuBtnView> create() { return engine::createNode<KeFuBtnView>(); }
 
     void onRun() override;
-    bool onTouchBegan(engine::Touch* touch) override;
-    void onTouchEnded(engine::Touch* touch) override;
-    // A cancelled touch presses nothing.
-    void onTouchCancelled(engine::Touch* touch) override;
+    engine::Node* getButton() override;
 
-    engine::Node* getButton();
+protected:
+    void onPress() override;
 };
 
 }  // namespace game

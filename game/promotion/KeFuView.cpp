@@ -17,6 +17,11 @@ void KeFuView::onRun() {
     addChild(ui);
 }
 
+std::string KeFuView::whatIsMissing() {
+    if (!getUINode() || !getUINode()->getChildByName("close")) return std::string(kLayout) + " has no close";
+    return {};
+}
+
 bool KeFuView::onTouchBegan(Touch* touch) {
     setClickNode(nullptr);
     Node* close = getUINode() ? getUINode()->getChildByName("close") : nullptr;

@@ -13,6 +13,8 @@ public:
     static engine::RefPtr<KeFuView> create() { return engine::createNode<KeFuView>(); }
 
     void onRun() override;
+    // Its close button.
+    std::string whatIsMissing() override;
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchEnded(engine::Touch* touch) override;
     // A cancelled touch presses nothing.

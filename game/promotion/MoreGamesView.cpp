@@ -120,22 +120,11 @@ void MoreGamesView::addAction() {
     }));
 }
 
-bool MoreGamesView::onTouchBegan(Touch* touch) {
-    Node* button = getButton();
-    if (!getIsClickNode(button, touch->getLocation())) return false;
-    setClickNode(button);
-    return true;
-}
-
-void MoreGamesView::onTouchEnded(Touch*) {
-    if (!getClickNode()) return;
-    setClickNode(nullptr);
+void MoreGamesView::onPress() {
     Scene* root = Director::getInstance()->getRunningScene();
     // Two fingers on the button open one wall.
     if (!root || root->getChildByName(AppView::kName)) return;
     if (auto wall = AppView::create()) root->addChild(wall);
 }
-
-void MoreGamesView::onTouchCancelled(Touch*) { setClickNode(nullptr); }
 
 }  // namespace game

@@ -8,7 +8,7 @@ namespace game {
 
 class AddMoreView;
 
-class MoreGamesView : public BrixBaseView {
+class MoreGamesView : public BrixButtonView {
 public:
     static constexpr const char* kLayout = "moregames/moregames.csb";
     static constexpr const char* kButtonPicture = "moregames/mainbtn_more_zh.png";
@@ -31,13 +31,12 @@ public:
     // The icon, the sparkle and, on the home scene's button, the slide-in and the cluster.
     void addAction();
 
-    bool onTouchBegan(engine::Touch* touch) override;
-    void onTouchEnded(engine::Touch* touch) override;
-    // A cancelled touch presses nothing.
-    void onTouchCancelled(engine::Touch* touch) override;
-
-    engine::Node* getButton();
+    engine::Node* getButton() override;
     AddMoreView* getCluster();
+
+protected:
+    // Opens the app wall.
+    void onPress() override;
 };
 
 // The button layer's more-games button: smaller, without the cluster.

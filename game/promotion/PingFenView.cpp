@@ -29,6 +29,13 @@ void PingFenView::onRun() {
     ui->setPosition(convertToNodeSpace(Vec2(win.width / 2, win.height / 2)));
 }
 
+std::string PingFenView::whatIsMissing() {
+    Node* bg = getUINode() ? getUINode()->getChildByName("bg") : nullptr;
+    for (const char* name : kButtons)
+        if (bg && bg->getChildByName(name)) return {};
+    return std::string(kLayout) + " has no bg/queren, bg/quxiao or bg/close";
+}
+
 bool PingFenView::onTouchBegan(Touch* touch) {
     setClickNode(nullptr);
     Node* bg = getUINode() ? getUINode()->getChildByName("bg") : nullptr;

@@ -13,6 +13,8 @@ public:
     static engine::RefPtr<PingFenView> create() { return engine::createNode<PingFenView>(); }
 
     void onRun() override;
+    // At least one of its three buttons, each of which closes it.
+    std::string whatIsMissing() override;
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchEnded(engine::Touch* touch) override;
     // A cancelled touch presses nothing.

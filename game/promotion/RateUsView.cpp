@@ -21,19 +21,6 @@ void RateUsView::onRun() {
 
 Node* RateUsView::getButton() { return getUINode() ? getUINode()->getChildByName("common") : nullptr; }
 
-bool RateUsView::onTouchBegan(Touch* touch) {
-    Node* button = getButton();
-    if (!getIsClickNode(button, touch->getLocation())) return false;
-    setClickNode(button);
-    return true;
-}
-
-void RateUsView::onTouchEnded(Touch*) {
-    Node* button = getClickNode();
-    setClickNode(nullptr);
-    if (button && button->getName() == "common") BrixSDKManager::onCommon();
-}
-
-void RateUsView::onTouchCancelled(Touch*) { setClickNode(nullptr); }
+void RateUsView::onPress() { BrixSDKManager::onCommon(); }
 
 }  // namespace game

@@ -4,7 +4,7 @@
 
 namespace game {
 
-class RateUsView : public BrixBaseView {
+class RateUsView : public BrixButtonView {
 public:
     static constexpr const char* kLayout = "rateus/rateus_shu.csb";
     static constexpr const char* kPicture = "rateus/pingjia_zhongwen.png";
@@ -12,12 +12,10 @@ public:
     static engine::RefPtr<RateUsView> create() { return engine::createNode<RateUsView>(); }
 
     void onRun() override;
-    bool onTouchBegan(engine::Touch* touch) override;
-    void onTouchEnded(engine::Touch* touch) override;
-    // A cancelled touch presses nothing.
-    void onTouchCancelled(engine::Touch* touch) override;
+    engine::Node* getButton() override;
 
-    engine::Node* getButton();
+protected:
+    void onPress() override;
 };
 
 }  // namespace game

@@ -59,6 +59,11 @@ void TuiChuView::onRun() {
     runAction(EaseBackOut::create(MoveTo::create(0.5, Vec2(0, 0))));
 }
 
+std::string TuiChuView::whatIsMissing() {
+    if (!getUINode() || !getUINode()->getChildByName("close")) return std::string(kLayout) + " has no close";
+    return {};
+}
+
 void TuiChuView::onEnter() {
     removeTouchListener(listener_);
     listener_ = addFixedTouchListener(kTouchPriority);

@@ -25,6 +25,8 @@ public:
     static engine::RefPtr<TuiChuView> create() { return engine::createNode<TuiChuView>(); }
 
     void onRun() override;
+    // Its close button: the back key does not close the dialog.
+    std::string whatIsMissing() override;
     void onEnter() override;
     void onExit() override;
 

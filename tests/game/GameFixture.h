@@ -4,6 +4,7 @@
 // host the test fills, and game time advanced in exact 1/60 s steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -45,6 +46,7 @@ protected:
         director()->reset();
         dropGameSingletons();
         engine::FileUtils::getInstance()->clearSearchPaths();
+        if (!realResourceRoot.empty()) engine::FileUtils::getInstance()->setResourceRoot(realResourceRoot);
         engine::Application::getInstance()->setDelegate(nullptr);
         engine::Application::getInstance()->reset();
         engine::bridge::setCurrent(nullptr);
@@ -80,11 +82,40 @@ protected:
         director()->getEventDispatcher()->touchEnded(id, p);
     }
 
+    // From here on the resource tree lacks `paths` (relative to its root, such as
+    // "apps/tuichu_shu.csb"): the rest is linked from the real tree. Undone after the test.
+    void hideResources(const std::vector<std::string>& paths) {
+        auto* files = engine::FileUtils::getInstance();
+        if (realResourceRoot.empty()) realResourceRoot = files->getResourceRoot();
+        std::filesystem::path mirror = dataDir / "res-without";
+        std::filesystem::remove_all(mirror);
+        linkAllBut(realResourceRoot, mirror, paths, "");
+        files->setResourceRoot(mirror.string());
+    }
+
     std::filesystem::path dataDir;
     engine::KeyValueStore* store = nullptr;
     std::unique_ptr<engine::HeadlessBackend> backend;
     engine::HostRegistry host;
     game::GameAppDelegate delegate;
+
+private:
+    static void linkAllBut(const std::filesystem::path& from, const std::filesystem::path& to,
+                           const std::vector<std::string>& hidden, const std::string& prefix) {
+        std::filesystem::create_directories(to);
+        for (const auto& entry : std::filesystem::directory_iterator(from)) {
+            std::string name = entry.path().filename().string();
+            std::string path = prefix + name;
+            if (std::find(hidden.begin(), hidden.end(), path) != hidden.end()) continue;
+            bool holdsHidden = std::any_of(hidden.begin(), hidden.end(),
+                                           [&](const std::string& h) { return h.rfind(path + "/", 0) == 0; });
+            if (holdsHidden)
+                linkAllBut(entry.path(), to / name, hidden, path + "/");
+            else
+                std::filesystem::create_symlink(std::filesystem::absolute(entry.path()), to / name);
+        }
+    }
+    std::string realResourceRoot;
 };
 
 // A view that claims every touch and counts them, to see what gets through to it.

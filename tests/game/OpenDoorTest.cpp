@@ -200,6 +200,26 @@ TEST_F(OpenDoorTest, TwoFingersOnATapTargetActOnce) {
 
 // --- the magic wand
 
+// A mini-game whose layout is missing is skipped: the scene moves on as though it had been
+// played, the flower in bloom.
+TEST_F(OpenDoorTest, MiniGamesWithoutTheirLayoutsAreSkipped) {
+    hideResources({OpenDoorMoFaBangView::kLayout, OpenDoorFlowerView::kLayout, OpenDoorLockView::kLayout});
+    seconds(3.2);
+    tapAt(part("mofabang"));
+    EXPECT_EQ(popUp<OpenDoorMoFaBangView>(), nullptr);
+    EXPECT_EQ(view->getStep(), OPENDOOR_WAND_DROP);
+    view->changeStep(OPENDOOR_FLOWER);
+    part("hua2")->setVisible(true);
+    tapAt(part("hua2"));
+    EXPECT_EQ(popUp<OpenDoorFlowerView>(), nullptr);
+    EXPECT_EQ(view->getStep(), OPENDOOR_LOCK);
+    EXPECT_FALSE(part("hua2")->isVisible());
+    EXPECT_TRUE(part("hua3")->isVisible());
+    tapAt(part("lock"));
+    EXPECT_EQ(popUp<OpenDoorLockView>(), nullptr);
+    EXPECT_EQ(view->getStep(), OPENDOOR_WINDOW);
+}
+
 class WandGameTest : public OpenDoorTest {
 protected:
     void SetUp() override {

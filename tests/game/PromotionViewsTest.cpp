@@ -10,6 +10,9 @@
 #include "engine/scene/Sprite.h"
 #include "game/framework/SavedKeys.h"
 #include "game/promotion/AppView.h"
+#include "game/promotion/CaiNiXiHuanView.h"
+#include "game/promotion/KeFuView.h"
+#include "game/promotion/PingFenView.h"
 #include "game/promotion/PromotionViews.h"
 #include "game/promotion/TuiChuView.h"
 #include "tests/game/PromotionSupport.h"
@@ -386,6 +389,21 @@ TEST_F(PromotionViewTest, ExitDialogButtonsAndItsSwallowedEmptyArea) {
     EXPECT_FALSE(wall()->getTouchEnabled());
     EXPECT_TRUE(view->getTouchEnabled());
     EXPECT_EQ(below->began, 0);
+}
+
+// A modal pop-up whose layout is missing has no way out: it is not made, and nothing waits for
+// it (the back key opens no dialog, the scene behind the you-may-like pop-up is not frozen).
+TEST_F(PromotionViewTest, ModalPopUpsWithoutTheirLayoutsAreNotMade) {
+    hideResources({TuiChuView::kLayout, CaiNiXiHuanView::kLayout, PingFenView::kLayout, KeFuView::kLayout});
+    EXPECT_FALSE(TuiChuView::create());
+    back();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_FALSE(PingFenView::create());
+    EXPECT_FALSE(KeFuView::create());
+    Node* scene = BrixMainLayer::getInstance()->getUINode();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_FALSE(CaiNiXiHuanView::create());
+    EXPECT_FALSE(scene->isPaused());
 }
 
 // Each pop-up hides the banner; it comes back when the last of them goes.

@@ -514,6 +514,20 @@ TEST_P(TakeToothChooserTest, ThePopUpHoldsEveryTouchAndEachChoiceHasItsPicture) 
     }
 }
 
+// A chooser whose layout is missing is no dead end: its place lights up with the bed's own
+// picture and the scene goes on.
+TEST_P(TakeToothChooserTest, AChooserWithoutItsLayoutIsSkippedAndTheSceneGoesOn) {
+    hideResources({TakeToothWanJuView::kLayout, TakeToothYinBiView::kLayout});
+    auto* place = static_cast<Sprite*>(bed(GetParam().choice));
+    const std::string picture = place->getPictureName();
+    open();
+    EXPECT_EQ(chooser, nullptr);
+    EXPECT_EQ(place->getOpacity(), 255);
+    EXPECT_EQ(place->getPictureName(), picture);
+    seconds(0.5);
+    EXPECT_EQ(view->getStep(), GetParam().next);
+}
+
 INSTANTIATE_TEST_SUITE_P(Choosers, TakeToothChooserTest,
                          ::testing::Values(ChooserCase{"wanju", "2/1/wanju", TAKETOOTH_TOY, TAKETOOTH_PILLOW},
                                            ChooserCase{"yinbi", "2/1/yinbi", TAKETOOTH_COIN, TAKETOOTH_PILLOW_BACK}),
@@ -611,10 +625,8 @@ TEST_F(TakeToothWithoutResourcesTest, TheSceneRunsEmptyAndEveryStepCanBeEntered)
     view->addMoFaBangAction();
     seconds(2.1);
     EXPECT_EQ(view->getStep(), TAKETOOTH_TOY);
-    view->addWanJuTool();
-    seconds(1.6);
-    view->addWanJu(2);
-    seconds(1.1);
+    view->addWanJuTool();  // no chooser: the scene goes on by itself
+    seconds(2.1);
     EXPECT_EQ(view->getStep(), TAKETOOTH_PILLOW);
     view->addDaiZi();
     view->addYaChiAction();

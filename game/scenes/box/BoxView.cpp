@@ -30,14 +30,8 @@ Node* BoxView::part(const char* name) {
 
 void BoxView::onRun() {
     using namespace engine;
-    auto bg = BrixReaderManager::getNodeFromStudio680_1024(kBackground, ALIGN_CENTER, SCALE_BIG);
-    addChild(bg);
-    setUIBgNode(bg);
-    // Drawn behind the scene's layout.
-    addXianZi();
-    auto ui = BrixReaderManager::getNodeFromStudio680_1024(kLayout, ALIGN_BOTTOM_CENTER, SCALE_SMALL);
-    addChild(ui);
-    setUINode(ui);
+    // The fairy is drawn behind the scene's layout.
+    addSceneLayouts(kBackground, kLayout, ALIGN_BOTTOM_CENTER, false, [this] { addXianZi(); });
 
     if (auto tool = BoxToolView::create()) {
         tool->setDropType(TOOL_DROP_PULL);

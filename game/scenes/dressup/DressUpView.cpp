@@ -17,13 +17,7 @@ BRIX_LAYOUT_CONTRACT("4.csb", "girl/toufa", "girl/toushi", "girl/chibang", "girl
 BRIX_LAYOUT_CONTRACT("4_bj.csb");
 
 engine::Node* DressUpView::addGirlLayouts(SaveFaceView* view) {
-    auto bg = BrixReaderManager::getNodeFromStudio680_1024(kBackground, ALIGN_CENTER, SCALE_BIG);
-    view->addChild(bg);
-    view->setUIBgNode(bg);
-    auto ui = BrixReaderManager::getActionNodeFromStudio(kLayout, ALIGN_CENTER, SCALE_SMALL, true);
-    view->addChild(ui);
-    view->setUINode(ui);
-    return ui.get();
+    return view->addSceneLayouts(kBackground, kLayout, ALIGN_CENTER, true);
 }
 
 void DressUpView::onRun() {

@@ -55,6 +55,22 @@ void OpenDoorFlowerView::onRun() {
     });
 }
 
+std::string OpenDoorFlowerView::whatIsMissing() {
+    Node* hua = plant();
+    Node* ui = getUINode();
+    if (!hua || !ui) return std::string(kLayout) + " has no tanchu/hua";
+    int places = 0;
+    for (auto& place : hua->getChildren()) {
+        if (place->getName() != kStem) continue;
+        ++places;
+        bool stem = false;
+        for (auto& loose : ui->getChildren()) stem = stem || (loose->getName() == kStem && loose->getTag() == place->getTag());
+        if (!stem) return std::string(kLayout) + " has no stem for place " + std::to_string(place->getTag());
+    }
+    if (places == 0) return std::string(kLayout) + " has no stem place";
+    return {};
+}
+
 bool OpenDoorFlowerView::onTouchBegan(engine::Touch* touch) {
     setClickNode(nullptr);
     Node* ui = getUINode();
@@ -120,11 +136,7 @@ void OpenDoorFlowerView::onTouchEnded(engine::Touch* touch) {
     if (isComplete()) {
         auto* host = dynamic_cast<BrixBaseView*>(getParent());
         RefPtr<OpenDoorView> scene(dynamic_cast<OpenDoorView*>(host));
-        if (scene) {
-            Node* ui = scene->getUINode();
-            if (Node* grown = childAt(ui, {"hua2"})) grown->setVisible(false);
-            if (Node* bloom = childAt(ui, {"hua3"})) bloom->setVisible(true);
-        }
+        if (scene) scene->onFlowerGrown();
         if (host) {
             runAction(Sequence::create({DelayTime::create(kCloseDelay), CallFunc::create([this, host, scene] {
                                             host->removeSUINode(this, ADD_UI_ZOOM, [scene] {

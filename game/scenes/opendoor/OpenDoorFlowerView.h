@@ -24,6 +24,8 @@ public:
     static engine::RefPtr<OpenDoorFlowerView> create() { return engine::createNode<OpenDoorFlowerView>(); }
 
     void onRun() override;
+    // Every stem place has a loose stem of its tag.
+    std::string whatIsMissing() override;
 
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;

@@ -48,6 +48,12 @@ void OpenDoorLockView::onRun() {
     runAction(Sequence::create({DelayTime::create(kToolDelay), CallFunc::create([this] { addFangDaJingTool(); })}));
 }
 
+std::string OpenDoorLockView::whatIsMissing() {
+    if (!tool()) return std::string(kLayout) + " has no fangdajing";
+    if (!place()) return std::string(kLayout) + " has no tanchu/fangdajing";
+    return {};
+}
+
 void OpenDoorLockView::addFangDaJingTool() {
     using namespace engine;
     Node* magnifier = tool();

@@ -27,6 +27,8 @@ public:
     static engine::RefPtr<OpenDoorLockView> create() { return engine::createNode<OpenDoorLockView>(); }
 
     void onRun() override;
+    // The magnifier and its place.
+    std::string whatIsMissing() override;
     // The magnifier flies in from the left, swinging, and the hint shows where it goes.
     void addFangDaJingTool();
     // The magnifier is on the lock: the fitting key is drawn and shown in its thought bubble.

@@ -41,6 +41,14 @@ void OpenDoorMoFaBangView::onRun() {
     runAction(Sequence::create({DelayTime::create(kCanDelay), CallFunc::create([this] { addLaJiTong(); })}));
 }
 
+std::string OpenDoorMoFaBangView::whatIsMissing() {
+    if (!gem()) return std::string(kLayout) + " has no tanchu/mofabang/baoshi";
+    for (const char* bin : {"lajitong1", "lajitong2"})
+        if (!childAt(getUINode(), {"lajitong", bin})) return std::string(kLayout) + " has no lajitong/" + bin;
+    if (!part("sure")) return std::string(kLayout) + " has no sure";
+    return {};
+}
+
 void OpenDoorMoFaBangView::addLaJiTong() {
     using namespace engine;
     Node* can = part("lajitong");

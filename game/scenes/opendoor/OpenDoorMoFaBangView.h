@@ -24,6 +24,8 @@ public:
     static engine::RefPtr<OpenDoorMoFaBangView> create() { return engine::createNode<OpenDoorMoFaBangView>(); }
 
     void onRun() override;
+    // The old gem, the bin it is thrown into and the confirm button.
+    std::string whatIsMissing() override;
     // The trash can slides in from the right and the hint shows the throw.
     void addLaJiTong();
     // The old gem jumps into the can.

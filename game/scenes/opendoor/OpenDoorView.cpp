@@ -36,12 +36,7 @@ Node* OpenDoorView::fairyBody() { return xianZi_ ? xianZi_->getBody() : nullptr;
 
 void OpenDoorView::onRun() {
     using namespace engine;
-    auto bg = BrixReaderManager::getNodeFromStudio680_1024(kBackground, ALIGN_CENTER, SCALE_BIG);
-    addChild(bg);
-    setUIBgNode(bg);
-    auto ui = BrixReaderManager::getNodeFromStudio680_1024(kLayout, ALIGN_BOTTOM_CENTER, SCALE_SMALL);
-    addChild(ui);
-    setUINode(ui);
+    Node* ui = addSceneLayouts(kBackground, kLayout, ALIGN_BOTTOM_CENTER);
 
     // Practically invisible, yet hit-testable: the window is tapped through its open look.
     if (Node* open = window()) open->setOpacity(1);
@@ -180,8 +175,16 @@ void OpenDoorView::onTouchMoved(engine::Touch* touch) {
     onDropMove(touch);
 }
 
-void OpenDoorView::openPopUp(RefPtr<BrixBaseView> popUp) {
-    if (popUp) addSUINode(popUp.get(), ADD_UI_ZOOM);
+void OpenDoorView::openPopUp(RefPtr<BrixBaseView> popUp, const std::function<void()>& withoutPopUp) {
+    if (popUp)
+        addSUINode(popUp.get(), ADD_UI_ZOOM);
+    else
+        withoutPopUp();
+}
+
+void OpenDoorView::onFlowerGrown() {
+    if (Node* grown = part("hua2")) grown->setVisible(false);
+    if (Node* bloom = part("hua3")) bloom->setVisible(true);
 }
 
 void OpenDoorView::onTouchEnded(engine::Touch* touch) {
@@ -190,11 +193,14 @@ void OpenDoorView::onTouchEnded(engine::Touch* touch) {
         setClickNode(nullptr);
         const std::string& name = clicked->getName();
         if (name == "mofabang") {
-            openPopUp(OpenDoorMoFaBangView::create());
+            openPopUp(OpenDoorMoFaBangView::create(), [this] { changeStep(OPENDOOR_WAND_DROP); });
         } else if (name == "hua2") {
-            openPopUp(OpenDoorFlowerView::create());
+            openPopUp(OpenDoorFlowerView::create(), [this] {
+                onFlowerGrown();
+                changeStep(OPENDOOR_LOCK);
+            });
         } else if (name == "lock") {
-            openPopUp(OpenDoorLockView::create());
+            openPopUp(OpenDoorLockView::create(), [this] { changeStep(OPENDOOR_WINDOW); });
         } else if (name == "chuang_kai") {
             addChuangAction();
             clicked->setOpacity(255);

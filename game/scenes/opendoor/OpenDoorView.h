@@ -45,6 +45,8 @@ public:
     void addMoFaBangAction();
     // The fairy flies out through the window.
     void addChuangAction();
+    // The tended flower blooms in the pot.
+    void onFlowerGrown();
 
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;
@@ -60,8 +62,9 @@ private:
     engine::Node* part(const char* name);
     engine::Node* window();
     engine::Node* fairyBody();
-    // Presents a mini-game pop-up over the scene.
-    void openPopUp(engine::RefPtr<BrixBaseView> popUp);
+    // Presents a mini-game pop-up over the scene; one that could not be made is skipped:
+    // `withoutPopUp` moves the scene on as though it had been played.
+    void openPopUp(engine::RefPtr<BrixBaseView> popUp, const std::function<void()>& withoutPopUp);
 
     XianZiView* xianZi_ = nullptr;  // a child of this view
     int step_ = OPENDOOR_INTRO;

@@ -27,6 +27,15 @@ void TakeToothChoiceView::onRun() {
     if (Node* sure = scenes::childAt(ui, {kSureName})) sure->setVisible(false);
 }
 
+std::string TakeToothChoiceView::whatIsMissing() {
+    Node* ui = getUINode();
+    const std::string layout = getLayoutName();
+    if (!scenes::childAt(ui, {kSureName})) return layout + " has no \"" + kSureName + "\"";
+    for (auto& child : ui->getChildren())
+        if (child->getName() == getChoiceName()) return {};
+    return layout + " has no \"" + getChoiceName() + "\" to choose";
+}
+
 bool TakeToothChoiceView::onTouchBegan(engine::Touch* touch) {
     // Modal: every touch is claimed, so nothing behind the pop-up is touched.
     setClickNode(nullptr);

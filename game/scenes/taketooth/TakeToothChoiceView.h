@@ -15,6 +15,8 @@ public:
     static constexpr const char* kSureName = "sure";
 
     void onRun() override;
+    // The confirm button and at least one choice.
+    std::string whatIsMissing() override;
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchEnded(engine::Touch* touch) override;
 

@@ -56,12 +56,7 @@ Node* TakeToothView::fairyBody() { return xianZi_ ? xianZi_->getBody() : nullptr
 
 void TakeToothView::onRun() {
     using namespace engine;
-    auto bg = BrixReaderManager::getNodeFromStudio680_1024(kBackground, ALIGN_CENTER, SCALE_BIG);
-    addChild(bg);
-    setUIBgNode(bg);
-    auto ui = BrixReaderManager::getNodeFromStudio680_1024(kLayout, ALIGN_BOTTOM_CENTER, SCALE_SMALL);
-    addChild(ui);
-    setUINode(ui);
+    addSceneLayouts(kBackground, kLayout, ALIGN_BOTTOM_CENTER);
 
     if (auto tools = TakeToothToolView::create()) {
         toolView_ = tools.get();
@@ -153,7 +148,8 @@ void TakeToothView::addMoFaBangAction() {
     XianZiView::castMagic(xianZi_, getUINode(), dream ? dream->getPosition() : Vec2(), [this] { removeMeng(); });
 }
 
-void TakeToothView::openChooser(const char* place, RefPtr<BrixBaseView> chooser) {
+void TakeToothView::openChooser(const char* place, RefPtr<BrixBaseView> chooser,
+                                std::function<void()> withoutChooser) {
     using namespace engine;
     Node* spot = bedPart(place);
     if (spot) {
@@ -161,14 +157,21 @@ void TakeToothView::openChooser(const char* place, RefPtr<BrixBaseView> chooser)
         BrixEffectManager::getInstance()->addDressUpPar(spot);
         BrixEffectManager::getInstance()->playToBigToSmall(spot);
     }
-    runAction(Sequence::create({DelayTime::create(kChoiceDelay), CallFunc::create([this, chooser] {
-                                    if (chooser) addSUINode(chooser.get(), ADD_UI_ZOOM);
+    runAction(Sequence::create({DelayTime::create(kChoiceDelay), CallFunc::create([this, chooser, withoutChooser] {
+                                    if (chooser)
+                                        addSUINode(chooser.get(), ADD_UI_ZOOM);
+                                    else
+                                        withoutChooser();
                                 })}));
 }
 
-void TakeToothView::addWanJuTool() { openChooser("wanju", TakeToothWanJuView::create()); }
+void TakeToothView::addWanJuTool() {
+    openChooser("wanju", TakeToothWanJuView::create(), [this] { addWanJu(0); });
+}
 
-void TakeToothView::addYinBiTool() { openChooser("yinbi", TakeToothYinBiView::create()); }
+void TakeToothView::addYinBiTool() {
+    openChooser("yinbi", TakeToothYinBiView::create(), [this] { addYinBi(0); });
+}
 
 void TakeToothView::placeChoice(const char* place, const char* prefix, int n, int next) {
     using namespace engine;

@@ -95,8 +95,9 @@ private:
     void claimTap(engine::Node* node);
     // The chosen toy or coin goes onto its place on the bed, then the scene moves on.
     void placeChoice(const char* place, const char* prefix, int n, int next);
-    // The toy or coin place lights up; a second later its chooser opens.
-    void openChooser(const char* place, engine::RefPtr<BrixBaseView> chooser);
+    // The toy or coin place lights up; a second later its chooser opens, or, when it could
+    // not be made, `withoutChooser` runs (the place keeps the layout's own picture).
+    void openChooser(const char* place, engine::RefPtr<BrixBaseView> chooser, std::function<void()> withoutChooser);
 
     int step_ = TAKETOOTH_INTRO;
     TakeToothToolView* toolView_ = nullptr;  // a child of this view
