@@ -79,14 +79,16 @@ TEST(SoftRaster, TrianglesSharingEdgesFillEachPixelOnce) {
 }
 
 TEST(SoftRaster, AnUprightPictureAtItsOwnSizeIsCopiedTexelForTexel) {
-    const Picture tex = pattern(16, 12);
-    for (bool flipped : {false, true}) {
+    Picture tex = pattern(16, 12);
+    markShown(tex, 0, tex.height);
+    for (bool flipped : {false, true})
+    for (Blend blend : {Blend::Copy, Blend::Over}) {  // opaque texels: over is a copy
         SCOPED_TRACE(flipped ? "mirrored" : "as it is");
         Picture frame = solid(40, 40, rgba(0, 0, 0, 255));
         const float u0 = flipped ? 1.f : 0.f, u1 = flipped ? 0.f : 1.f;
         const Corner q[4] = {corner(5, 7, u0, 0), corner(21, 7, u1, 0), corner(5, 19, u0, 1), corner(21, 19, u1, 1)};
         const int idx[6] = {0, 1, 2, 2, 1, 3};
-        fillTriangles(frame, all(frame), &tex, Blend::Copy, q, 4, idx, 6);
+        fillTriangles(frame, all(frame), &tex, blend, q, 4, idx, 6);
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 16; ++x) {
                 int tx = flipped ? 15 - x : x;

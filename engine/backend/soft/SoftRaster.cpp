@@ -271,7 +271,8 @@ void fillUprightSpan(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, uin
                      const uint32_t* dc, const Setup& st) {
     const Picture& tex = *st.texture;
     const int w = tex.width, h = tex.height;
-    int j = static_cast<int32_t>(t) >> 16, j1 = j + 1;
+    // The nearest texel reads one row; bilinear sampling the next one too.
+    int j = static_cast<int32_t>(t) >> 16, j1 = S == Sample::Bilinear ? j + 1 : j;
     if constexpr (Clamp) {
         j = std::clamp(j, 0, h - 1);
         j1 = std::clamp(j1, 0, h - 1);
