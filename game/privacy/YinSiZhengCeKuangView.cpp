@@ -136,11 +136,6 @@ void YinSiZhengCeKuangView::buildTextPage() {
 
 ScrollView* YinSiZhengCeKuangView::getScrollView() { return dynamic_cast<ScrollView*>(getChildByName(kScrollName)); }
 
-void YinSiZhengCeKuangView::onClose() {
-    RefPtr<Node> keep(this);
-    if (getParent()) removeFromParent();
-}
-
 bool YinSiZhengCeKuangView::onTouchBegan(Touch* touch) {
     setClickNode(nullptr);
     // A newer finger takes over the view and the older one's end never comes: the page lets
@@ -165,7 +160,8 @@ void YinSiZhengCeKuangView::onTouchEnded(Touch* touch) {
     if (getClickNode()) {
         setClickNode(nullptr);
         // Wherever the finger is let go: the press on the close button decides.
-        onClose();
+        RefPtr<Node> keep(this);
+        if (getParent()) removeFromParent();
         return;
     }
     if (ScrollView* scroll = getScrollView()) scroll->onTouchEnded(touch);

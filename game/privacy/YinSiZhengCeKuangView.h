@@ -32,8 +32,6 @@ public:
     void addBuJu();
     // Shows the text page, or asks for the text and looks again in 0.5 s.
     void addNeiRong();
-    // Leaves at once, as the close bar and the back key make it.
-    void onClose();
 
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;

@@ -30,12 +30,9 @@ void BrixBgLayer::onExit() {
 
 void BrixBgLayer::onKeyReleased(engine::KeyCode key) {
     if (key != engine::KeyCode::Back) return;
+    if (!savedkeys::getYinSiAgree()) return;
     engine::Scene* root = engine::Director::getInstance()->getRunningScene();
-    if (!root) return;
-    // A wall or the policy text on top goes first, as its close button would, consent or not.
-    if (closeTopPopUp(root)) return;
-    // The exit dialog only once consent is given, and one at a time.
-    if (!savedkeys::getYinSiAgree() || root->getChildByName(kExitDialogName)) return;
+    if (!root || root->getChildByName(kExitDialogName)) return;
     auto dialog = createExitDialog();
     if (!dialog) return;
     dialog->setName(kExitDialogName);

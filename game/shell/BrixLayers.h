@@ -8,8 +8,7 @@
 
 namespace game {
 
-// Holds nothing of its own; owns the back-key listener: it closes an app wall or the policy
-// text on top, else opens the exit dialog (one at a time, once consent is given).
+// Holds nothing of its own; owns the back-key listener that opens the exit dialog.
 class BrixBgLayer : public engine::Layer, public BrixLayerSingleton<BrixBgLayer> {
 public:
     using BrixLayerSingleton<BrixBgLayer>::getInstance;

@@ -2,10 +2,8 @@
 
 #include "game/framework/BrixBaseView.h"
 #include "game/privacy/YinSiView.h"
-#include "game/privacy/YinSiZhengCeKuangView.h"
 #include "game/progress/MapView.h"
 #include "game/progress/TrophyView.h"
-#include "game/promotion/AppView.h"
 #include "game/promotion/TuiChuView.h"
 #include "game/scenes/box/BoxView.h"
 #include "game/scenes/dressup/DressUpView.h"
@@ -36,24 +34,5 @@ engine::RefPtr<engine::Node> createSceneView(int32_t scene) {
 engine::RefPtr<engine::Node> createConsentDialog() { return YinSiView::create(); }
 
 engine::RefPtr<engine::Node> createExitDialog() { return TuiChuView::create(); }
-
-bool closeTopPopUp(engine::Node* root) {
-    if (!root) return false;
-    const auto& children = root->getChildren();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if (auto* wall = dynamic_cast<AppView*>(it->get())) {
-            // One already sliding out is as good as gone.
-            if (!wall->getTouchEnabled()) continue;
-            wall->onClose();
-            return true;
-        }
-        if (auto* policy = dynamic_cast<YinSiZhengCeKuangView*>(it->get())) {
-            policy->onClose();
-            return true;
-        }
-        if (dynamic_cast<TuiChuView*>(it->get())) return false;
-    }
-    return false;
-}
 
 }  // namespace game

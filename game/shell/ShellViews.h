@@ -13,9 +13,5 @@ engine::RefPtr<engine::Node> createSceneView(int32_t scene);
 engine::RefPtr<engine::Node> createConsentDialog();
 // The exit dialog of the back key.
 engine::RefPtr<engine::Node> createExitDialog();
-// The back key's first duty: closes the top-most open app wall or policy text viewer among
-// `root`'s children, as its close button would, and answers true. False when there is none,
-// or when the exit dialog lies above them.
-bool closeTopPopUp(engine::Node* root);
 
 }  // namespace game

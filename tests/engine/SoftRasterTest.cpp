@@ -79,14 +79,16 @@ TEST(SoftRaster, TrianglesSharingEdgesFillEachPixelOnce) {
 }
 
 TEST(SoftRaster, AnUprightPictureAtItsOwnSizeIsCopiedTexelForTexel) {
-    const Picture tex = pattern(16, 12);
-    for (bool flipped : {false, true}) {
+    Picture tex = pattern(16, 12);
+    markShown(tex, 0, tex.height);
+    for (bool flipped : {false, true})
+    for (Blend blend : {Blend::Copy, Blend::Over}) {  // opaque texels: over is a copy
         SCOPED_TRACE(flipped ? "mirrored" : "as it is");
         Picture frame = solid(40, 40, rgba(0, 0, 0, 255));
         const float u0 = flipped ? 1.f : 0.f, u1 = flipped ? 0.f : 1.f;
         const Corner q[4] = {corner(5, 7, u0, 0), corner(21, 7, u1, 0), corner(5, 19, u0, 1), corner(21, 19, u1, 1)};
         const int idx[6] = {0, 1, 2, 2, 1, 3};
-        fillTriangles(frame, all(frame), &tex, Blend::Copy, q, 4, idx, 6);
+        fillTriangles(frame, all(frame), &tex, blend, q, 4, idx, 6);
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 16; ++x) {
                 int tx = flipped ? 15 - x : x;
@@ -212,4 +214,41 @@ TEST(SoftRaster, TheNumberOfThreadsDoesNotChangeAPixel) {
     for (uint32_t p : one) changed += p != rgba(20, 30, 40, 255);
     EXPECT_GT(changed, one.size() / 2);
     for (int threads : {2, 3, 4}) EXPECT_TRUE(render(threads) == one) << threads << " threads";
+}
+
+// What the rasteriser knows of a picture (one colour; clear margins) only saves work: the same
+// draws with that knowledge forgotten give the same pixels.
+TEST(SoftRaster, WhatItKnowsOfAPictureChangesNoPixel) {
+    Picture one = solid(20, 20, rgba(10, 20, 30, 150));
+    Picture framed = pattern(30, 24);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 30; ++x)
+            if (x < 6 || x >= 25 || y < 3 || (y > 15 && x > 12))  // clear margins, ragged on one side
+                framed.pixels[static_cast<size_t>(y * 30 + x)] &= 0xffffffu;
+    for (Picture* p : {&one, &framed}) markShown(*p, 0, p->height);
+    ASSERT_TRUE(one.isOneColour);
+    ASSERT_FALSE(framed.isOneColour);
+    ASSERT_EQ(framed.shownFirst[5], 6);
+
+    const Corner stretched[4] = {corner(-3, 2, 0, 0), corner(70, 2, 1, 0), corner(-3, 61, 0, 1), corner(70, 61, 1, 1)};
+    const Corner turned[4] = {corner(32, -5, 0, 0), corner(70, 30, 1, 0), corner(-4, 30, 0, 1), corner(32, 70, 1, 1)};
+    const int idx[6] = {0, 1, 2, 2, 1, 3};
+    for (const Picture* known : {&one, &framed})
+        for (const Corner* q : {stretched, turned})
+            for (Blend b : {Blend::Over, Blend::Additive, Blend::Copy})
+                for (uint8_t alpha : {uint8_t{255}, uint8_t{140}}) {
+                    Picture plain = *known;
+                    forgetShown(plain);
+                    Corner c[4];
+                    std::copy(q, q + 4, c);
+                    for (Corner& k : c) k.g = 200, k.a = alpha;
+                    auto draw = [&](const Picture& tex) {
+                        Picture frame = pattern(64, 64);
+                        fillTriangles(frame, all(frame), &tex, b, c, 4, idx, 6);
+                        return frame.pixels;
+                    };
+                    EXPECT_TRUE(draw(*known) == draw(plain))
+                        << (known == &one ? "one colour" : "clear margins") << ", blend " << static_cast<int>(b)
+                        << ", alpha " << int(alpha) << (q == turned ? ", turned" : ", stretched");
+                }
 }

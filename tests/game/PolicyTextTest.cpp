@@ -305,25 +305,6 @@ TEST_F(PolicyViewerTest, CloseButtonClosesWhereverTheFingerIsLetGo) {
     EXPECT_EQ(viewer(), nullptr);
 }
 
-// The back key closes the viewer like its close bar, before consent too; only then, and only
-// with consent, does it open the exit dialog.
-TEST_F(PolicyViewerTest, BackClosesTheViewerWithOrWithoutConsent) {
-    savedkeys::setYinSiAgree(false);
-    ASSERT_TRUE(launch());
-    auto back = [] { director()->getEventDispatcher()->keyReleased(KeyCode::Back); };
-    for (bool agreed : {false, true}) {
-        SCOPED_TRACE(agreed ? "consent given" : "no consent yet");
-        savedkeys::setYinSiAgree(agreed);
-        BrixSDKManager::onYinSiZhengCe();
-        ASSERT_NE(viewer(), nullptr);
-        back();
-        EXPECT_EQ(viewer(), nullptr);
-        EXPECT_EQ(root()->getChildByName("tuichu_view"), nullptr);
-        back();
-        EXPECT_EQ(root()->getChildByName("tuichu_view") != nullptr, agreed);
-    }
-}
-
 TEST_F(PolicyViewerTest, ASecondFingerTakingOverStillScrollsThePage) {
     startServer({});
     ASSERT_TRUE(launch());

@@ -305,49 +305,6 @@ TEST_F(PromotionViewTest, BackOpensOneDialogAtATimeAndCloseWorksWhereverTheFinge
     EXPECT_NE(dialog(), first.get());
 }
 
-// Back closes the top-most pop-up: a wall, over the exit dialog or on its own; the exit dialog
-// itself keeps the key (no second one opens).
-TEST_F(PromotionViewTest, BackClosesTheTopMostWallAndTheExitDialogStays) {
-    loadEverything();
-    back();
-    seconds(0.6);
-    TuiChuView* view = dialog();
-    ASSERT_NE(view, nullptr);
-    tap(centreOf(view->getUINode()->getChildByName("more_apps")));
-    seconds(1);
-    ASSERT_NE(wall(), nullptr);
-    // A finger resting on an icon as the wall closes opens nothing when it lifts.
-    BridgeRecorder calls;
-    Vec2 icon = centreOf(children(wall()->getXinNode())[0]->getChildByName("kuang"));
-    auto* events = director()->getEventDispatcher();
-    events->touchBegan(1, icon);
-    back();
-    EXPECT_FALSE(wall()->getTouchEnabled());
-    events->touchEnded(1, icon);
-    EXPECT_FALSE(calls.called("onApp"));
-    seconds(1);
-    EXPECT_EQ(wall(), nullptr);
-    EXPECT_EQ(dialog(), view);
-    EXPECT_TRUE(view->getTouchEnabled());
-    back();
-    EXPECT_EQ(dialog(), view);
-    EXPECT_TRUE(view->getTouchEnabled());
-    EXPECT_EQ(std::count_if(root()->getChildren().begin(), root()->getChildren().end(),
-                            [](auto& c) { return dynamic_cast<TuiChuView*>(c.get()) != nullptr; }),
-              1);
-
-    // A wall of its own (the more-games button's): back closes it and opens no dialog; while
-    // it slides out, the next back opens the exit dialog.
-    view->removeFromParent();
-    AppView* alone = openWall();
-    seconds(1);
-    back();
-    EXPECT_FALSE(alone->getTouchEnabled());
-    EXPECT_EQ(dialog(), nullptr);
-    back();
-    EXPECT_NE(dialog(), nullptr);
-}
-
 TEST_F(PromotionViewTest, ExitDialogButtonsAndItsSwallowedEmptyArea) {
     loadEverything();
     back();

@@ -123,6 +123,7 @@ public:
             uint32_t* dst = p.pixels.data() + static_cast<size_t>(in.y + y) * static_cast<size_t>(p.width) + in.x;
             copyRow(dst, src, in.w);
         }
+        if (!t->target) soft::markShown(p, in.y, in.y + in.h);
     }
     bool setTarget(DeviceTexture* t) override {
         if (t && !t->target) {
@@ -131,6 +132,7 @@ public:
         }
         run();
         target_ = t;
+        if (t) soft::forgetShown(t->picture);
         clip_.reset();
         return true;
     }

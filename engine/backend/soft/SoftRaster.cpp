@@ -152,11 +152,9 @@ inline void stepTint(uint32_t* c, const uint32_t* dc) {
         for (int k = 0; k < 4; ++k) c[k] += dc[k];
 }
 
-// Pixels along a row from `x0` for which s (stepped by ds) keeps its texel and the next one
-// inside [0, width): [first, end).
-inline void insideRun(int x0, int x1, uint32_t s, uint32_t ds, int width, int reach, int& first, int& end) {
+// Pixels of [x0, x1) at which s (starting at x0, stepped by ds) lies in [lo, hi]: [first, end).
+inline void runWhere(int x0, int x1, uint32_t s, uint32_t ds, int64_t lo, int64_t hi, int& first, int& end) {
     const int64_t s0 = static_cast<int32_t>(s), d = static_cast<int32_t>(ds);
-    const int64_t lo = 0, hi = (static_cast<int64_t>(width - reach) << 16) - 1;  // s in [lo, hi]
     int64_t a = x0, b = x1;  // [a, b)
     auto ceilDiv = [](int64_t n, int64_t q) { return n / q + ((n % q != 0) && ((n < 0) == (q < 0))); };
     auto floorDiv = [](int64_t n, int64_t q) { return n / q - ((n % q != 0) && ((n < 0) != (q < 0))); };
@@ -175,6 +173,11 @@ inline void insideRun(int x0, int x1, uint32_t s, uint32_t ds, int width, int re
     }
     first = static_cast<int>(std::clamp<int64_t>(a, x0, x1));
     end = static_cast<int>(std::clamp<int64_t>(b, first, x1));
+}
+
+// Pixels for which s keeps its texel and the next `reach` ones inside [0, width).
+inline void insideRun(int x0, int x1, uint32_t s, uint32_t ds, int width, int reach, int& first, int& end) {
+    runWhere(x0, x1, s, ds, 0, (static_cast<int64_t>(width - reach) << 16) - 1, first, end);
 }
 
 // A span along which the texture row does not change (the picture is not turned): the rows
@@ -268,10 +271,33 @@ void fillUprightSpan(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, uin
                      const uint32_t* dc, const Setup& st) {
     const Picture& tex = *st.texture;
     const int w = tex.width, h = tex.height;
-    int j = static_cast<int32_t>(t) >> 16, j1 = j + 1;
+    // The nearest texel reads one row; bilinear sampling the next one too.
+    int j = static_cast<int32_t>(t) >> 16, j1 = S == Sample::Bilinear ? j + 1 : j;
     if constexpr (Clamp) {
         j = std::clamp(j, 0, h - 1);
         j1 = std::clamp(j1, 0, h - 1);
+    }
+    if constexpr (B != Blend::Copy) {
+        // Blending a clear texel changes nothing: only the pixels that sample the rows'
+        // shown columns are visited (with clamping, the edge columns reach beyond the edge).
+        if (!tex.shownFirst.empty()) {
+            const int lo = std::min(tex.shownFirst[static_cast<size_t>(j)], tex.shownFirst[static_cast<size_t>(j1)]);
+            const int hi = std::max(tex.shownEnd[static_cast<size_t>(j)], tex.shownEnd[static_cast<size_t>(j1)]);
+            if (lo >= hi) return;
+            const int reach = S == Sample::Bilinear ? 1 : 0;
+            const int64_t far = int64_t{1} << 60;
+            const int64_t sLo = lo == 0 ? -far : static_cast<int64_t>(lo - reach) << 16;
+            const int64_t sHi = hi == w ? far : (static_cast<int64_t>(hi - 1) << 16) + 0xffff;
+            int first = x0, end = x0;
+            runWhere(x0, x1, s, ds, sLo, sHi, first, end);
+            const uint32_t skipped = static_cast<uint32_t>(first - x0);
+            if constexpr (T == Tint::Varying)
+                for (int k = 0; k < 4; ++k) c[k] += dc[k] * skipped;
+            s += ds * skipped;
+            x0 = first;
+            x1 = end;
+            if (x0 >= x1) return;
+        }
     }
     const uint32_t* r0 = tex.pixels.data() + static_cast<size_t>(j) * static_cast<size_t>(w);
     const uint32_t* r1 = tex.pixels.data() + static_cast<size_t>(j1) * static_cast<size_t>(w);
@@ -307,6 +333,29 @@ void fillSpan(uint32_t* row, int x0, int x1, double yc, const Setup& st) {
         }
     }
     if constexpr (S == Sample::Plain) {
+#if defined(__SSE2__)
+        if constexpr (T != Tint::Varying && B == Blend::Over) {
+            // One colour over: its share is worked out once.
+            const uint32_t colour = st.plainColour, sa = colour >> 24;
+            if (sa == 0) return;
+            if (sa < 255) {
+                const __m128i zero = _mm_setzero_si128();
+                const uint32_t f = sa + (sa >> 7), g = 256 - f;
+                const __m128i share = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(colour)), zero),
+                                                      _mm_set1_epi16(static_cast<short>(f)));
+                const __m128i keep = _mm_set1_epi16(static_cast<short>(g));
+                for (int x = x0; x < x1; ++x) {
+                    const uint32_t dv = row[x];
+                    const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(dv)), zero);
+                    const __m128i sum = _mm_srli_epi16(_mm_add_epi16(share, _mm_mullo_epi16(dst, keep)), 8);
+                    const uint32_t rgb = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum))) & 0xffffffu;
+                    const uint32_t a = channel(dv, 24) * (255 - sa);
+                    row[x] = rgb | ((sa + ((a + 1 + (a >> 8)) >> 8)) << 24);
+                }
+                return;
+            }
+        }
+#endif
         for (int x = x0; x < x1; ++x, stepTint<T>(c, dc)) put<S, T, B>(row[x], st.plainColour, st, c);
         return;
     } else {
@@ -422,6 +471,16 @@ void fillTriangle(Picture& target, ClipRect clip, const Picture* texture, Blend 
         at0 = a0 - dx * x0 - dy * y0;
     };
 
+    const bool uniform = p0.r == p1.r && p0.r == p2.r && p0.g == p1.g && p0.g == p2.g && p0.b == p1.b &&
+                         p0.b == p2.b && p0.a == p1.a && p0.a == p2.a;
+    // A picture of one colour samples the same everywhere: a plain fill of it, tinted.
+    uint32_t plainColour = static_cast<uint32_t>(p0.r) | (static_cast<uint32_t>(p0.g) << 8) |
+                           (static_cast<uint32_t>(p0.b) << 16) | (static_cast<uint32_t>(p0.a) << 24);
+    if (texture && texture->isOneColour && uniform) {
+        plainColour = modulate(texture->oneColour, p0.r, p0.g, p0.b, p0.a);
+        texture = nullptr;
+    }
+
     Setup st;
     st.texture = texture;
     Sample sample = Sample::Plain;
@@ -463,15 +522,12 @@ void fillTriangle(Picture& target, ClipRect clip, const Picture* texture, Blend 
     }
 
     Tint tint = Tint::None;
-    const bool uniform = p0.r == p1.r && p0.r == p2.r && p0.g == p1.g && p0.g == p2.g && p0.b == p1.b &&
-                         p0.b == p2.b && p0.a == p1.a && p0.a == p2.a;
     if (uniform) {
         st.tint[0] = p0.r;
         st.tint[1] = p0.g;
         st.tint[2] = p0.b;
         st.tint[3] = p0.a;
-        st.plainColour = static_cast<uint32_t>(p0.r) | (static_cast<uint32_t>(p0.g) << 8) |
-                         (static_cast<uint32_t>(p0.b) << 16) | (static_cast<uint32_t>(p0.a) << 24);
+        st.plainColour = plainColour;
         if (p0.r == 255 && p0.g == 255 && p0.b == 255) tint = p0.a == 255 ? Tint::None : Tint::AlphaOnly;
         else tint = Tint::Uniform;
     } else {
@@ -520,6 +576,31 @@ void fillTriangles(Picture& target, ClipRect clip, const Picture* texture, Blend
         if (a < 0 || b < 0 || c < 0 || a >= cornerCount || b >= cornerCount || c >= cornerCount) continue;
         fillTriangle(target, clip, texture, blend, corners[a], corners[b], corners[c], rows);
     }
+}
+
+void markShown(Picture& picture, int rowBegin, int rowEnd) {
+    const size_t h = static_cast<size_t>(picture.height);
+    if (picture.shownFirst.size() != h) {
+        picture.shownFirst.assign(h, 0);
+        picture.shownEnd.assign(h, picture.width);
+        rowBegin = 0;
+        rowEnd = picture.height;
+    }
+    rowBegin = std::max(rowBegin, 0);
+    rowEnd = std::min(rowEnd, picture.height);
+    for (int r = rowBegin; r < rowEnd; ++r) {
+        const uint32_t* row = picture.pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(picture.width);
+        int first = 0, end = picture.width;
+        while (first < end && (row[first] >> 24) == 0) ++first;
+        while (end > first && (row[end - 1] >> 24) == 0) --end;
+        if (first == end) first = end = 0;
+        picture.shownFirst[static_cast<size_t>(r)] = first;
+        picture.shownEnd[static_cast<size_t>(r)] = end;
+    }
+    const uint32_t first = picture.pixels.empty() ? 0 : picture.pixels.front();
+    picture.isOneColour = !picture.pixels.empty() &&
+                          std::all_of(picture.pixels.begin(), picture.pixels.end(), [first](uint32_t p) { return p == first; });
+    picture.oneColour = first;
 }
 
 void fillRect(Picture& target, ClipRect clip, uint32_t rgba, Rows rows) {

@@ -16,9 +16,26 @@ namespace engine::backend::soft {
 struct Picture {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
+    // Per row, the columns [shownFirst, shownEnd) outside which every texel is clear, so that
+    // blending skips a picture's clear margins; empty when not known (drawn into).
+    std::vector<int> shownFirst, shownEnd;
+    // Every texel is `oneColour`: drawn as a plain fill (a dimming layer stretched from a few
+    // texels over the frame).
+    bool isOneColour = false;
+    uint32_t oneColour = 0;
     Picture() = default;
     Picture(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0) {}
 };
+
+// Works out the shown columns of rows [rowBegin, rowEnd) after their pixels changed, and
+// whether the whole picture is one colour.
+void markShown(Picture& picture, int rowBegin, int rowEnd);
+// The pixels are about to change in ways not followed (drawn into): no shown columns known.
+inline void forgetShown(Picture& picture) {
+    picture.shownFirst.clear();
+    picture.shownEnd.clear();
+    picture.isOneColour = false;
+}
 
 // One corner: position in pixels, colour multiplying the texel, texture coordinates 0..1.
 // Laid out like SDL_Vertex so that a backend on SDL can hand its vertices over as they are.
