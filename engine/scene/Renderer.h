@@ -78,6 +78,10 @@ public:
         return Rect(0, 0, s.width, s.height);
     }
 
+    // Makes the backend's copy of a picture now, so that its first draw need not (the texture
+    // cache does this for pictures decoded ahead). Nothing where there is no such copy.
+    virtual void prepareTexture(Texture2D* /*texture*/) {}
+
     // Draws into a texture made with Texture2D::createRenderTarget until popTarget; the
     // target starts cleared to `clear`. Clips are kept per target.
     virtual void pushTarget(Texture2D* target, Color4B clear) = 0;

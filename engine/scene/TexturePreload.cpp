@@ -7,13 +7,16 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/Image.h"
 #include "engine/io/ImageDecodeQueue.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Renderer.h"
 #include "engine/scene/Texture.h"
 
 namespace engine {
 
 namespace {
 // A frame takes finished pictures until it has spent this much, and always at least one (a
-// texture takes the decoded pixels over; copying them cost about 0.3 ms for a 680x1024 one).
+// texture takes the decoded pixels over; the renderer's copy of a 680x1024 picture costs 2-4 ms
+// on the headless rasteriser).
 constexpr double kAdoptBudgetMs = 1.0;
 }  // namespace
 
@@ -83,9 +86,14 @@ void TextureCache::adoptPreloaded() {
         preloading_.erase(it);
         Texture2D* tex =
             done.front().image ? adopt(done.front().path, *done.front().image, way.use, way.batch == preloadBatch_) : nullptr;
-        // Worked out now rather than in the frame that first draws it.
-        if (tex) tex->isOpaque();
-        else failedPreloads_.insert(done.front().path);
+        // Worked out now rather than in the frame that first draws it (behind the curtain, the one
+        // that builds the scene): whether it hides what lies under it, and the renderer's copy.
+        if (tex) {
+            tex->isOpaque();
+            if (Renderer* renderer = Director::getInstance()->getRenderer()) renderer->prepareTexture(tex);
+        } else {
+            failedPreloads_.insert(done.front().path);
+        }
     } while (!preloading_.empty() &&
              std::chrono::duration<double, std::milli>(Clock::now() - start).count() < kAdoptBudgetMs);
 }

@@ -80,28 +80,35 @@ protected:
 }  // namespace
 
 TEST_F(TexturePixelsTest, AFilePictureIsHeldOnlyByTheRendererAndComesBackFromItsFile) {
-    // However it reached the cache: decoded when asked for, or decoded ahead on the worker.
-    const std::pair<const char*, std::function<void()>> arrivals[] = {
-        {"decoded when asked for", [] {}},
+    // However it reached the cache: decoded when asked for, or decoded ahead on the worker (and
+    // then handed to the renderer at once, so that its first draw need not).
+    struct Arrival {
+        const char* how;
+        std::function<void()> arrive;
+        bool uploadedAhead;
+    };
+    const Arrival arrivals[] = {
+        {"decoded when asked for", [] {}, false},
         {"preloaded",
          [] {
              TextureCache::getInstance()->preloadImages({"pic.png"});
              ASSERT_TRUE(TextureCache::getInstance()->finishPreloading(10'000));
-         }},
+         },
+         true},
     };
     // Each way the renderer's copy can go: the same picture after it, the copy dropped again.
     const std::pair<const char*, std::function<void()>> losses[] = {
         {"a new renderer", [this] { newRenderer(); }},
         {"a lost device", [this] { backend->forgetTextures(); }},
     };
-    for (const auto& [how, arrive] : arrivals) {
+    for (const auto& [how, arrive, uploadedAhead] : arrivals) {
         SCOPED_TRACE(how);
         scene->removeAllChildren();
         TextureCache::getInstance()->removeAllTextures();
         arrive();
         Texture2D* tex = showPicture();
         ASSERT_TRUE(tex);
-        EXPECT_TRUE(tex->holdsPixels());
+        EXPECT_EQ(tex->holdsPixels(), !uploadedAhead);
         EXPECT_EQ(tex->getSourcePath(), FileUtils::getInstance()->fullPathForFilename("pic.png"));
         EXPECT_TRUE(drawsHalves(kRed, kGreen));
         EXPECT_FALSE(tex->holdsPixels());

@@ -84,6 +84,12 @@ TEST_F(ScenePreloadTest, EveryScenesBuildFindsItsPicturesDecodedAhead) {
         screens()->changeScene(scene, true);
         frames(kFramesBeforeBuild);
         ASSERT_TRUE(textures()->finishPreloading(kWaitMs)) << "scene " << scene;
+        // Cached, and uploaded to the renderer already, so that the build's frame draws them as it is.
+        for (const auto& name : getScenePictures(scene)) {
+            Texture2D* t = textures()->getTextureForKey(name);
+            ASSERT_NE(t, nullptr) << "scene " << scene << ": " << name;
+            EXPECT_NE(t->getBinding(), nullptr) << "scene " << scene << ": " << name;
+        }
         EXPECT_EQ(BrixMainLayer::getInstance()->getChildrenCount(), 0u) << "scene " << scene;
 
         decodedHere().clear();

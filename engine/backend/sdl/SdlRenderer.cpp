@@ -149,6 +149,10 @@ DeviceTexture* SdlRenderer::textureFor(Texture2D* texture) {
     return t;
 }
 
+void SdlRenderer::prepareTexture(Texture2D* texture) {
+    if (texture && !texture->isRenderTarget()) textureFor(texture);
+}
+
 void SdlRenderer::dropCopy(Texture2D* texture) {
     if (texture->dropPixels())
         droppedBytes_ += static_cast<size_t>(texture->getPixelsWide()) * static_cast<size_t>(texture->getPixelsHigh()) * 4;
