@@ -48,8 +48,17 @@ void BrixScreenManager::changeScene(int32_t scene, bool withLoading) {
     // A newly won trophy holds every change but the one to the shelf.
     if (scene != SCENE_TROPHY && TrophyManager::getInstance()->getIsNewOpenTrophy()) return;
     currentScene_ = scene;
-    if (withLoading || scene == SCENE_LOGO) preloadPictures(scene);
-    if (Scene* running = Director::getInstance()->getRunningScene()) {
+    if (withLoading) preloadPictures(scene);
+    Scene* root = Director::getInstance()->getRunningScene();
+    if (scene == SCENE_LOGO) {
+        // The logo's own pictures go up in its first frames; the first curtain's and the home
+        // scene's are asked for a moment later, so that their uploads do not fall on the same frames.
+        if (!root) preloadPictures(SCENE_LOGO);
+        else root->runAction(Sequence::create({DelayTime::create(kLogoPreloadDelay), CallFunc::create([this] {
+                                                   if (currentScene_ == SCENE_LOGO) preloadPictures(SCENE_LOGO);
+                                               })}));
+    }
+    if (Scene* running = root) {
         running->runAction(Sequence::create({DelayTime::create(0.5), CallFunc::create([] {
                                                  BrixSDKManager::showChaYeAds();
                                              })}));

@@ -26,6 +26,9 @@ public:
     static constexpr float kDesignHeight = 1024;
     // Local z-order of the loading curtain on the effect layer.
     static constexpr int kLoadingZOrder = 200;
+    // Seconds into the logo scene at which the first curtain's and the home scene's pictures are
+    // asked for.
+    static constexpr float kLogoPreloadDelay = 0.3f;
 
     // Drops the old scene's content and builds `scene`; with loading behind the curtain.
     void changeScene(int32_t scene, bool withLoading);

@@ -15,6 +15,7 @@
 #include "game/promotion/PingFenManager.h"
 #include "game/shell/BrixLayers.h"
 #include "game/shell/BrixScreenManager.h"
+#include "game/shell/LoadingView.h"
 #include "game/shell/ScenePictures.h"
 #include "tests/game/GameFixture.h"
 
@@ -102,6 +103,19 @@ TEST_F(ScenePreloadTest, EveryScenesBuildFindsItsPicturesDecodedAhead) {
                                            << " the last: " << decodedHere().back();
         seconds(2);  // the curtain goes
     }
+}
+
+TEST_F(ScenePreloadTest, TheLogoAsksForTheFirstCurtainAndTheHomeSceneOnceItsOwnPicturesAreUp) {
+    ASSERT_TRUE(launch());
+    ASSERT_EQ(screens()->getCurrentScene(), SCENE_LOGO);
+    std::vector<std::string> wanted = getCurtainPictures();
+    for (auto& name : getScenePictures(SCENE_HOME)) wanted.push_back(name);
+    frames(static_cast<int>(BrixScreenManager::kLogoPreloadDelay * 60) - 1);
+    EXPECT_EQ(textures()->getPreloadingCount(), 0u);
+    EXPECT_EQ(textures()->getTextureForKey(LoadingView::kNamePicture), nullptr);  // the logo has the other
+    frames(1);
+    ASSERT_TRUE(textures()->finishPreloading(kWaitMs));
+    for (const auto& name : wanted) EXPECT_NE(textures()->getTextureForKey(name), nullptr) << name;
 }
 
 TEST_F(ScenePreloadTest, ABuildBeforeTheDecodingIsDoneGivesTheSameScene) {
