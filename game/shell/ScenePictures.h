@@ -22,8 +22,9 @@ struct SceneFiles {
 // What the view of `scene` (CURRENTSCENE) opens when it is built, or soon after, with the
 // decorations stored now; empty for the logo scene and values outside 1-9.
 SceneFiles getSceneFiles(int32_t scene);
-// The picture names of those files, each once, in the order the build meets them. Missing or
-// unreadable layouts and atlases are logged by their readers and left out.
+// The picture names of those files, each once, in the order the build meets them; each file is
+// read once a run. Missing or unreadable layouts and atlases are logged by their readers and
+// left out.
 std::vector<std::string> getScenePictures(int32_t scene);
 // The loading curtain's own pictures.
 std::vector<std::string> getCurtainPictures();
