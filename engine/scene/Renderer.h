@@ -78,9 +78,11 @@ public:
         return Rect(0, 0, s.width, s.height);
     }
 
-    // Makes the backend's copy of a picture now, so that its first draw need not (the texture
-    // cache does this for pictures decoded ahead). Nothing where there is no such copy.
-    virtual void prepareTexture(Texture2D* /*texture*/) {}
+    // Makes the backend's copy of a picture, up to `rows` more of its rows a call, so that its
+    // first draw need not (the texture cache does this for pictures decoded ahead, a little each
+    // frame; a draw before it is done sends the rest). True once the backend holds all of it,
+    // and where there is no such copy.
+    virtual bool prepareTexture(Texture2D* /*texture*/, int /*rows*/) { return true; }
 
     // Draws into a texture made with Texture2D::createRenderTarget until popTarget; the
     // target starts cleared to `clear`. Clips are kept per target.

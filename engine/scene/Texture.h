@@ -4,6 +4,7 @@
 // file gives up its copy in memory once the backend holds it, and decodes the file again
 // when the pixels are wanted after that (a new renderer, lost textures, getPixels).
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -152,8 +153,11 @@ private:
     // The texture of a picture on its way, taken now; null when it was not on its way or its
     // file failed (then `onItsWay` tells the two apart).
     Texture2D* takePreloaded(const std::string& key, bool* onItsWay);
-    // Frame hook: caches finished pictures within the frame's budget.
+    // Frame hook: caches finished pictures and sends them to the renderer, within the frame's budget.
     void adoptPreloaded();
+    // One piece of that work: a band of rows of a picture to the renderer, or a finished picture
+    // cached. False when there is nothing to do now.
+    bool adoptStep();
     // Caches the picture of the file `key` decoded into `image`, whose pixels it takes.
     Texture2D* adopt(const std::string& key, Image& image, uint64_t use, bool wanted);
     std::unordered_map<std::string, Entry> textures_;
@@ -170,6 +174,7 @@ private:
     std::unordered_set<std::string> failedPreloads_;  // since the last preloadImages
     unsigned preloadBatch_ = 0;
     std::unique_ptr<ImageDecodeQueue> decoder_;  // made at the first preload
+    std::deque<RefPtr<Texture2D>> uploading_;      // cached, on their way to the renderer
 };
 
 }  // namespace engine

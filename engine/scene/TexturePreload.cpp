@@ -14,10 +14,12 @@
 namespace engine {
 
 namespace {
-// A frame takes finished pictures until it has spent this much, and always at least one (a
-// texture takes the decoded pixels over; the renderer's copy of a 680x1024 picture costs 2-4 ms
-// on the headless rasteriser).
+// A frame takes finished pictures and sends them to the renderer by bands of rows until it has
+// spent this much, and always does one step (a texture takes the decoded pixels over; the
+// renderer's copy of a whole 680x1024 picture costs 2-4 ms on the headless rasteriser).
 constexpr double kAdoptBudgetMs = 1.0;
+// Rows of a picture sent to the renderer in one step: about 0.2 ms for a 680-wide one.
+constexpr int kUploadRows = 64;
 }  // namespace
 
 void TextureCache::preloadImages(const std::vector<std::string>& names) {
@@ -73,37 +75,45 @@ Texture2D* TextureCache::takePreloaded(const std::string& key, bool* onItsWay) {
     return adopt(key, **image, ++uses_, false);
 }
 
-void TextureCache::adoptPreloaded() {
-    if (preloading_.empty() || !decoder_) return;
-    using Clock = std::chrono::steady_clock;
-    auto start = Clock::now();
-    do {
+bool TextureCache::adoptStep() {
+    if (!uploading_.empty()) {
+        Renderer* renderer = Director::getInstance()->getRenderer();
+        if (!renderer || renderer->prepareTexture(uploading_.front(), kUploadRows)) uploading_.pop_front();
+        return true;
+    }
+    if (preloading_.empty() || !decoder_) return false;
+    for (;;) {
         std::vector<ImageDecodeQueue::Result> done = decoder_->takeFinished(1);
-        if (done.empty()) return;
+        if (done.empty()) return false;
         auto it = preloading_.find(done.front().path);
         if (it == preloading_.end()) continue;  // taken or dropped meanwhile
         OnItsWay way = it->second;
         preloading_.erase(it);
         Texture2D* tex =
             done.front().image ? adopt(done.front().path, *done.front().image, way.use, way.batch == preloadBatch_) : nullptr;
+        if (!tex) {
+            failedPreloads_.insert(done.front().path);
+            return true;
+        }
         // Worked out now rather than in the frame that first draws it (behind the curtain, the one
         // that builds the scene): whether it hides what lies under it, and the renderer's copy.
-        if (tex) {
-            tex->isOpaque();
-            if (Renderer* renderer = Director::getInstance()->getRenderer()) renderer->prepareTexture(tex);
-        } else {
-            failedPreloads_.insert(done.front().path);
-        }
-    } while (!preloading_.empty() &&
-             std::chrono::duration<double, std::milli>(Clock::now() - start).count() < kAdoptBudgetMs);
+        tex->isOpaque();
+        uploading_.emplace_back(tex);
+        return true;
+    }
+}
+
+void TextureCache::adoptPreloaded() {
+    if (uploading_.empty() && preloading_.empty()) return;
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    while (adoptStep() && std::chrono::duration<double, std::milli>(Clock::now() - start).count() < kAdoptBudgetMs) {
+    }
 }
 
 bool TextureCache::finishPreloading(long maxMs) {
     if (decoder_) decoder_->waitIdle(maxMs);
-    while (!preloading_.empty() && decoder_) {
-        size_t before = preloading_.size();
-        adoptPreloaded();
-        if (preloading_.size() == before) break;
+    while (adoptStep()) {
     }
     return preloading_.empty();
 }
@@ -113,10 +123,12 @@ void TextureCache::stopPreloading() {
     decoder_.reset();
     preloading_.clear();
     failedPreloads_.clear();
+    uploading_.clear();
 }
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
+    uploading_.clear();
     preloading_.clear();
     failedPreloads_.clear();
     if (decoder_) decoder_->clear();

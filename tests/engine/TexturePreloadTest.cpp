@@ -3,6 +3,7 @@
 // the worker is busy.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,10 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/Image.h"
 #include "engine/io/ImageDecodeQueue.h"
+#include "engine/scene/Renderer.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/Texture.h"
+#include "tests/engine/DrawingSupport.h"
 #include "tests/engine/ServicesSupport.h"
 #include "tests/engine/TestSupport.h"
 
@@ -179,3 +183,50 @@ TEST_F(TexturePreloadTest, TheQueueHandsOverEachFileOnceWhicheverWayItIsTaken) {
 }
 
 }  // namespace
+
+// The renderer takes a picture by bands of rows; a draw before the last band sends the rest,
+// all of it again if the pixels changed in between.
+class BandedUploadTest : public enginetest::DrawingTest {};
+
+TEST_F(BandedUploadTest, APictureDrawsTheSameHoweverFarItsBandsGot) {
+    auto pixels = [](uint8_t seed) {
+        std::vector<uint8_t> rgba(80 * 60 * 4);
+        for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 13 + seed);
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+        return rgba;
+    };
+    auto frameOf = [&](const std::function<void(Texture2D*, Renderer*)>& before) {
+        scene->removeAllChildren();
+        RefPtr<Texture2D> tex = Texture2D::createWithPixels(80, 60, pixels(1));
+        Renderer* renderer = director()->getRenderer();
+        before(tex.get(), renderer);
+        auto sprite = Sprite::createWithTexture(tex);
+        sprite->setPosition(50, 50);
+        scene->addChild(sprite);
+        backend->draw();
+        return backend->pixels();
+    };
+    const std::vector<uint8_t> plain = frameOf([](Texture2D*, Renderer*) {});
+    const std::vector<uint8_t> changed = frameOf([&](Texture2D* t, Renderer*) { t->updatePixels(pixels(2)); });
+    ASSERT_NE(plain, changed);
+
+    EXPECT_EQ(frameOf([](Texture2D* t, Renderer* r) {
+                  int steps = 0;
+                  while (!r->prepareTexture(t, 16)) ++steps;
+                  EXPECT_EQ(steps, 3);  // 60 rows: 16, 32, 48, then the last 12
+              }),
+              plain);
+    EXPECT_EQ(frameOf([](Texture2D* t, Renderer* r) { EXPECT_FALSE(r->prepareTexture(t, 16)); }), plain);
+    EXPECT_EQ(frameOf([&](Texture2D* t, Renderer* r) {
+                  EXPECT_FALSE(r->prepareTexture(t, 16));
+                  t->updatePixels(pixels(2));
+              }),
+              changed);
+    EXPECT_EQ(frameOf([&](Texture2D* t, Renderer* r) {
+                  EXPECT_FALSE(r->prepareTexture(t, 16));
+                  t->updatePixels(pixels(2));
+                  while (!r->prepareTexture(t, 16)) {
+                  }
+              }),
+              changed);
+}

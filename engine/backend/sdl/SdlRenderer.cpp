@@ -21,6 +21,7 @@ struct SdlBinding : TextureBinding {
     DeviceTexture* texture = nullptr;
     unsigned version = 0;
     unsigned generation = 0;  // the renderer's textures were lost since, when it differs
+    int rowsSent = -1;        // while prepareTexture sends a picture by rows: how many went; -1 once whole
     ~SdlBinding() override {
         // A destroyed renderer has already freed its textures.
         if (!owner.expired() && texture) device->destroyTexture(texture);
@@ -100,6 +101,19 @@ Size SdlRenderer::getTargetSize() const {
 DeviceTexture* SdlRenderer::textureFor(Texture2D* texture) {
     auto* binding = dynamic_cast<SdlBinding*>(texture->getBinding());
     if (binding && binding->owner.lock() == life_ && binding->generation == generation_) {
+        if (binding->rowsSent >= 0) {
+            // Part sent by prepareTexture: the rest goes now (all of it if the pixels changed since).
+            const std::vector<uint8_t>& px = texture->getPixels();
+            int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+            int from = binding->version == texture->getVersion() ? binding->rowsSent : 0;
+            if (!px.empty() && from < h) {
+                SDL_Rect r{0, from, w, h - from};
+                device_->updateTexture(binding->texture, &r, px.data() + static_cast<size_t>(from) * w * 4, w * 4);
+            }
+            binding->rowsSent = -1;
+            binding->version = texture->getVersion();
+            texture->clearChangedRegion();
+        }
         if (!texture->isRenderTarget() && binding->version != texture->getVersion()) {
             // Only what changed goes up again (glyphs added to an atlas page).
             const std::vector<uint8_t>& px = texture->getPixels();
@@ -149,8 +163,40 @@ DeviceTexture* SdlRenderer::textureFor(Texture2D* texture) {
     return t;
 }
 
-void SdlRenderer::prepareTexture(Texture2D* texture) {
-    if (texture && !texture->isRenderTarget()) textureFor(texture);
+bool SdlRenderer::prepareTexture(Texture2D* texture, int rows) {
+    if (!texture || texture->isRenderTarget()) return true;
+    auto* binding = dynamic_cast<SdlBinding*>(texture->getBinding());
+    bool ours = binding && binding->owner.lock() == life_ && binding->generation == generation_;
+    if (ours && binding->rowsSent < 0) return true;
+    const std::vector<uint8_t>& px = texture->getPixels();
+    const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+    if (px.empty()) return true;  // its file is gone (logged once): drawn as nothing
+    if (!ours) {
+        DeviceTexture* t = device_->createTexture(w, h, false);
+        if (!t) return true;  // the first draw says why
+        auto b = std::make_unique<SdlBinding>();
+        b->owner = life_;
+        b->device = device_.get();
+        b->texture = t;
+        b->version = texture->getVersion();
+        b->generation = generation_;
+        b->rowsSent = 0;
+        binding = b.get();
+        texture->setBinding(std::move(b));
+    }
+    if (binding->version != texture->getVersion()) {  // changed meanwhile: from the top again
+        binding->version = texture->getVersion();
+        binding->rowsSent = 0;
+    }
+    const int from = binding->rowsSent, n = std::min(std::max(rows, 1), h - from);
+    SDL_Rect r{0, from, w, n};
+    device_->updateTexture(binding->texture, &r, px.data() + static_cast<size_t>(from) * w * 4, w * 4);
+    binding->rowsSent = from + n;
+    if (binding->rowsSent < h) return false;
+    binding->rowsSent = -1;
+    texture->clearChangedRegion();
+    dropCopy(texture);
+    return true;
 }
 
 void SdlRenderer::dropCopy(Texture2D* texture) {

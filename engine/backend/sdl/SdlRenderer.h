@@ -34,7 +34,7 @@ public:
     void pushTarget(Texture2D* target, Color4B clear) override;
     void popTarget() override;
     std::vector<uint8_t> readPixels(int& width, int& height) override;
-    void prepareTexture(Texture2D* texture) override;
+    bool prepareTexture(Texture2D* texture, int rows) override;
     size_t getBatchCount() const override { return lastStats_.batches; }
     DrawStats getDrawStats() const override { return lastStats_; }
 
