@@ -122,7 +122,8 @@ public:
 
     // --- preloading (TexturePreload.cpp)
     // Reads and decodes these pictures on a worker thread; the finished ones become cached
-    // textures at the start of the next frames, a few a frame within a small time budget. A
+    // textures at the start of the next frames and go to the renderer (Renderer::prepareTexture),
+    // a little a frame within a small time budget. A
     // name already cached or on its way is skipped. Every picture asked for is kept through
     // purges until it is used (or the next preload asks for others), so that the curtain's purge
     // does not drop what the coming scene needs. A missing or undecodable file is logged once

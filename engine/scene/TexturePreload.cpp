@@ -1,6 +1,6 @@
-// The texture cache's preloading: pictures decoded on a worker thread and turned into cached
-// textures on the main thread. Only the main thread touches the cache's maps; the worker sees
-// nothing but full paths and hands back images.
+// The texture cache's preloading: pictures decoded on a worker thread, then turned into cached
+// textures and sent to the renderer on the main thread. Only the main thread touches the cache's
+// maps; the worker sees nothing but full paths and hands back images.
 #include <chrono>
 
 #include "engine/core/Log.h"
@@ -18,7 +18,8 @@ namespace {
 // spent this much, and always does one step (a texture takes the decoded pixels over; the
 // renderer's copy of a whole 680x1024 picture costs 2-4 ms on the headless rasteriser).
 constexpr double kAdoptBudgetMs = 1.0;
-// Rows of a picture sent to the renderer in one step: about 0.2 ms for a 680-wide one.
+// Rows of a picture sent to the renderer in one step: a few tenths of a millisecond for a
+// 680-wide one.
 constexpr int kUploadRows = 64;
 }  // namespace
 
