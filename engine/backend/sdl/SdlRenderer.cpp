@@ -28,6 +28,26 @@ struct SdlBinding : TextureBinding {
     }
 };
 
+// The texture's binding if this renderer (alive as `life`, its textures of `generation`) made it.
+SdlBinding* ownBinding(Texture2D* texture, const std::shared_ptr<int>& life, unsigned generation) {
+    auto* binding = dynamic_cast<SdlBinding*>(texture->getBinding());
+    return binding && binding->owner.lock() == life && binding->generation == generation ? binding : nullptr;
+}
+
+// A new binding of this renderer's `deviceTexture` to the texture, replacing any other.
+SdlBinding* bind(Texture2D* texture, DeviceTexture* deviceTexture, const std::shared_ptr<int>& life,
+                 DrawDevice* device, unsigned generation) {
+    auto b = std::make_unique<SdlBinding>();
+    b->owner = life;
+    b->device = device;
+    b->texture = deviceTexture;
+    b->version = texture->getVersion();
+    b->generation = generation;
+    SdlBinding* raw = b.get();
+    texture->setBinding(std::move(b));
+    return raw;
+}
+
 // SDL's software renderer turns an axis-aligned textured quad into a rectangle copy, which
 // loses a picture stored turned in its atlas (u running along y). Such quads go out as a fan
 // of four triangles around their centre, which it draws as triangles.
@@ -99,8 +119,7 @@ Size SdlRenderer::getTargetSize() const {
 }
 
 DeviceTexture* SdlRenderer::textureFor(Texture2D* texture) {
-    auto* binding = dynamic_cast<SdlBinding*>(texture->getBinding());
-    if (binding && binding->owner.lock() == life_ && binding->generation == generation_) {
+    if (SdlBinding* binding = ownBinding(texture, life_, generation_)) {
         if (binding->rowsSent >= 0) {
             // Part sent by prepareTexture: the rest goes now (all of it if the pixels changed since).
             const std::vector<uint8_t>& px = texture->getPixels();
@@ -151,13 +170,7 @@ DeviceTexture* SdlRenderer::textureFor(Texture2D* texture) {
                          device_->error().c_str());
         return nullptr;
     }
-    auto b = std::make_unique<SdlBinding>();
-    b->owner = life_;
-    b->device = device_.get();
-    b->texture = t;
-    b->version = texture->getVersion();
-    b->generation = generation_;
-    texture->setBinding(std::move(b));
+    bind(texture, t, life_, device_.get(), generation_);
     // The renderer holds the pixels now; a file's picture need not keep its own copy.
     dropCopy(texture);
     return t;
@@ -165,24 +178,16 @@ DeviceTexture* SdlRenderer::textureFor(Texture2D* texture) {
 
 bool SdlRenderer::prepareTexture(Texture2D* texture, int rows) {
     if (!texture || texture->isRenderTarget()) return true;
-    auto* binding = dynamic_cast<SdlBinding*>(texture->getBinding());
-    bool ours = binding && binding->owner.lock() == life_ && binding->generation == generation_;
-    if (ours && binding->rowsSent < 0) return true;
+    SdlBinding* binding = ownBinding(texture, life_, generation_);
+    if (binding && binding->rowsSent < 0) return true;
     const std::vector<uint8_t>& px = texture->getPixels();
     const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
     if (px.empty()) return true;  // its file is gone (logged once): drawn as nothing
-    if (!ours) {
+    if (!binding) {
         DeviceTexture* t = device_->createTexture(w, h, false);
         if (!t) return true;  // the first draw says why
-        auto b = std::make_unique<SdlBinding>();
-        b->owner = life_;
-        b->device = device_.get();
-        b->texture = t;
-        b->version = texture->getVersion();
-        b->generation = generation_;
-        b->rowsSent = 0;
-        binding = b.get();
-        texture->setBinding(std::move(b));
+        binding = bind(texture, t, life_, device_.get(), generation_);
+        binding->rowsSent = 0;
     }
     if (binding->version != texture->getVersion()) {  // changed meanwhile: from the top again
         binding->version = texture->getVersion();
