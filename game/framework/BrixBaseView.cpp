@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/ScrollView.h"
 #include "engine/scene/Sprite.h"
 #include "game/shell/BrixScreenManager.h"
 
@@ -142,6 +143,19 @@ Node* BrixBaseView::addSceneLayouts(const std::string& background, const std::st
     addChild(ui);
     setUINode(ui);
     return ui.get();
+}
+
+engine::ScrollView* BrixBaseView::addForwardedScroll(const engine::Size& size, const std::string& name) {
+    auto scroll = engine::ScrollView::create(size);
+    scroll->setDirection(engine::ScrollView::Direction::Vertical);
+    scroll->setName(name);
+    scroll->setAnchorPoint({0, 0});
+    scroll->setPosition(convertToNodeSpace(Vec2(0, 0)));
+    scroll->setSwallowTouches(false);
+    scroll->setTouchEnabled(false);
+    scroll->setBounceable(false);
+    addChild(scroll);
+    return scroll.get();
 }
 
 Node* BrixBaseView::getYingZi(Node* node) {

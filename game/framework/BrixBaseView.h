@@ -9,6 +9,10 @@
 #include "engine/scene/Node.h"
 #include "game/framework/BrixReaderManager.h"
 
+namespace engine {
+class ScrollView;
+}
+
 namespace game {
 
 enum ADD_UI_TYPE {
@@ -69,6 +73,10 @@ public:
     // frame. `between` (may be empty) adds what is drawn between the two. Returns the layout.
     engine::Node* addSceneLayouts(const std::string& background, const std::string& layout, ALIGNTYPE align,
                                   bool timeline = false, const std::function<void()>& between = {});
+    // A vertical scroll view of `size` named `name`, added at the window's bottom-left, whose
+    // touches the view forwards from its own listener (the scroll view's own is off, or it
+    // would see them twice); it neither swallows touches nor bounces.
+    engine::ScrollView* addForwardedScroll(const engine::Size& size, const std::string& name);
     // The sibling named "yingzi" with the node's tag: its shadow. Null when there is none.
     static engine::Node* getYingZi(engine::Node* node);
     // Adds the pop-up `node` (a view) to this view and zooms it in.

@@ -116,16 +116,8 @@ void YinSiZhengCeKuangView::buildTextPage() {
         if (Node* tiao = closeNode_->getChildByName("tiao"))
             bar = static_cast<float>(static_cast<int>(tiao->getContentSize().height * closeNode_->getScaleY()));
 
-    auto scroll = ScrollView::create(Size(win.width, win.height - top - bar));
-    scroll->setDirection(ScrollView::Direction::Vertical);
-    scroll->setName(kScrollName);
-    scroll->setAnchorPoint({0, 0});
-    scroll->setPosition(convertToNodeSpace(Vec2(0, 0)));
-    scroll->setSwallowTouches(false);
-    // The viewer's modal listener forwards every touch; the view's own would see them twice.
-    scroll->setTouchEnabled(false);
-    scroll->setBounceable(false);
-    addChild(scroll);
+    // The viewer's modal listener forwards every touch to it.
+    ScrollView* scroll = addForwardedScroll(Size(win.width, win.height - top - bar), kScrollName);
     scroll->getContainer()->addChild(ui);
 
     float content = (h + 50) * ui->getScaleX() + 0.25f * win.height;

@@ -41,16 +41,8 @@ void AppView::onRun() {
 
     Size win = Director::getInstance()->getWinSize();
     float top = static_cast<float>(promotion::unsafeTop());
-    auto scroll = ScrollView::create(Size(win.width, win.height - top));
-    scroll->setDirection(ScrollView::Direction::Vertical);
-    scroll->setName(kScrollName);
-    scroll->setAnchorPoint({0, 0});
-    scroll->setPosition(convertToNodeSpace(Vec2(0, 0)));
-    scroll->setSwallowTouches(false);
-    // The wall's own listener forwards every touch; the view's would see them twice.
-    scroll->setTouchEnabled(false);
-    scroll->setBounceable(false);
-    addChild(scroll);
+    // The wall's own listener forwards every touch to it.
+    ScrollView* scroll = addForwardedScroll(Size(win.width, win.height - top), kScrollName);
     scroll->getContainer()->addChild(page);
     scroll->scrollToMinOffset();
 
