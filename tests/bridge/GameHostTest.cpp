@@ -13,9 +13,9 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Director.h"
 #include "game/framework/BrixData.h"
-#include "game/host/BrixSDKManager.h"
 #include "game/host/CallbackGate.h"
 #include "game/host/HostChoice.h"
+#include "game/stage/BrixSDKManager.h"
 
 // The game's exports for com.brix.toothfairy (game/host/JniCallbacks.cpp). The VM of a test
 // finds no library of them, so they are bound by hand.

@@ -5,7 +5,7 @@
 #include "engine/core/Singletons.h"
 #include "engine/io/HttpClient.h"
 #include "game/framework/BrixData.h"
-#include "game/framework/BrixEffectManager.h"
+#include "game/stage/BrixEffectManager.h"
 #include "game/framework/BrixLocalManager.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LanguageManager.h"
@@ -16,10 +16,10 @@
 #include "game/progress/TrophyManager.h"
 #include "game/promotion/MoreGamesView.h"
 #include "game/promotion/PingFenManager.h"
-#include "game/shell/BrixButtonLayer.h"
-#include "game/shell/BrixEffectLayer.h"
-#include "game/shell/BrixLayers.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixButtonLayer.h"
+#include "game/stage/BrixEffectLayer.h"
+#include "game/stage/BrixLayers.h"
+#include "game/stage/BrixScreenManager.h"
 #include "game/widgets/BrixHeadManager.h"
 
 namespace gametest {
