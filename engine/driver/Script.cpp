@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Numbers.h"
 #include "engine/core/Records.h"
 #include "engine/driver/Facts.h"
 #include "engine/driver/NodePath.h"
@@ -297,8 +298,7 @@ struct ScriptRunner::Impl {
         }
         Size win = Director::getInstance()->getWinSize();
         double area = std::max(1.0, static_cast<double>(win.width) * win.height);
-        char text[512];
-        std::snprintf(text, sizeof text,
+        std::string text = formatC(
                       "measure %s %dx%d %zu frames: update %.3f ms (max %.3f), draw %.2f ms (max %.2f), "
                       "update+draw %.2f ms (max %.2f); batches %.0f, texture switches %.0f; window areas "
                       "submitted %.2f, drawn %.2f, visible %.2f",

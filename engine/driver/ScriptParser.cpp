@@ -1,9 +1,9 @@
 #include "engine/driver/ScriptParser.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
+
+#include "engine/core/Numbers.h"
 
 namespace engine::driver::script {
 
@@ -78,21 +78,15 @@ Line splitLine(const std::string& text) {
 }
 
 std::optional<double> parseNumber(const std::string& s) {
-    if (s.empty()) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(s.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return std::nullopt;
+    auto v = parseReal(s);
+    if (!v || !std::isfinite(*v)) return std::nullopt;
     return v;
 }
 
 std::optional<long long> parseInteger(const std::string& s) {
-    if (s.empty()) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return std::nullopt;
-    return v;
+    auto v = engine::parseInteger(s);
+    if (!v) return std::nullopt;
+    return static_cast<long long>(*v);
 }
 
 std::optional<int> parseSeconds(const std::string& s) {
