@@ -345,7 +345,9 @@ TEST_F(AppListTest, FailedIconsBackOffAndThoseThatDefinitelyFailedBecomeBlank) {
         auto tries = sentTimes(path);
         ASSERT_EQ(tries.size(), named * c.tries);
         // Spaced 1, 2, 4 and 8 s: the last try a quarter of a minute after the first.
-        if (c.tries > 1) EXPECT_GE(tries.back() - tries.front(), 15 - 0.01);
+        if (c.tries > 1) {
+            EXPECT_GE(tries.back() - tries.front(), 15 - 0.01);
+        }
         // Every other icon came once.
         EXPECT_EQ(sentTimes("/icons/").size(), 40u - named + tries.size());
         HttpClient::destroyInstance();
