@@ -9,6 +9,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+if [ -z "${1:-}" ]; then
+  source scripts/lib.sh
+  build_default toothfairy appserver
+fi
 game=$(realpath "${1:-build/game/toothfairy}")
 out=$(realpath -m "${2:-build/picture-memory}")
 shift $(($# < 2 ? $# : 2))
