@@ -5,6 +5,7 @@
 #include "game/framework/BrixData.h"
 #include "game/framework/SavedKeys.h"
 #include "game/host/BrixSDKManager.h"
+#include "game/promotion/ParentGateView.h"
 #include "game/shell/ShellViews.h"
 
 namespace game {
@@ -30,6 +31,8 @@ void BrixBgLayer::onExit() {
 
 void BrixBgLayer::onKeyReleased(engine::KeyCode key) {
     if (key != engine::KeyCode::Back) return;
+    // Back over the grown-ups' gate closes the gate only.
+    if (ParentGateView::closeOpen()) return;
     if (!savedkeys::getYinSiAgree()) return;
     engine::Scene* root = engine::Director::getInstance()->getRunningScene();
     if (!root || root->getChildByName(kExitDialogName)) return;
