@@ -7,7 +7,7 @@
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LayoutContract.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixScreenManager.h"
 
 BRIX_LAYOUT_CONTRACT("parentgate/parentgate.csb", "bg/quan#1", "bg/quan#2", "bg/close");
 

@@ -10,10 +10,10 @@
 #include "game/framework/SavedKeys.h"
 #include "game/privacy/YinSiZhengCeManager.h"
 #include "game/promotion/ParentGateView.h"
-#include "game/shell/BrixLayers.h"
-#include "game/host/BrixSDKManager.h"
+#include "game/stage/BrixLayers.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/shell/BrixMain.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixScreenManager.h"
 #include "game/shell/ShellViews.h"
 
 namespace game {

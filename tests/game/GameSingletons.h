@@ -1,8 +1,11 @@
 #pragma once
-// Drops every singleton of the game, so that a test or a benchmark round starts a fresh run.
+// Drops every singleton of the game and the engine that lists itself while it lives
+// (engine/core/Singletons.h), so that a test or a benchmark round starts a fresh run. The
+// singletons' headers come along for the tests that use them.
+#include "engine/core/Singletons.h"
 #include "engine/io/HttpClient.h"
 #include "game/framework/BrixData.h"
-#include "game/framework/BrixEffectManager.h"
+#include "game/stage/BrixEffectManager.h"
 #include "game/framework/BrixLocalManager.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LanguageManager.h"
@@ -13,38 +16,15 @@
 #include "game/progress/TrophyManager.h"
 #include "game/promotion/MoreGamesView.h"
 #include "game/promotion/PingFenManager.h"
-#include "game/shell/BrixButtonLayer.h"
-#include "game/shell/BrixEffectLayer.h"
-#include "game/shell/BrixLayers.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixButtonLayer.h"
+#include "game/stage/BrixEffectLayer.h"
+#include "game/stage/BrixLayers.h"
+#include "game/stage/BrixScreenManager.h"
 #include "game/widgets/BrixHeadManager.h"
 
 namespace gametest {
 
-inline void dropGameSingletons() {
-    using namespace game;
-    BrixBgLayer::destroyInstance();
-    BrixMainLayer::destroyInstance();
-    BrixButtonLayer::destroyInstance();
-    BrixMiniGameLayer::destroyInstance();
-    BrixUiLayer::destroyInstance();
-    BrixEffectLayer::destroyInstance();
-    BrixScreenManager::destroyInstance();
-    BrixData::destroyInstance();
-    BrixSoundManager::destroyInstance();
-    BrixLocalManager::destroyInstance();
-    LanguageManager::destroyInstance();
-    BrixEffectManager::destroyInstance();
-    BrixHeadManager::destroyInstance();
-    YinSiZhengCeManager::destroyInstance();
-    AppManager::destroyInstance();
-    // Responses of the last run must not reach the next one.
-    engine::HttpClient::destroyInstance();
-    MapManager::destroyInstance();
-    CollectionManager::destroyInstance();
-    TrophyManager::destroyInstance();
-    PingFenManager::destroyInstance();
-    MoreGamesView::resetIconCounter();
-}
+// The library's fresh run (engine::driver::freshRunState) goes through the same list.
+inline void dropGameSingletons() { engine::singletons::dropAll(); }
 
 }  // namespace gametest

@@ -6,7 +6,7 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/io/Settings.h"
 #include "game/framework/SavedKeys.h"
-#include "game/host/BrixSDKManager.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/promotion/AddMoreView.h"
 #include "game/promotion/AppView.h"
 #include "game/promotion/CaiNiXiHuanView.h"
