@@ -115,8 +115,10 @@ bool Session::start() {
 
 bool Session::step() {
     if (!started_ || finished_ || status_ != 0) return false;
-    if (impl_->script) return impl_->script->stepFrame();
     Director* director = Director::getInstance();
+    // A script goes on past the host's exit, so that it can check what follows, unless asked
+    // to stop there as a person's run does.
+    if (impl_->script && !(options_.stopOnExit && director->isEnding())) return impl_->script->stepFrame();
     if (director->isEnding()) return false;
     if (impl_->window) {
         if (options_.frames >= 0 && frames_ >= options_.frames) return false;
