@@ -1,5 +1,7 @@
 #include "engine/scene/Texture.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -170,6 +172,22 @@ void TextureCache::removeTexture(Texture2D* texture) {
 
 void TextureCache::removeTextureForKey(const std::string& name) {
     if (textures_.erase(name) == 0) textures_.erase(keyFor(name));
+}
+
+size_t TextureCache::releaseKeptTextures() {
+    size_t before = 0, after = 0;
+    for (auto& [key, e] : textures_)
+        before += static_cast<size_t>(e.texture->getPixelsWide()) * static_cast<size_t>(e.texture->getPixelsHigh()) * 4;
+    size_t budget = keepBytes_;
+    keepBytes_ = 0;
+    removeUnusedTextures();
+    keepBytes_ = budget;
+    for (auto& [key, e] : textures_)
+        after += static_cast<size_t>(e.texture->getPixelsWide()) * static_cast<size_t>(e.texture->getPixelsHigh()) * 4;
+#if defined(__GLIBC__)
+    malloc_trim(0);  // the pictures' blocks go back to the system, not only to the heap
+#endif
+    return before - after;
 }
 
 void TextureCache::removeUnusedTextures() {

@@ -116,6 +116,10 @@ public:
     // them all.
     void setUnusedKeepBytes(size_t bytes) { keepBytes_ = bytes; }
     size_t getUnusedKeepBytes() const { return keepBytes_; }
+    // For the host's low-memory call: drops every texture nothing holds, the kept ones too
+    // (the budget stays for later purges; pictures the coming scene asked for stay), and gives
+    // the freed memory back to the system. Returns the bytes of pixels dropped.
+    size_t releaseKeptTextures();
     // Also drops what is being preloaded.
     void removeAllTextures();
     size_t size() const { return textures_.size(); }
