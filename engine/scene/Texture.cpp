@@ -1,11 +1,10 @@
 #include "engine/scene/Texture.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <functional>
 
 #include "engine/core/Log.h"
+#include "engine/core/Memory.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Image.h"
 #include "engine/io/ImageDecodeQueue.h"
@@ -107,6 +106,8 @@ TextureCache* TextureCache::getInstance() {
 }
 
 TextureCache::TextureCache() {
+    // Decoded pictures are the large blocks; each dropped one should give its memory back.
+    keepLargeBlocksApart();
     Director::getInstance()->addPurgeHook([this] { removeUnusedTextures(); });
     Director::getInstance()->addFrameHook([this] { adoptPreloaded(); });
 }
@@ -174,20 +175,36 @@ void TextureCache::removeTextureForKey(const std::string& name) {
     if (textures_.erase(name) == 0) textures_.erase(keyFor(name));
 }
 
-size_t TextureCache::releaseKeptTextures() {
-    size_t before = 0, after = 0;
+namespace {
+size_t pixelBytes(const Texture2D& t) {
+    return static_cast<size_t>(t.getPixelsWide()) * static_cast<size_t>(t.getPixelsHigh()) * 4;
+}
+}  // namespace
+
+size_t TextureCache::keepBytesForMemoryClass(int mb) {
+    constexpr int kLowEndClassMb = 256;
+    long long classMb = mb > 0 ? mb : kLowEndClassMb;
+    long long keepMb = std::clamp(classMb / 32, 4LL, 64LL);
+    return static_cast<size_t>(keepMb) << 20;
+}
+
+size_t TextureCache::unusedBytes() const {
+    size_t bytes = 0;
     for (auto& [key, e] : textures_)
-        before += static_cast<size_t>(e.texture->getPixelsWide()) * static_cast<size_t>(e.texture->getPixelsHigh()) * 4;
+        if (e.texture->referenceCount() == 1) bytes += pixelBytes(*e.texture);
+    return bytes;
+}
+
+size_t TextureCache::releaseKeptTextures() {
+    size_t before = unusedBytes();
     size_t budget = keepBytes_;
     keepBytes_ = 0;
-    removeUnusedTextures();
+    // Through the director, so that the sprite frames and fonts let go of theirs first.
+    Director::getInstance()->purgeCachedData();
     keepBytes_ = budget;
-    for (auto& [key, e] : textures_)
-        after += static_cast<size_t>(e.texture->getPixelsWide()) * static_cast<size_t>(e.texture->getPixelsHigh()) * 4;
-#if defined(__GLIBC__)
-    malloc_trim(0);  // the pictures' blocks go back to the system, not only to the heap
-#endif
-    return before - after;
+    size_t after = unusedBytes();
+    returnFreedMemory();
+    return before > after ? before - after : 0;
 }
 
 void TextureCache::removeUnusedTextures() {
@@ -196,15 +213,17 @@ void TextureCache::removeUnusedTextures() {
         if (e.texture->referenceCount() == 1 && !e.wanted) unused.emplace_back(e.lastUse, key);
     std::sort(unused.begin(), unused.end(), std::greater<>());
     size_t kept = 0;
+    bool dropped = false;
     for (auto& [use, key] : unused) {
-        const Texture2D* t = textures_[key].texture.get();
-        size_t bytes = static_cast<size_t>(t->getPixelsWide()) * static_cast<size_t>(t->getPixelsHigh()) * 4;
+        size_t bytes = pixelBytes(*textures_[key].texture);
         if (kept + bytes <= keepBytes_) {
             kept += bytes;
             continue;
         }
         textures_.erase(key);
+        dropped = true;
     }
+    if (dropped) returnFreedMemory();
 }
 
 }  // namespace engine
