@@ -3,6 +3,8 @@
 # points, and neither it nor the executable carries a test fixture, demo scene or benchmark.
 #
 #   check-shipped.sh TOOTHFAIRY [LIBTOOTHFAIRY.so]
+#
+# RUNNER: what runs a program of this build (the emulator of a cross build), if anything.
 set -uo pipefail
 exe=$1 lib=${2:-}
 failed=0
@@ -26,7 +28,7 @@ if [ -n "$lib" ]; then
   done
   echo "check-shipped: $(wc -l <<<"$exports") exported symbols"
 fi
-out=$("$exe" --headless --frames 1 --demo-scene 2>&1)
+out=$(${RUNNER:-} "$exe" --headless --frames 1 --demo-scene 2>&1)
 status=$?
 [ "$status" = 2 ] && grep -q "this build has no demo scene" <<<"$out" ||
   fail "$exe --demo-scene: status $status, '$out' (the shipped game has no fixture scenes)"
