@@ -13,7 +13,8 @@
 //   log_level         TOOTHFAIRY_LOG_LEVEL    --log-level L      debug, info, warning, error, off
 //   log_file          TOOTHFAIRY_LOG_FILE     --log-file FILE    empty: standard error
 //
-// The file holds "key = value" lines; "#" starts a comment line.
+// The file holds "key = value" lines; "#" starts a comment line. One that is no regular file
+// or larger than kMaxFileBytes is logged once and not read (never waited on).
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ namespace engine {
 class Settings {
 public:
     static constexpr const char* kFileName = "settings.conf";
+    // A few lines by hand; anything larger (or no regular file) is logged and not read.
+    static constexpr size_t kMaxFileBytes = 64 * 1024;
     // Looks up an environment variable; null when unset.
     using EnvLookup = std::function<const char*(const char*)>;
 

@@ -25,6 +25,10 @@ struct ReadResult {
 // whose first bytes are not a store header is refused after reading only those.
 ReadResult read(const std::string& path);
 
+// Any small file the engine keeps (the settings file) read with the same care: Corrupt when
+// it is no regular file or larger than maxBytes, and nothing is read then. Ok: its bytes.
+ReadResult readSmallFile(const std::string& path, size_t maxBytes);
+
 // Writes "<path>.tmp", flushes it to disk, renames it over path and flushes the directory,
 // so that a crash leaves either the old or the new file. The reason on failure.
 bool replaceAtomically(const std::string& dir, const std::string& path, const std::string& bytes,
