@@ -84,6 +84,24 @@ std::vector<uint64_t> numberedFiles(const std::string& dir, const std::string& p
     return out;
 }
 
+// The format version of a header line "TFKV <n>\n" above ours, read on from `head` (the
+// first bytes); 0 when it is no such line.
+uint64_t newerVersion(int fd, std::string head) {
+    static constexpr char kMagic[] = "TFKV ";
+    static constexpr size_t kMaxDigits = 9;
+    if (head.compare(0, sizeof kMagic - 1, kMagic) != 0) return 0;
+    if (head.find('\n') == std::string::npos && !readUpTo(fd, kMaxDigits + sizeof kMagic - head.size(), &head))
+        return 0;
+    size_t end = head.find('\n');
+    if (end == std::string::npos || end == sizeof kMagic - 1 || end > sizeof kMagic - 1 + kMaxDigits) return 0;
+    uint64_t version = 0;
+    for (size_t i = sizeof kMagic - 1; i < end; ++i) {
+        if (head[i] < '0' || head[i] > '9' || (i == sizeof kMagic - 1 && head[i] == '0')) return 0;
+        version = version * 10 + static_cast<uint64_t>(head[i] - '0');
+    }
+    return version > kStoreFormatVersion ? version : 0;
+}
+
 // Opens a regular file of at most maxBytes for reading; -1 with *fail set otherwise
 // (Missing included).
 int openSmall(const std::string& path, size_t maxBytes, const char* what, ReadResult* fail) {
@@ -124,6 +142,8 @@ ReadResult read(const std::string& path) {
     if (fd < 0) return r;
     if (!readUpTo(fd, kStoreHeaderSize, &r.bytes)) {
         r = failed(Status::Unreadable, std::strerror(errno));
+    } else if (uint64_t version = r.bytes == kStoreHeader ? 0 : newerVersion(fd, r.bytes)) {
+        r = failed(Status::Newer, "format " + std::to_string(version) + ", newer than this release reads");
     } else if (r.bytes != kStoreHeader) {
         r = failed(Status::Corrupt, r.bytes.empty() ? "empty" : "not a store file");
     } else if (!readUpTo(fd, kMaxStoreFileBytes + 1 - kStoreHeaderSize, &r.bytes)) {

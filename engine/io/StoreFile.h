@@ -13,12 +13,13 @@ struct ReadResult {
         Missing,     // no such file
         Unreadable,  // there, but it could not be read (permission, I/O error): leave it alone
         Corrupt,     // its content is no store: not a regular file, too large, or failing its check
+        Newer,       // a store of a later format ("TFKV 2" and up): not ours to read or replace
         Ok,
     };
     Status status = Status::Missing;
     StoreMap values;     // Ok
     std::string bytes;   // Ok: the file as it was read
-    std::string reason;  // Unreadable, Corrupt
+    std::string reason;  // Unreadable, Corrupt, Newer
 };
 
 // Never blocks on a pipe or device and never reads more than the store's size cap; a file
