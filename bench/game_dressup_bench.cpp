@@ -11,8 +11,8 @@
 #include "bench/GameBenchSupport.h"
 #include "engine/scene/ParticleSystem.h"
 #include "game/framework/BrixData.h"
-#include "game/shell/BrixEffectLayer.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixEffectLayer.h"
+#include "game/stage/BrixScreenManager.h"
 
 using namespace engine;
 using gamebench::Run;

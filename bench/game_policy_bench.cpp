@@ -9,7 +9,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScrollView.h"
-#include "game/host/BrixSDKManager.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/privacy/YinSiZhengCeKuangView.h"
 #include "game/privacy/YinSiZhengCeManager.h"
 #if __has_include("engine/scene/GlyphAtlas.h")

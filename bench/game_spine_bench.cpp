@@ -7,8 +7,8 @@
 #include "bench/GameBenchSupport.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Texture.h"
-#include "game/shell/BrixLayers.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixLayers.h"
+#include "game/stage/BrixScreenManager.h"
 
 using namespace engine;
 using gamebench::Run;

@@ -68,11 +68,13 @@ std::vector<std::string> argumentsOf(JNIEnv* env, jobjectArray args) {
 extern "C" {
 
 // 0 when the game runs; 2 for a bad command line, 1 when it could not start (or runs already).
-JNIEXPORT jint JNICALL Java_com_brix_toothfairy_GameLibrary_start(JNIEnv* env, jclass, jobjectArray args) {
+JNIEXPORT jint JNICALL Java_com_brix_toothfairy_GameLibrary_start(JNIEnv* env, jclass library, jobjectArray args) {
     if (g_session) {
         ENGINE_LOG_WARN("GameLibrary.start refused: the game runs already");
         return 1;
     }
+    // The host classes are found through the app's class loader, whatever thread calls them.
+    engine::jni::useClassLoaderOf(env, library);
     std::vector<std::string> words = argumentsOf(env, args);
     std::vector<const char*> argv;
     for (auto& w : words) argv.push_back(w.c_str());

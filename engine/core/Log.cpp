@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/Numbers.h"
+
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -74,22 +76,14 @@ void setObserver(void (*observer)(LogLevel, const std::string&)) { g_observer = 
 
 void writev(LogLevel lvl, const char* fmt, va_list args) {
     if (lvl < g_level.load() && !g_observer.load()) return;
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    std::string text;
-    if (n > 0) {
-        std::vector<char> buf(static_cast<size_t>(n) + 1);
-        std::vsnprintf(buf.data(), buf.size(), fmt, args);
-        text.assign(buf.data(), static_cast<size_t>(n));
-    }
+    std::string text = formatCv(fmt, args);
     double t = stamp();
     std::lock_guard<std::mutex> lock(g_mutex);
     if (auto observer = g_observer.load()) observer(lvl, text);
     if (lvl < g_level.load()) return;
     FILE* out = g_file ? g_file : stderr;
-    std::fprintf(out, "[%9.3f %s] %s\n", t, levelName(lvl), text.c_str());
+    std::string line = formatC("[%9.3f %s] %s\n", t, levelName(lvl), text.c_str());
+    std::fputs(line.c_str(), out);
     std::fflush(out);
 }
 

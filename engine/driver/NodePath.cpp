@@ -1,22 +1,18 @@
 #include "engine/driver/NodePath.h"
 
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <functional>
 
+#include "engine/core/Numbers.h"
 #include "engine/scene/Node.h"
 
 namespace engine::driver {
 
 namespace {
 bool parseTag(const std::string& s, int& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < INT_MIN || v > INT_MAX) return false;
-    out = static_cast<int>(v);
+    auto v = parseInteger(s);
+    if (!v || *v < INT_MIN || *v > INT_MAX) return false;
+    out = static_cast<int>(*v);
     return true;
 }
 

@@ -8,27 +8,23 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/Numbers.h"
+
 namespace engine::driver {
 
 namespace {
 
 bool parseInt(const std::string& s, long long lo, long long hi, long long& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
-    out = v;
+    auto v = parseInteger(s);
+    if (!v || *v < lo || *v > hi) return false;
+    out = *v;
     return true;
 }
 
 bool parseFloat(const std::string& s, float& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    float v = std::strtof(s.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
-    out = v;
+    auto v = engine::parseFloat(s);
+    if (!v || !std::isfinite(*v)) return false;
+    out = *v;
     return true;
 }
 

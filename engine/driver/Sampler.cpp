@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "engine/core/Numbers.h"
 #include "engine/driver/Facts.h"
 #include "engine/scene/Node.h"
 
@@ -30,8 +31,10 @@ bool Sampler::open() {
 
 void Sampler::write(unsigned long frame, double gameSeconds) {
     auto scene = facts::getInt("scene");
-    std::fprintf(file_, "%.3f,%lu,%ld,%ld,%lld\n", gameSeconds, frame, Node::liveCount(), residentKib(),
-                 scene ? *scene : -1LL);
+    std::fputs(formatC("%.3f,%lu,%ld,%ld,%lld\n", gameSeconds, frame, Node::liveCount(), residentKib(),
+                       scene ? *scene : -1LL)
+                   .c_str(),
+               file_);
     // Line by line, so that a run cut short still leaves its samples.
     std::fflush(file_);
 }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Numbers.h"
 #include "engine/core/Records.h"
 #include "engine/driver/Facts.h"
 #include "engine/driver/NodePath.h"
@@ -86,21 +87,15 @@ Line splitLine(const std::string& text) {
 }
 
 std::optional<double> parseNumber(const std::string& s) {
-    if (s.empty()) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(s.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return std::nullopt;
+    auto v = parseReal(s);
+    if (!v || !std::isfinite(*v)) return std::nullopt;
     return v;
 }
 
 std::optional<long long> parseInteger(const std::string& s) {
-    if (s.empty()) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return std::nullopt;
-    return v;
+    auto v = engine::parseInteger(s);
+    if (!v) return std::nullopt;
+    return static_cast<long long>(*v);
 }
 
 // Seconds to whole frames of 1/60 s.
@@ -477,8 +472,7 @@ struct ScriptRunner::Impl {
         }
         Size win = Director::getInstance()->getWinSize();
         double area = std::max(1.0, static_cast<double>(win.width) * win.height);
-        char text[512];
-        std::snprintf(text, sizeof text,
+        std::string text = formatC(
                       "measure %s %dx%d %zu frames: update %.3f ms (max %.3f), draw %.2f ms (max %.2f), "
                       "update+draw %.2f ms (max %.2f); batches %.0f, texture switches %.0f; window areas "
                       "submitted %.2f, drawn %.2f, visible %.2f",

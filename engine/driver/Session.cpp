@@ -6,6 +6,7 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/WindowBackend.h"
+#include "engine/core/Numbers.h"
 #include "engine/core/Random.h"
 #include "engine/driver/Facts.h"
 #include "engine/driver/Records.h"
@@ -145,8 +146,10 @@ int Session::finish() {
             std::cout << summaryLine(result) << std::endl;
             if (result.failed > 0) status_ = 1;
         } else if (impl_->headless) {
-            std::printf("toothfairy: ran %lu frames, %.3f s of game time\n", director->getFrameCount(),
-                        director->getGameTime());
+            std::fputs(formatC("toothfairy: ran %lu frames, %.3f s of game time\n", director->getFrameCount(),
+                               director->getGameTime())
+                           .c_str(),
+                       stdout);
         }
         if (!options_.screenshot.empty()) {
             bool written = false;

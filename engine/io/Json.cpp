@@ -5,6 +5,7 @@
 #include <limits>
 #include <tuple>
 
+#include "engine/core/Numbers.h"
 #include "engine/core/Utf8.h"
 
 namespace engine {
@@ -202,9 +203,9 @@ private:
         }
         double real = 0;
         if (!whole) {
-            auto r = std::from_chars(first, last, real);
-            if (r.ec != std::errc() || r.ptr != last || !std::isfinite(real))
-                return fail(start, "number out of range");
+            auto r = parseReal(std::string_view(first, static_cast<size_t>(last - first)));
+            if (!r || !std::isfinite(*r)) return fail(start, "number out of range");
+            real = *r;
         }
         if (!newNode(Type::Number, node)) return false;
         JsonDocument::Node& n = doc_.nodes_[*node];

@@ -1,11 +1,10 @@
 #include "engine/io/PropertyList.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <pugixml.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/io/Base64.h"
 #include "engine/io/FileUtils.h"
 
@@ -88,19 +87,16 @@ struct Reader {
         }
         if (std::strcmp(name, "integer") == 0) {
             std::string t = trimmed(textOf(node));
-            errno = 0;
-            char* end = nullptr;
-            long long v = t.empty() ? 0 : std::strtoll(t.c_str(), &end, 10);
-            if (t.empty() || errno != 0 || *end != '\0') return fail("bad integer '" + t + "'");
-            *out = Value(static_cast<int64_t>(v));
+            auto v = parseInteger(t);
+            if (!v) return fail("bad integer '" + t + "'");
+            *out = Value(*v);
             return true;
         }
         if (std::strcmp(name, "real") == 0) {
             std::string t = trimmed(textOf(node));
-            char* end = nullptr;
-            double v = t.empty() ? 0 : std::strtod(t.c_str(), &end);
-            if (t.empty() || *end != '\0') return fail("bad real '" + t + "'");
-            *out = Value(v);
+            auto v = parseReal(t);
+            if (!v) return fail("bad real '" + t + "'");
+            *out = Value(*v);
             return true;
         }
         if (std::strcmp(name, "true") == 0 || std::strcmp(name, "false") == 0) {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/Numbers.h"
+
 namespace engine {
 
 namespace {
@@ -51,11 +53,9 @@ bool parseCount(const std::string& t, size_t* out) {
 // Only the form the writer produces ("-12", never "+12", "012" or "-0").
 bool parseInt(const std::string& t, int64_t* out) {
     if (t.empty() || t.size() > 20) return false;
-    errno = 0;
-    char* end = nullptr;
-    long long v = std::strtoll(t.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || std::to_string(v) != t) return false;
-    *out = v;
+    auto v = parseInteger(t);
+    if (!v || std::to_string(*v) != t) return false;
+    *out = *v;
     return true;
 }
 

@@ -1,10 +1,9 @@
 #include "engine/io/Value.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
+
+#include "engine/core/Numbers.h"
 
 namespace engine {
 
@@ -14,29 +13,16 @@ const Value::Array kNoArray;
 const Value::Dictionary kNoDictionary;
 const std::vector<uint8_t> kNoData;
 
-bool parseWhole(const std::string& s, int64_t* out) {
-    if (s.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno != 0 || end == s.c_str() || *end != '\0') return false;
-    *out = v;
-    return true;
+bool readWhole(const std::string& s, int64_t* out) {
+    auto v = parseInteger(s);
+    if (v) *out = *v;
+    return v.has_value();
 }
 
-bool parseReal(const std::string& s, double* out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
-    if (end == s.c_str() || *end != '\0') return false;
-    *out = v;
-    return true;
-}
-
-std::string formatReal(double d) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17g", d);
-    return buf;
+bool readReal(const std::string& s, double* out) {
+    auto v = parseReal(s);
+    if (v) *out = *v;
+    return v.has_value();
 }
 }  // namespace
 
@@ -63,7 +49,7 @@ bool Value::asBool(bool fallback) const {
             if (text_ == "true" || text_ == "yes") return true;
             if (text_ == "false" || text_ == "no") return false;
             double d;
-            return parseReal(text_, &d) ? d != 0 : fallback;
+            return readReal(text_, &d) ? d != 0 : fallback;
         }
         default: return fallback;
     }
@@ -82,7 +68,7 @@ int64_t Value::asInt(int64_t fallback) const {
         }
         case Type::String: {
             int64_t v;
-            return parseWhole(text_, &v) ? v : fallback;
+            return readWhole(text_, &v) ? v : fallback;
         }
         default: return fallback;
     }
@@ -102,7 +88,7 @@ double Value::asDouble(double fallback) const {
         case Type::Real: return real_;
         case Type::String: {
             double d;
-            return parseReal(text_, &d) ? d : fallback;
+            return readReal(text_, &d) ? d : fallback;
         }
         default: return fallback;
     }

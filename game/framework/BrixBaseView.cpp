@@ -6,7 +6,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/ScrollView.h"
 #include "engine/scene/Sprite.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixScreenManager.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/framework/BrixDragonBonesManager.h"
 
 #include "engine/scene/Director.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixScreenManager.h"
 
 namespace game {
 

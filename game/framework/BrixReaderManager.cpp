@@ -4,7 +4,7 @@
 #include "engine/scene/Director.h"
 #include "engine/studio/LayoutNodes.h"
 #include "engine/studio/TimelineAction.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixScreenManager.h"
 
 namespace game {
 

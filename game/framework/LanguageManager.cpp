@@ -1,7 +1,7 @@
 #include "game/framework/LanguageManager.h"
 
 #include "engine/io/PropertyList.h"
-#include "game/host/BrixSDKManager.h"
+#include "game/stage/BrixSDKManager.h"
 
 namespace game {
 

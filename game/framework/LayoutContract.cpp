@@ -1,6 +1,6 @@
 #include "game/framework/LayoutContract.h"
 
-#include <cstdlib>
+#include "engine/core/Numbers.h"
 
 namespace game {
 
@@ -30,10 +30,9 @@ bool matches(const LayoutNodeData& node, const std::string& segment) {
     size_t hash = segment.find('#');
     if (hash == std::string::npos) return node.name == segment;
     std::string name = segment.substr(0, hash), tag = segment.substr(hash + 1);
-    char* end = nullptr;
-    long t = std::strtol(tag.c_str(), &end, 10);
-    if (tag.empty() || *end != '\0') return false;
-    return (name.empty() || node.name == name) && node.tag == t;
+    auto t = engine::parseInteger(tag);
+    if (!t) return false;
+    return (name.empty() || node.name == name) && node.tag == *t;
 }
 
 // Whether segments [i, end) can be walked from `node`'s children.

@@ -6,9 +6,9 @@
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LayoutContract.h"
 #include "game/framework/SavedKeys.h"
-#include "game/host/BrixSDKManager.h"
-#include "game/shell/BrixButtonLayer.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixSDKManager.h"
+#include "game/stage/BrixButtonLayer.h"
+#include "game/stage/BrixScreenManager.h"
 
 BRIX_LAYOUT_CONTRACT("yinsizhengce_res/yinsi_view_shu.csb", "di", "di/agree", "di/disagree", "di/yinsi_lianjie",
                      "quanxian_root", "quanxian_root/btn_agree", "quanxian_root/btn_disagree", "quanxian_root/btn_ok");

@@ -7,9 +7,9 @@
 #include "engine/scene/Sprite.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
-#include "game/host/BrixSDKManager.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/privacy/YinSiZhengCeManager.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixScreenManager.h"
 
 BRIX_LAYOUT_CONTRACT("yinsizhengcekuang/yinsizhengcekuang_shu.csb", "info");
 BRIX_LAYOUT_CONTRACT("yinsizhengcekuang/yinsizhengcekuang_shu_close.csb", "close", "tiao");

@@ -3,7 +3,7 @@
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LayoutContract.h"
-#include "game/host/BrixSDKManager.h"
+#include "game/stage/BrixSDKManager.h"
 
 BRIX_LAYOUT_CONTRACT("yinsizhengce/yinsizhengce_shuping.csb", "yinsizhengce", "yinsizhengce/#1");
 

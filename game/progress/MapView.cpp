@@ -6,8 +6,8 @@
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LayoutContract.h"
 #include "game/progress/MapManager.h"
-#include "game/shell/BrixEffectLayer.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixEffectLayer.h"
+#include "game/stage/BrixScreenManager.h"
 
 namespace game {
 

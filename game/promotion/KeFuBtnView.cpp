@@ -3,7 +3,7 @@
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
 #include "game/promotion/KeFuView.h"
-#include "game/shell/BrixLayers.h"
+#include "game/stage/BrixLayers.h"
 
 BRIX_LAYOUT_CONTRACT("kefu/kefu_shu_btn.csb", "kefu");
 

@@ -3,7 +3,7 @@
 #include "engine/io/KeyValueStore.h"
 #include "game/framework/SavedKeys.h"
 #include "game/promotion/PingFenView.h"
-#include "game/shell/BrixEffectLayer.h"
+#include "game/stage/BrixEffectLayer.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/privacy/YinSiZhengCeKuangView.h"
 #include "game/promotion/AppManager.h"
-#include "game/shell/BrixLayers.h"
+#include "game/stage/BrixLayers.h"
 
 namespace game::promotion {
 

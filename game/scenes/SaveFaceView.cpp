@@ -7,9 +7,9 @@
 #include "engine/scene/Sprite.h"
 #include "game/framework/BrixData.h"
 #include "game/framework/BrixDragonBonesManager.h"
-#include "game/framework/BrixEffectManager.h"
-#include "game/shell/BrixEffectLayer.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixEffectManager.h"
+#include "game/stage/BrixEffectLayer.h"
+#include "game/stage/BrixScreenManager.h"
 
 namespace game {
 

@@ -8,9 +8,9 @@
 #include "game/host/HostChoice.h"
 #include "game/framework/SavedKeys.h"
 #include "game/privacy/YinSiZhengCeManager.h"
-#include "game/shell/BrixLayers.h"
+#include "game/stage/BrixLayers.h"
 #include "game/shell/BrixMain.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixScreenManager.h"
 #include "game/shell/ShellViews.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include "engine/action/Action.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "game/framework/BrixEffectManager.h"
+#include "game/stage/BrixEffectManager.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LayoutContract.h"
@@ -11,8 +11,8 @@
 #include "game/promotion/KeFuBtnView.h"
 #include "game/promotion/MoreGamesView.h"
 #include "game/promotion/RateUsView.h"
-#include "game/shell/BrixEffectLayer.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixEffectLayer.h"
+#include "game/stage/BrixScreenManager.h"
 
 namespace game {
 

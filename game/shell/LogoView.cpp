@@ -3,8 +3,8 @@
 #include "engine/action/Action.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "game/host/BrixSDKManager.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixSDKManager.h"
+#include "game/stage/BrixScreenManager.h"
 
 namespace game {
 

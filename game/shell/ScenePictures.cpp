@@ -27,10 +27,10 @@
 #include "game/scenes/opendoor/OpenDoorView.h"
 #include "game/scenes/taketooth/TakeToothToolView.h"
 #include "game/scenes/taketooth/TakeToothView.h"
-#include "game/shell/BrixEffectLayer.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixEffectLayer.h"
+#include "game/stage/BrixScreenManager.h"
 #include "game/shell/HomeView.h"
-#include "game/shell/LoadingView.h"
+#include "game/stage/LoadingView.h"
 #include "game/widgets/ToolView.h"
 
 namespace game {

@@ -10,7 +10,7 @@
 #include "game/scenes/opendoor/OpenDoorView.h"
 #include "game/scenes/show/ShowView.h"
 #include "game/scenes/taketooth/TakeToothView.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixScreenManager.h"
 #include "game/shell/HomeView.h"
 #include "game/shell/LogoView.h"
 

@@ -3,8 +3,8 @@
 #include "engine/action/Action.h"
 #include "engine/scene/MotionStreak.h"
 #include "game/framework/BrixSoundManager.h"
-#include "game/shell/BrixEffectLayer.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixEffectLayer.h"
+#include "game/stage/BrixScreenManager.h"
 
 namespace game {
 

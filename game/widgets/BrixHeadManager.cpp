@@ -5,8 +5,8 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "game/shell/BrixEffectLayer.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixEffectLayer.h"
+#include "game/stage/BrixScreenManager.h"
 
 namespace game {
 

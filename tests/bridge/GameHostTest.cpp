@@ -13,7 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Director.h"
 #include "game/framework/BrixData.h"
-#include "game/host/BrixSDKManager.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/host/HostChoice.h"
 
 // The game's exports for com.brix.toothfairy (game/host/JniCallbacks.cpp). The VM of a test

@@ -3,11 +3,14 @@
 #include <jni.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/bridge/JavaBridge.h"
 #include "engine/bridge/jni/JniBridge.h"
+#include "engine/core/Log.h"
 
 using namespace engine;
 
@@ -199,6 +202,88 @@ TEST_F(JniBridgeTest, ACallOverAPendingExceptionIsNotMade) {
     EXPECT_EQ(pings(), before);
     EXPECT_TRUE(bridge::callHostVoid("ping"));
     EXPECT_EQ(pings(), before + 1);
+}
+
+// A class of BRIDGE_TEST_APP_CLASSES, loaded by a URLClassLoader of its own (a local reference).
+jclass loadAppClass(JNIEnv* env, const char* name) {
+    std::vector<jobject> locals;
+    auto keep = [&](auto ref) {
+        if (env->ExceptionCheck()) {
+            env->ExceptionDescribe();
+            env->ExceptionClear();
+        }
+        locals.push_back(ref);
+        return ref;
+    };
+    jclass fileClass = keep(env->FindClass("java/io/File"));
+    jstring dir = keep(env->NewStringUTF(BRIDGE_TEST_APP_CLASSES));
+    jobject file = keep(env->NewObject(fileClass, env->GetMethodID(fileClass, "<init>", "(Ljava/lang/String;)V"), dir));
+    jobject uri = keep(env->CallObjectMethod(file, env->GetMethodID(fileClass, "toURI", "()Ljava/net/URI;")));
+    jclass uriClass = keep(env->FindClass("java/net/URI"));
+    jobject url = keep(env->CallObjectMethod(uri, env->GetMethodID(uriClass, "toURL", "()Ljava/net/URL;")));
+    jclass urlClass = keep(env->FindClass("java/net/URL"));
+    jobjectArray urls = keep(env->NewObjectArray(1, urlClass, url));
+    jclass loaderClass = keep(env->FindClass("java/net/URLClassLoader"));
+    jobject loader =
+        keep(env->NewObject(loaderClass, env->GetMethodID(loaderClass, "<init>", "([Ljava/net/URL;)V"), urls));
+    jmethodID loadClass = env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+    jstring javaName = keep(env->NewStringUTF(name));
+    auto cls = static_cast<jclass>(env->CallObjectMethod(loader, loadClass, javaName));
+    keep(nullptr);
+    for (jobject local : locals)
+        if (local) env->DeleteLocalRef(local);
+    return cls;
+}
+
+int g_warnings = 0;
+void countWarnings(LogLevel level, const std::string&) {
+    if (level >= LogLevel::Warning) ++g_warnings;
+}
+
+std::optional<std::string> answerOnAnAttachedThread() {
+    std::optional<std::string> answer;
+    std::thread t([&] { answer = bridge::callHostString("answer"); });
+    t.join();
+    return answer;
+}
+
+// On Android a thread that native code attached sees only the system class loader.
+TEST_F(JniBridgeTest, ClassesOfTheAppsLoaderAreFoundOnEveryThreadOnceItsLoaderIsKnown) {
+    JNIEnv* env = jni::currentEnv();
+    jclass appHost = loadAppClass(env, "toothtest.app.AppHost");
+    ASSERT_NE(appHost, nullptr);
+    bridge::setHostClass("toothtest/app/AppHost");
+    EXPECT_EQ(answerOnAnAttachedThread(), std::nullopt);  // the fault when classes are looked up per call
+    EXPECT_FALSE(exceptionPending());
+
+    ASSERT_TRUE(jni::useClassLoaderOf(env, appHost));
+    EXPECT_EQ(answerOnAnAttachedThread(), "from the app, call 1");
+    EXPECT_EQ(answerOnAnAttachedThread(), "from the app, call 2");  // another thread, same class
+    EXPECT_EQ(bridge::callHostString("answer"), "from the app, call 3");
+
+    // Found once and kept: with the class path's loader remembered instead, the app's class
+    // still answers, and the class path's classes are found through it.
+    jclass testHost = env->FindClass("toothtest/TestHost");
+    ASSERT_TRUE(jni::useClassLoaderOf(env, testHost));
+    EXPECT_EQ(answerOnAnAttachedThread(), "from the app, call 4");
+    jclass text = env->FindClass("java/lang/String");
+    EXPECT_FALSE(jni::useClassLoaderOf(env, text));  // the boot loader's: none to remember
+    env->DeleteLocalRef(text);
+    env->DeleteLocalRef(testHost);
+    env->DeleteLocalRef(appHost);
+
+    // What is missing is still skipped without a message.
+    g_warnings = 0;
+    log::setObserver(countWarnings);
+    EXPECT_EQ(bridge::callHostString("noSuchMethod"), std::nullopt);
+    EXPECT_FALSE(bridge::callStaticMethod("toothtest/app/NoSuchHost", "answer", "()Ljava/lang/String;").found);
+    std::thread t([] { EXPECT_FALSE(bridge::callHostVoid("noSuchMethod")); });
+    t.join();
+    log::setObserver(nullptr);
+    EXPECT_EQ(g_warnings, 0);
+    EXPECT_FALSE(exceptionPending());
+    bridge::setHostClass("toothtest.TestHost");
+    EXPECT_EQ(bridge::callHostString("getBannerHeight"), "50");
 }
 
 }  // namespace

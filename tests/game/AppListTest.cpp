@@ -7,7 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Records.h"
 #include "engine/scene/Scene.h"
-#include "game/host/BrixSDKManager.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/host/DesktopHost.h"
 #include "tests/game/PromotionSupport.h"
 

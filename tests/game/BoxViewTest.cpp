@@ -10,7 +10,7 @@
 #include "game/scenes/box/BoxListView.h"
 #include "game/scenes/box/BoxToolView.h"
 #include "game/scenes/box/BoxView.h"
-#include "game/shell/BrixButtonLayer.h"
+#include "game/stage/BrixButtonLayer.h"
 #include "tests/game/WidgetTestBase.h"
 
 using namespace engine;

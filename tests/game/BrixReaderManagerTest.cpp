@@ -12,7 +12,7 @@
 #include "engine/studio/TimelineAction.h"
 #include "game/framework/BrixDragonBonesManager.h"
 #include "game/framework/BrixReaderManager.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixScreenManager.h"
 
 using namespace game;
 using engine::Node;

@@ -8,7 +8,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "game/framework/BrixBaseView.h"
 #include "game/framework/SavedKeys.h"
-#include "game/host/BrixSDKManager.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/host/NativeCallbacks.h"
 #include "tests/game/GameFixture.h"
 

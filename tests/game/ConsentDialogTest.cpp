@@ -5,7 +5,7 @@
 #include "game/framework/SavedKeys.h"
 #include "game/privacy/YinSiView.h"
 #include "game/privacy/YinSiZhengCeShuPingView.h"
-#include "game/shell/BrixButtonLayer.h"
+#include "game/stage/BrixButtonLayer.h"
 #include "tests/game/PrivacySupport.h"
 
 using namespace engine;

@@ -11,7 +11,7 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "game/shell/BrixEffectLayer.h"
+#include "game/stage/BrixEffectLayer.h"
 #include "game/widgets/BrixDropView.h"
 
 namespace gametest {

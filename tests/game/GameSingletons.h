@@ -2,7 +2,7 @@
 // Drops every singleton of the game, so that a test or a benchmark round starts a fresh run.
 #include "engine/io/HttpClient.h"
 #include "game/framework/BrixData.h"
-#include "game/framework/BrixEffectManager.h"
+#include "game/stage/BrixEffectManager.h"
 #include "game/framework/BrixLocalManager.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LanguageManager.h"
@@ -13,10 +13,10 @@
 #include "game/progress/TrophyManager.h"
 #include "game/promotion/MoreGamesView.h"
 #include "game/promotion/PingFenManager.h"
-#include "game/shell/BrixButtonLayer.h"
-#include "game/shell/BrixEffectLayer.h"
-#include "game/shell/BrixLayers.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixButtonLayer.h"
+#include "game/stage/BrixEffectLayer.h"
+#include "game/stage/BrixLayers.h"
+#include "game/stage/BrixScreenManager.h"
 #include "game/widgets/BrixHeadManager.h"
 
 namespace gametest {

@@ -3,7 +3,7 @@
 #include "engine/bridge/JavaBridge.h"
 #include "engine/io/AudioEngine.h"
 #include "game/framework/SavedKeys.h"
-#include "game/host/BrixSDKManager.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/promotion/AppManager.h"
 #include "game/host/DesktopHost.h"
 #include "game/host/NativeCallbacks.h"

@@ -10,7 +10,7 @@
 #include "engine/scene/ScrollView.h"
 #include "engine/scene/Sprite.h"
 #include "game/framework/SavedKeys.h"
-#include "game/host/BrixSDKManager.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/privacy/YinSiZhengCeManager.h"
 #include "tests/game/PrivacySupport.h"
 

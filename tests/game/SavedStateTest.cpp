@@ -5,7 +5,7 @@
 #include "engine/bridge/JavaBridge.h"
 #include "engine/io/AudioEngine.h"
 #include "engine/io/KeyValueStore.h"
-#include "game/framework/BrixEffectManager.h"
+#include "game/stage/BrixEffectManager.h"
 #include "engine/core/Random.h"
 #include "engine/scene/ParticleSystem.h"
 #include "game/framework/SavedKeys.h"

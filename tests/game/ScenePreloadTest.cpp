@@ -13,9 +13,9 @@
 #include "game/framework/SavedKeys.h"
 #include "game/promotion/MoreGamesView.h"
 #include "game/promotion/PingFenManager.h"
-#include "game/shell/BrixLayers.h"
-#include "game/shell/BrixScreenManager.h"
-#include "game/shell/LoadingView.h"
+#include "game/stage/BrixLayers.h"
+#include "game/stage/BrixScreenManager.h"
+#include "game/stage/LoadingView.h"
 #include "game/shell/ScenePictures.h"
 #include "tests/game/GameFixture.h"
 

@@ -7,7 +7,7 @@
 #include "game/host/DesktopHost.h"
 #include "game/scenes/opendoor/OpenDoorView.h"
 #include "game/scenes/taketooth/TakeToothView.h"
-#include "game/shell/LoadingView.h"
+#include "game/stage/LoadingView.h"
 #include "game/shell/LogoView.h"
 #include "tests/game/GameFixture.h"
 

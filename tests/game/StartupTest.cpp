@@ -7,7 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/framework/BrixBaseView.h"
 #include "game/framework/SavedKeys.h"
-#include "game/shell/LoadingView.h"
+#include "game/stage/LoadingView.h"
 #include "game/shell/LogoView.h"
 #include "tests/game/GameFixture.h"
 

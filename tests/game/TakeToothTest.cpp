@@ -16,7 +16,7 @@
 #include "game/scenes/taketooth/TakeToothChoiceView.h"
 #include "game/scenes/taketooth/TakeToothToolView.h"
 #include "game/scenes/taketooth/TakeToothView.h"
-#include "game/shell/BrixButtonLayer.h"
+#include "game/stage/BrixButtonLayer.h"
 #include "tests/game/WidgetTestBase.h"
 
 using namespace engine;

@@ -2,8 +2,8 @@
 // goes away, taps during the curtain and beside the open fan, wobbly taps and diagonal pulls.
 // Every case ends with the freeze check: no drop_view left, and a tap still gets through.
 #include "engine/scene/Sprite.h"
-#include "game/shell/BrixButtonLayer.h"
-#include "game/shell/LoadingView.h"
+#include "game/stage/BrixButtonLayer.h"
+#include "game/stage/LoadingView.h"
 #include "tests/fixtures/widgets/WidgetFixtures.h"
 #include "tests/game/FreezeCheck.h"
 #include "tests/game/WidgetTestBase.h"

@@ -1,6 +1,8 @@
 #include "engine/bridge/jni/JniBridge.h"
 
 #include <atomic>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -65,7 +67,108 @@ struct LocalFrame {
     }
 };
 
+// Classes and static methods found once, kept as global references for the life of the
+// process. On Android a thread that native code attached itself sees only the system class
+// loader, so the app's classes are found through the loader remembered from a class of the app.
+struct Classes {
+    std::mutex mutex;
+    std::unordered_map<std::string, jclass> byName;
+    std::unordered_map<std::string, jmethodID> methods;  // "class.name(signature)"
+    jobject loader = nullptr;                            // a global reference
+    jmethodID loadClass = nullptr;
+};
+Classes& classes() {
+    static Classes* c = new Classes;  // never destroyed: callbacks may come during exit
+    return *c;
+}
+
+std::string dotted(std::string name) {
+    for (char& c : name)
+        if (c == '/') c = '.';
+    return name;
+}
+
+// A local reference to the class, or null with nothing pending.
+jclass lookUp(JNIEnv* env, const std::string& name) {
+    Classes& c = classes();
+    jobject loader;
+    jmethodID loadClass;
+    {
+        std::lock_guard<std::mutex> lock(c.mutex);
+        loader = c.loader ? env->NewLocalRef(c.loader) : nullptr;
+        loadClass = c.loadClass;
+    }
+    if (!loader) {
+        jclass cls = env->FindClass(name.c_str());
+        if (clearException(env, name.c_str())) return nullptr;
+        return cls;
+    }
+    jstring javaName = newString(env, dotted(name));
+    jobject cls = javaName ? env->CallObjectMethod(loader, loadClass, javaName) : nullptr;
+    if (clearException(env, name.c_str())) cls = nullptr;
+    if (javaName) env->DeleteLocalRef(javaName);
+    env->DeleteLocalRef(loader);
+    return static_cast<jclass>(cls);
+}
+
 }  // namespace
+
+jclass findClass(JNIEnv* env, const std::string& className) {
+    std::string name = normalizeJavaClassName(className);
+    if (!env || name.empty()) return nullptr;
+    Classes& c = classes();
+    {
+        std::lock_guard<std::mutex> lock(c.mutex);
+        auto it = c.byName.find(name);
+        if (it != c.byName.end()) return it->second;
+    }
+    jclass local = lookUp(env, name);
+    if (!local) return nullptr;
+    auto global = static_cast<jclass>(env->NewGlobalRef(local));
+    env->DeleteLocalRef(local);
+    if (!global) {
+        clearException(env, "keeping a class");
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(c.mutex);
+    auto [it, added] = c.byName.emplace(name, global);
+    if (!added) env->DeleteGlobalRef(global);  // another thread was first
+    return it->second;
+}
+
+bool useClassLoaderOf(JNIEnv* env, jclass appClass) {
+    if (!env || !appClass) return false;
+    const char* what = "finding the app's class loader";
+    jclass classClass = env->GetObjectClass(appClass);
+    jmethodID getLoader = env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;");
+    jobject loader = nullptr;
+    if (!clearException(env, what) && getLoader) {
+        loader = env->CallObjectMethod(appClass, getLoader);
+        if (clearException(env, what)) loader = nullptr;
+    }
+    env->DeleteLocalRef(classClass);
+    if (!loader) return false;  // a class of the boot loader has none
+    jclass loaderClass = env->GetObjectClass(loader);
+    jmethodID loadClass = env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+    jobject global = !clearException(env, what) && loadClass ? env->NewGlobalRef(loader) : nullptr;
+    env->DeleteLocalRef(loaderClass);
+    env->DeleteLocalRef(loader);
+    if (!global) return false;
+    Classes& c = classes();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    if (c.loader) env->DeleteGlobalRef(c.loader);
+    c.loader = global;
+    c.loadClass = loadClass;
+    return true;
+}
+
+void onLoad(JavaVM* vm) {
+    setJavaVM(vm);
+    JNIEnv* env = nullptr;
+    if (!vm || vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return;
+    // This thread, the one loading the library, sees the app's classes.
+    if (jclass host = findClass(env, bridge::hostClass())) useClassLoaderOf(env, host);
+}
 
 void setJavaVM(JavaVM* vm) { g_vm.store(vm); }
 JavaVM* javaVM() { return g_vm.load(); }
@@ -140,18 +243,32 @@ bool clearException(JNIEnv* env, const char* what, bool warn) {
 bool registerCallbacks(JNIEnv* env, std::string_view simpleName, const JNINativeMethod* methods, int count) {
     if (!env) return false;
     std::string name = bridge::callbackClassName(simpleName);
-    jclass cls = env->FindClass(name.c_str());
-    // The exception is cleared first: a failed lookup returns null with one pending.
-    if (clearException(env, name.c_str()) || !cls) {
-        if (cls) env->DeleteLocalRef(cls);
+    jclass cls = findClass(env, name);
+    if (!cls) {
         ENGINE_LOG_WARN("bridge: no callback class %s", name.c_str());
         return false;
     }
     bool ok = env->RegisterNatives(cls, methods, count) == JNI_OK;
     if (clearException(env, name.c_str())) ok = false;
-    env->DeleteLocalRef(cls);
     if (!ok) ENGINE_LOG_WARN("bridge: cannot bind the native methods of %s", name.c_str());
     return ok;
+}
+
+jmethodID staticMethod(JNIEnv* env, jclass cls, const std::string& className, const std::string& method,
+                       const std::string& signature) {
+    std::string key = className + "." + method + signature;
+    Classes& c = classes();
+    {
+        std::lock_guard<std::mutex> lock(c.mutex);
+        auto it = c.methods.find(key);
+        if (it != c.methods.end()) return it->second;
+    }
+    jmethodID id = env->GetStaticMethodID(cls, method.c_str(), signature.c_str());
+    // Exceptions are cleared first: a failed lookup returns null with one pending.
+    if (clearException(env, method.c_str()) || !id) return nullptr;
+    std::lock_guard<std::mutex> lock(c.mutex);
+    c.methods.emplace(key, id);
+    return id;
 }
 
 JavaResult JniBridge::invoke(const std::string& className, const std::string& method, const std::string& signature,
@@ -169,11 +286,10 @@ JavaResult JniBridge::invoke(const std::string& className, const std::string& me
         clearException(env, "pushing a local frame");
         return {};
     }
-    jclass cls = env->FindClass(className.c_str());
-    // Exceptions are cleared first: a failed lookup returns null with one pending.
-    if (clearException(env, className.c_str()) || !cls) return {};
-    jmethodID id = env->GetStaticMethodID(cls, method.c_str(), signature.c_str());
-    if (clearException(env, method.c_str()) || !id) return {};
+    jclass cls = findClass(env, className);
+    if (!cls) return {};
+    jmethodID id = staticMethod(env, cls, className, method, signature);
+    if (!id) return {};
 
     std::vector<jvalue> values(args.size() + 1);  // never empty: a valid pointer for no arguments
     for (size_t i = 0; i < args.size(); ++i) {
@@ -197,6 +313,6 @@ JavaResult JniBridge::invoke(const std::string& className, const std::string& me
 
 // The host's System.loadLibrary lands here: keep the VM for the bridge and the callbacks.
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
-    engine::jni::setJavaVM(vm);
+    engine::jni::onLoad(vm);
     return JNI_VERSION_1_6;
 }

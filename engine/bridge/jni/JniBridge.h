@@ -14,6 +14,20 @@ namespace engine::jni {
 
 void setJavaVM(JavaVM* vm);
 JavaVM* javaVM();
+// JNI_OnLoad's work: keeps the VM and, on the loading thread (which sees the app's classes),
+// finds the host class and remembers its class loader.
+void onLoad(JavaVM* vm);
+
+// A class by name ("com/x/Host" or "com.x.Host"), found once and kept as a global reference
+// (never to be deleted); null, with nothing pending, when there is no such class. Classes are
+// looked up through the remembered class loader when there is one, so any thread finds them.
+jclass findClass(JNIEnv* env, const std::string& name);
+// Remembers the class loader of a class of the app for later lookups; false for a class of
+// the boot loader. The host's start entry passes its own class.
+bool useClassLoaderOf(JNIEnv* env, jclass appClass);
+// A static method of a class from findClass, looked up once; null, nothing pending, if missing.
+jmethodID staticMethod(JNIEnv* env, jclass cls, const std::string& className, const std::string& method,
+                       const std::string& signature);
 
 // The JNIEnv of the calling thread, attaching the thread first if the VM does not know it
 // (it is detached again when the thread ends). Null without a VM or when attaching fails.
@@ -34,8 +48,8 @@ bool registerCallbacks(JNIEnv* env, std::string_view simpleName, const JNINative
 
 class JniBridge : public JavaBridge {
 protected:
-    // Looks the class and static method up at each call; a missing class or method, a
-    // failed argument conversion and a thrown exception leave no exception pending.
+    // Finds the class and static method once (findClass, staticMethod); a missing class or
+    // method, a failed argument conversion and a thrown exception leave no exception pending.
     JavaResult invoke(const std::string& className, const std::string& method, const std::string& signature,
                       JavaSignature sig, const std::vector<std::string>& args) override;
 };

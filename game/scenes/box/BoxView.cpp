@@ -4,7 +4,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "game/framework/BrixData.h"
-#include "game/framework/BrixEffectManager.h"
+#include "game/stage/BrixEffectManager.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
 #include "game/progress/MapManager.h"
@@ -12,7 +12,7 @@
 #include "game/scenes/XianZiView.h"
 #include "game/scenes/box/BoxListView.h"
 #include "game/scenes/box/BoxToolView.h"
-#include "game/shell/BrixButtonLayer.h"
+#include "game/stage/BrixButtonLayer.h"
 #include "game/widgets/BrixHeadManager.h"
 
 namespace game {

@@ -7,7 +7,7 @@
 #include "game/progress/TrophyManager.h"
 #include "game/scenes/dressup/DressUpList.h"
 #include "game/scenes/dressup/DressUpToolView.h"
-#include "game/shell/BrixButtonLayer.h"
+#include "game/stage/BrixButtonLayer.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/scenes/opendoor/OpenDoorFlowerView.h"
 
 #include "engine/action/Action.h"
-#include "game/framework/BrixEffectManager.h"
+#include "game/stage/BrixEffectManager.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
 #include "game/scenes/opendoor/OpenDoorNodes.h"

@@ -12,7 +12,7 @@
 #include "game/scenes/opendoor/OpenDoorLockView.h"
 #include "game/scenes/opendoor/OpenDoorMoFaBangView.h"
 #include "game/scenes/opendoor/OpenDoorNodes.h"
-#include "game/shell/BrixButtonLayer.h"
+#include "game/stage/BrixButtonLayer.h"
 #include "game/widgets/BrixHeadManager.h"
 
 namespace game {

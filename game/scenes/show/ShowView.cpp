@@ -11,8 +11,8 @@
 #include "game/framework/LayoutContract.h"
 #include "game/promotion/CaiNiXiHuanView.h"
 #include "game/scenes/dressup/DressUpView.h"
-#include "game/shell/BrixEffectLayer.h"
-#include "game/shell/BrixLayers.h"
+#include "game/stage/BrixEffectLayer.h"
+#include "game/stage/BrixLayers.h"
 
 namespace game {
 

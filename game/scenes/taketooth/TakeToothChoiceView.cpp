@@ -1,7 +1,7 @@
 #include "game/scenes/taketooth/TakeToothChoiceView.h"
 
 #include "engine/core/Color.h"
-#include "game/framework/BrixEffectManager.h"
+#include "game/stage/BrixEffectManager.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
 #include "game/scenes/SceneNodes.h"

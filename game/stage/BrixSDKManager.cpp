@@ -1,4 +1,4 @@
-#include "game/host/BrixSDKManager.h"
+#include "game/stage/BrixSDKManager.h"
 
 #include <cstdlib>
 
@@ -10,9 +10,9 @@
 #include "game/framework/LanguageManager.h"
 #include "game/privacy/YinSiZhengCeKuangView.h"
 #include "game/promotion/AppManager.h"
-#include "game/shell/BrixButtonLayer.h"
-#include "game/shell/BrixLayers.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixButtonLayer.h"
+#include "game/stage/BrixLayers.h"
+#include "game/stage/BrixScreenManager.h"
 
 namespace game {
 

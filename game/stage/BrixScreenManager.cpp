@@ -1,4 +1,4 @@
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixScreenManager.h"
 
 #include <algorithm>
 
@@ -8,13 +8,13 @@
 #include "engine/scene/Texture.h"
 #include "game/framework/BrixData.h"
 #include "game/framework/BrixSoundManager.h"
-#include "game/host/BrixSDKManager.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/progress/TrophyManager.h"
 #include "game/promotion/PingFenManager.h"
-#include "game/shell/BrixButtonLayer.h"
-#include "game/shell/BrixEffectLayer.h"
-#include "game/shell/BrixLayers.h"
-#include "game/shell/LoadingView.h"
+#include "game/stage/BrixButtonLayer.h"
+#include "game/stage/BrixEffectLayer.h"
+#include "game/stage/BrixLayers.h"
+#include "game/stage/LoadingView.h"
 #include "game/shell/ScenePictures.h"
 #include "game/shell/ShellViews.h"
 #include "game/widgets/BrixHeadManager.h"

@@ -1,4 +1,4 @@
-#include "game/shell/BrixButtonLayer.h"
+#include "game/stage/BrixButtonLayer.h"
 
 #include <cmath>
 
@@ -6,12 +6,12 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "game/framework/BrixData.h"
-#include "game/framework/BrixEffectManager.h"
+#include "game/stage/BrixEffectManager.h"
 #include "game/framework/BrixSoundManager.h"
-#include "game/host/BrixSDKManager.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/promotion/MoreGamesView.h"
-#include "game/shell/BrixEffectLayer.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixEffectLayer.h"
+#include "game/stage/BrixScreenManager.h"
 
 namespace game {
 

@@ -1,11 +1,11 @@
-#include "game/shell/LoadingView.h"
+#include "game/stage/LoadingView.h"
 
 #include "engine/action/Action.h"
 #include "engine/action/GridActions.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixScreenManager.h"
 
 namespace game {
 

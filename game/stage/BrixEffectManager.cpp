@@ -1,11 +1,11 @@
-#include "game/framework/BrixEffectManager.h"
+#include "game/stage/BrixEffectManager.h"
 
 #include <string>
 
 #include "engine/action/Action.h"
 #include "engine/core/Random.h"
 #include "game/framework/BrixSoundManager.h"
-#include "game/shell/BrixEffectLayer.h"
+#include "game/stage/BrixEffectLayer.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
-#include "game/shell/BrixLayers.h"
+#include "game/stage/BrixLayers.h"
 
 #include "engine/event/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "game/framework/BrixData.h"
 #include "game/framework/SavedKeys.h"
-#include "game/host/BrixSDKManager.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/shell/ShellViews.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "game/shell/BrixEffectLayer.h"
+#include "game/stage/BrixEffectLayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "game/shell/BrixScreenManager.h"
+#include "game/stage/BrixScreenManager.h"
 
 namespace game {
 
