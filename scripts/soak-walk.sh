@@ -29,6 +29,9 @@ status=0
 tail -n 1 "$work/log.txt"
 cmake -DCSV="$work/samples.csv" -DSCENE=any -DWARMUP=3600 -DCHECK_RSS=ON -P tests/soak/check_flat.cmake || status=1
 cp "$work/samples.csv" "$out/walk.csv"
-python3 tools/soak/chart.py "$out/walk.svg" "walk through every scene=$out/walk.csv"
+# walk-before.csv: the same walk on the game before its records were bounded (kept for the chart).
+before=()
+[ -f "$out/walk-before.csv" ] && before=("before=$out/walk-before.csv")
+python3 tools/soak/chart.py "$out/walk.svg" "${before[@]}" "walk=$out/walk.csv"
 echo "samples and chart in $out/"
 exit "$status"
