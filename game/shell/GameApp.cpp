@@ -4,11 +4,14 @@
 #include "engine/driver/Facts.h"
 #include "engine/driver/Options.h"
 #include "engine/scene/Director.h"
+#include "engine/io/Settings.h"
 #include "engine/scene/Texture.h"
 #include "game/host/HostChoice.h"
 #include "game/framework/SavedKeys.h"
 #include "game/privacy/YinSiZhengCeManager.h"
+#include "game/promotion/ParentGateView.h"
 #include "game/stage/BrixLayers.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/shell/BrixMain.h"
 #include "game/stage/BrixScreenManager.h"
 #include "game/shell/ShellViews.h"
@@ -50,6 +53,10 @@ bool GameAppDelegate::didFinishLaunching() {
     engine::TextureCache::getInstance()->setUnusedKeepBytes(kKeptPictureBytes);
     // Inside a JVM the Java host answers through the JNI bridge; on a desktop the desktop host.
     installHost(desktopHostConfig());
+    // Stores' family and kids categories keep every way out of the game behind a grown-up.
+    BrixSDKManager::setLeaveGate(nullptr);
+    if (engine::Settings::getInstance()->getParentGate())
+        BrixSDKManager::setLeaveGate([](std::function<void()> leave) { ParentGateView::open(std::move(leave)); });
     engine::facts::provideInt("scene", [] { return BrixScreenManager::getInstance()->getCurrentScene(); });
     BrixMain main;
     main.onRun();
@@ -62,7 +69,11 @@ bool GameAppDelegate::didFinishLaunching() {
     return true;
 }
 
-void GameAppDelegate::didEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
+void GameAppDelegate::didEnterBackground() {
+    // Whoever comes back is not the grown-up who was asked.
+    ParentGateView::closeOpen();
+    engine::Director::getInstance()->stopAnimation();
+}
 
 void GameAppDelegate::willEnterForeground() {
     engine::Director::getInstance()->startAnimation();
