@@ -5,7 +5,7 @@
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LayoutContract.h"
-#include "game/progress/MapManager.h"
+#include "game/framework/MapManager.h"
 #include "game/stage/BrixEffectLayer.h"
 #include "game/stage/BrixScreenManager.h"
 

@@ -2,7 +2,7 @@
 
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
-#include "game/progress/TrophyManager.h"
+#include "game/framework/TrophyManager.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include "game/stage/BrixEffectManager.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
-#include "game/progress/MapManager.h"
+#include "game/framework/MapManager.h"
 #include "game/scenes/SceneNodes.h"
 #include "game/scenes/StepEndView.h"
 #include "game/scenes/XianZiView.h"

@@ -1,4 +1,4 @@
-#include "game/shell/ScenePictures.h"
+#include "game/stage/ScenePictures.h"
 
 #include <unordered_map>
 #include <unordered_set>
