@@ -1,7 +1,9 @@
 #include "game/framework/LanguageManager.h"
 
+#include <cstdlib>
+
+#include "engine/bridge/JavaBridge.h"
 #include "engine/io/PropertyList.h"
-#include "game/stage/BrixSDKManager.h"
 
 namespace game {
 
@@ -21,11 +23,20 @@ std::string LanguageManager::getFileName(int32_t language) {
 
 void LanguageManager::setLanguage(int32_t language) {
     if (language == LANGUAGE_DEVICE) {
-        BrixSDKManager::getLanguage();
+        askDeviceLanguage();
         return;
     }
     language_ = language;
     onReadLanguage();
+}
+
+void LanguageManager::askDeviceLanguage() {
+    auto text = engine::bridge::callHostString("getLanguage");
+    if (!text) return;
+    int language = std::atoi(text->c_str());
+    // 0 (or no number) would only ask the host again: the language stays as it is.
+    if (language == LANGUAGE_DEVICE) return;
+    setLanguage(language);
 }
 
 void LanguageManager::onReadLanguage() {

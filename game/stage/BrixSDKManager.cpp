@@ -78,14 +78,7 @@ void BrixSDKManager::onApp(const std::string& link, const std::string& package, 
         callHostVoid("onApp", link);
 }
 
-void BrixSDKManager::getLanguage() {
-    auto text = callHostString("getLanguage");
-    if (!text) return;
-    int language = std::atoi(text->c_str());
-    // 0 (or no number) would only ask the host again: the language stays as it is.
-    if (language == LANGUAGE_DEVICE) return;
-    LanguageManager::getInstance()->setLanguage(language);
-}
+void BrixSDKManager::getLanguage() { LanguageManager::getInstance()->askDeviceLanguage(); }
 
 void BrixSDKManager::onYinSiZhengCe() {
     engine::Scene* root = engine::Director::getInstance()->getRunningScene();

@@ -1,5 +1,6 @@
 #pragma once
-// The game's only way to the Java host: static calls of the host's methods through the Java
+// The game's calls to the Java host (but the device-language question, which the language
+// manager asks itself): static calls of the host's methods through the Java
 // bridge (a method that cannot be found is skipped), and the banner bookkeeping that keeps the
 // on-screen placeholders and the main layer's offset in step with the host's banner.
 #include <string>
@@ -24,7 +25,7 @@ public:
     static void showInterstial();
     static void showSplash();
     static void onApp(const std::string& link, const std::string& package, bool isRecommend);
-    // Asks the host for the device language and hands it to the language manager.
+    // Has the language manager ask the host for the device language.
     static void getLanguage();
     // The policy text viewer over everything.
     static void onYinSiZhengCe();

@@ -1,7 +1,5 @@
 #include "game/stage/BrixScreenManager.h"
 
-#include <algorithm>
-
 #include "engine/action/Action.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -22,27 +20,6 @@
 namespace game {
 
 using namespace engine;
-
-float BrixScreenManager::getScreenBigScale(float w, float h) {
-    Size win = Director::getInstance()->getWinSize();
-    return std::max(win.width / w, win.height / h);
-}
-
-float BrixScreenManager::getScreenSmallScale(float w, float h) {
-    Size win = Director::getInstance()->getWinSize();
-    return std::min(win.width / w, win.height / h);
-}
-
-float BrixScreenManager::getScreenFullScaleX(float w) { return Director::getInstance()->getWinSize().width / w; }
-
-float BrixScreenManager::getScreenFullScaleY(float h) { return Director::getInstance()->getWinSize().height / h; }
-
-bool BrixScreenManager::getScreenNodeVisible(const Node* node) {
-    if (!node) return false;
-    for (const Node* p = node->getParent(); p; p = p->getParent())
-        if (!p->isVisible()) return false;
-    return true;
-}
 
 void BrixScreenManager::changeScene(int32_t scene, bool withLoading) {
     // A newly won trophy holds every change but the one to the shelf.
