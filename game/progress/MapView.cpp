@@ -23,6 +23,12 @@ constexpr const char* kTrophy = "jiangbei";
 constexpr const char* kParticle = "xiaoxing.plist";
 }  // namespace
 
+SceneFiles MapView::sceneFiles() {
+    SceneFiles f;
+    f.layouts = {kBackground, kLayout};
+    return f;
+}
+
 void MapView::onRun() {
     setName("map_view");
     auto bg = BrixReaderManager::getNodeFromStudio680_1024(kBackground, ALIGN_CENTER, SCALE_BIG);

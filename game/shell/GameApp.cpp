@@ -51,6 +51,7 @@ bool GameAppDelegate::didFinishLaunching() {
     // Inside a JVM the Java host answers through the JNI bridge; on a desktop the desktop host.
     installHost(desktopHostConfig());
     engine::facts::provideInt("scene", [] { return BrixScreenManager::getInstance()->getCurrentScene(); });
+    setUpStage();
     BrixMain main;
     main.onRun();
     YinSiZhengCeManager::getInstance()->addYinSiHttp();

@@ -5,7 +5,7 @@
 #include "game/framework/BrixData.h"
 #include "game/framework/SavedKeys.h"
 #include "game/stage/BrixSDKManager.h"
-#include "game/shell/ShellViews.h"
+#include "game/stage/StageHooks.h"
 
 namespace game {
 
@@ -33,7 +33,8 @@ void BrixBgLayer::onKeyReleased(engine::KeyCode key) {
     if (!savedkeys::getYinSiAgree()) return;
     engine::Scene* root = engine::Director::getInstance()->getRunningScene();
     if (!root || root->getChildByName(kExitDialogName)) return;
-    auto dialog = createExitDialog();
+    const auto& make = stageHooks().exitDialog;
+    auto dialog = make ? make() : nullptr;
     if (!dialog) return;
     dialog->setName(kExitDialogName);
     root->addChild(dialog);

@@ -8,11 +8,10 @@
 #include "engine/scene/Scene.h"
 #include "game/framework/BrixData.h"
 #include "game/framework/LanguageManager.h"
-#include "game/privacy/YinSiZhengCeKuangView.h"
-#include "game/promotion/AppManager.h"
 #include "game/stage/BrixButtonLayer.h"
 #include "game/stage/BrixLayers.h"
 #include "game/stage/BrixScreenManager.h"
+#include "game/stage/StageHooks.h"
 
 namespace game {
 
@@ -70,7 +69,7 @@ void BrixSDKManager::showSplash() { callHostVoid("showSplash"); }
 
 void BrixSDKManager::onApp(const std::string& link, const std::string& package, bool isRecommend) {
     // The app list service decides whether this build may download directly.
-    bool selfType = AppManager::getInstance()->getSelfType();
+    bool selfType = BrixData::getInstance()->getSelfType();
     ENGINE_LOG_DEBUG("onApp isRecommend=%d selfType=%d", isRecommend ? 1 : 0, selfType ? 1 : 0);
     if (isRecommend && selfType)
         callHostVoid("onDownApp", package);
@@ -83,7 +82,9 @@ void BrixSDKManager::getLanguage() { LanguageManager::getInstance()->askDeviceLa
 void BrixSDKManager::onYinSiZhengCe() {
     engine::Scene* root = engine::Director::getInstance()->getRunningScene();
     if (!root) return;
-    if (auto viewer = YinSiZhengCeKuangView::create()) root->addChild(viewer);
+    const auto& make = stageHooks().policyViewer;
+    if (!make) return;
+    if (auto viewer = make()) root->addChild(viewer);
 }
 
 void BrixSDKManager::onExit() { callHostVoid("onExit"); }

@@ -28,6 +28,13 @@ Node* BoxView::part(const char* name) {
     return ui ? ui->getChildByName(name) : nullptr;
 }
 
+SceneFiles BoxView::sceneFiles() {
+    // Every visit starts with an empty box: no decorations.
+    SceneFiles f;
+    f.layouts = {kBackground, kLayout, BoxToolView::kLayout, BoxListView::kLayout, XianZiView::kLayout};
+    return f;
+}
+
 void BoxView::onRun() {
     using namespace engine;
     // The fairy is drawn behind the scene's layout.

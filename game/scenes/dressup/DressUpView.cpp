@@ -8,6 +8,7 @@
 #include "game/scenes/dressup/DressUpList.h"
 #include "game/scenes/dressup/DressUpToolView.h"
 #include "game/stage/BrixButtonLayer.h"
+#include "game/widgets/ToolView.h"
 
 namespace game {
 
@@ -18,6 +19,14 @@ BRIX_LAYOUT_CONTRACT("4_bj.csb");
 
 engine::Node* DressUpView::addGirlLayouts(SaveFaceView* view) {
     return view->addSceneLayouts(kBackground, kLayout, ALIGN_CENTER, true);
+}
+
+SceneFiles DressUpView::sceneFiles() {
+    SceneFiles f;
+    f.layouts = {kBackground, kLayout, DressUpToolView::kLayout, DressUpListView::kLayout};
+    f.pictures = {ToolView::kPageCurrentPicture, ToolView::kPageOtherPicture};
+    addDressFiles(f);
+    return f;
 }
 
 void DressUpView::onRun() {

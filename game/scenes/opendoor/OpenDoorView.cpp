@@ -34,6 +34,12 @@ Node* OpenDoorView::part(const char* name) { return childAt(getUINode(), {name})
 Node* OpenDoorView::window() { return childAt(getUINode(), {"chuang", "chuang_kai"}); }
 Node* OpenDoorView::fairyBody() { return xianZi_ ? xianZi_->getBody() : nullptr; }
 
+SceneFiles OpenDoorView::sceneFiles() {
+    SceneFiles f;
+    f.layouts = {kBackground, kLayout, XianZiView::kLayout};
+    return f;
+}
+
 void OpenDoorView::onRun() {
     using namespace engine;
     Node* ui = addSceneLayouts(kBackground, kLayout, ALIGN_BOTTOM_CENTER);

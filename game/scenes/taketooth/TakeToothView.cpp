@@ -54,6 +54,15 @@ Node* TakeToothView::lampPart(const char* name) { return childAt(getUINode(), {"
 Node* TakeToothView::windowPart(const char* name) { return childAt(getUINode(), {"chuanghu", name}); }
 Node* TakeToothView::fairyBody() { return xianZi_ ? xianZi_->getBody() : nullptr; }
 
+SceneFiles TakeToothView::sceneFiles() {
+    SceneFiles f;
+    f.layouts = {kBackground, kLayout, TakeToothToolView::kLayout, XianZiView::kLayout};
+    // The dream, the tooth and the dark room come a few steps in.
+    f.atlases = {kDreamAtlas};
+    f.pictures = {kToothPicture, kDarkPicture};
+    return f;
+}
+
 void TakeToothView::onRun() {
     using namespace engine;
     addSceneLayouts(kBackground, kLayout, ALIGN_BOTTOM_CENTER);
