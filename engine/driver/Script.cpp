@@ -1,11 +1,9 @@
 #include "engine/driver/Script.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -20,6 +18,7 @@
 #include "engine/driver/NodePath.h"
 #include "engine/driver/Records.h"
 #include "engine/driver/SceneDump.h"
+#include "engine/driver/ScriptParser.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
@@ -28,138 +27,23 @@
 
 namespace engine::driver {
 
+using namespace script;
+
 namespace {
 
-constexpr int kFramesPerSecond = 60;
-constexpr double kDefaultUntil = 10;
 constexpr double kDefaultDrag = 0.5;
 constexpr int kTouchId = 0;
-constexpr int kMaxFinger = 9;
-constexpr int kMaxSeconds = 24 * 3600;
 // measure: frames stepped and drawn (half a second by default, at most a minute).
 constexpr int kMeasureFrames = 30;
 constexpr int kMaxMeasureFrames = 3600;
 
-// A word of a line and where it starts, so that free text can run to the end of the line.
-struct Token {
-    std::string text;
-    size_t start = 0;
-};
-
-struct Line {
-    std::vector<Token> tokens;
-    std::string raw;  // the line without its comment
-    // The raw text from token `first` up to the start of token `end` (or the end of the line).
-    std::string restFrom(size_t first, size_t end) const {
-        if (first >= tokens.size()) return {};
-        size_t stop = end < tokens.size() ? tokens[end].start : raw.size();
-        std::string s = raw.substr(tokens[first].start, stop - tokens[first].start);
-        while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-        return s;
-    }
-};
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-// `#` starts a comment at the start of a line, or after a blank when a blank or the end of
-// the line follows it; `#2` in a path stays a tag.
-Line splitLine(const std::string& text) {
-    Line line;
-    size_t first = 0;
-    while (first < text.size() && isBlank(text[first])) ++first;
-    if (first < text.size() && text[first] == '#') return line;
-    std::string raw = text;
-    for (size_t i = 1; i < raw.size(); ++i)
-        if (raw[i] == '#' && isBlank(raw[i - 1]) && (i + 1 == raw.size() || isBlank(raw[i + 1]))) {
-            raw.resize(i);
-            break;
-        }
-    line.raw = raw;
-    size_t i = 0;
-    while (i < raw.size()) {
-        while (i < raw.size() && isBlank(raw[i])) ++i;
-        if (i >= raw.size()) break;
-        size_t start = i;
-        while (i < raw.size() && !isBlank(raw[i])) ++i;
-        line.tokens.push_back({raw.substr(start, i - start), start});
-    }
-    return line;
-}
-
-std::optional<double> parseNumber(const std::string& s) {
-    auto v = parseReal(s);
-    if (!v || !std::isfinite(*v)) return std::nullopt;
-    return v;
-}
-
-std::optional<long long> parseInteger(const std::string& s) {
-    auto v = engine::parseInteger(s);
-    if (!v) return std::nullopt;
-    return static_cast<long long>(*v);
-}
-
-// Seconds to whole frames of 1/60 s.
-std::optional<int> parseSeconds(const std::string& s) {
-    auto v = parseNumber(s);
-    if (!v || *v < 0 || *v > kMaxSeconds) return std::nullopt;
-    return static_cast<int>(std::lround(*v * kFramesPerSecond));
-}
-
-// Conditions take PATH; a leading '@' is accepted as in points.
-std::optional<NodePath> parsePath(const std::string& s, std::string& error) {
-    return NodePath::parse(!s.empty() && s.front() == '@' ? s.substr(1) : s, &error);
-}
-
 Node* sceneRoot() { return Director::getInstance()->getRunningScene(); }
-
-std::string inQuotes(const std::string& s) { return "'" + s + "'"; }
-
-struct Condition {
-    enum class Kind { Scene, Visible, Hidden, Exists, Missing, Opacity, Text, Store, Host, Sound, Request };
-    Kind kind = Kind::Exists;
-    std::optional<NodePath> path;
-    long long number = 0;
-    std::string key;   // store key, host method, sound file, request path
-    std::string text;  // label text, store value
-    std::optional<std::string> arg;  // host argument
-};
 
 struct Outcome {
     bool holds = false;
     std::string why;  // what was found, when it does not hold
 };
 
-struct ConditionShape {
-    const char* word;
-    Condition::Kind kind;
-    size_t min;       // words after the keyword
-    bool freeText;    // the last part runs to the end of the line
-    size_t untilMin;  // words that must stay when `until` takes a trailing time limit
-};
-
-const ConditionShape kShapes[] = {
-    {"scene", Condition::Kind::Scene, 1, false, 1},
-    {"visible", Condition::Kind::Visible, 1, false, 1},
-    {"hidden", Condition::Kind::Hidden, 1, false, 1},
-    {"exists", Condition::Kind::Exists, 1, false, 1},
-    {"missing", Condition::Kind::Missing, 1, false, 1},
-    {"opacity", Condition::Kind::Opacity, 2, false, 2},
-    {"text", Condition::Kind::Text, 1, true, 2},  // PATH and at least one word of text
-    {"store", Condition::Kind::Store, 1, true, 2},
-    {"host", Condition::Kind::Host, 1, true, 1},
-    {"sound", Condition::Kind::Sound, 1, false, 1},
-    {"request", Condition::Kind::Request, 1, false, 1},
-};
-
-const ConditionShape* shapeOf(const std::string& word) {
-    for (const auto& s : kShapes)
-        if (word == s.word) return &s;
-    return nullptr;
-}
-
-}  // namespace
-
-namespace {
 // A command that spans frames (wait, until, drag): what it does around each frame.
 struct Pending {
     enum class Kind { Wait, Until, Drag, Measure };
@@ -182,6 +66,7 @@ struct Pending {
         return p;
     }
 };
+
 }  // namespace
 
 struct ScriptRunner::Impl {
@@ -193,6 +78,16 @@ struct ScriptRunner::Impl {
     int lineNo = 0;
     ScriptResult result;
     std::optional<Pending> pending;
+
+    // A command: its word, how many words may follow it and what runs it. A handler sees a
+    // line whose word count is already checked; kAnyWords leaves the count to the handler.
+    static constexpr size_t kAnyWords = SIZE_MAX;
+    struct Command {
+        const char* word;
+        size_t min, max;
+        void (Impl::*run)(const Line&);
+    };
+    static const Command kCommands[];
 
     void report(const std::string& what) { r.out_ << name << ":" << lineNo << ": " << what << "\n"; }
     void error(const std::string& what) {
@@ -207,94 +102,30 @@ struct ScriptRunner::Impl {
         if (records::pendingRequests() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
+    EventDispatcher* events() const { return Director::getInstance()->getEventDispatcher(); }
+
+    // A point on the running scene: `@PATH` is the centre of its node's world bounding box.
     std::optional<Vec2> point(const std::string& s) {
-        if (!s.empty() && s.front() == '@') {
-            std::string why;
-            auto path = NodePath::parse(s.substr(1), &why);
-            if (!path) {
-                error("bad point " + inQuotes(s) + ": " + why);
-                return std::nullopt;
-            }
-            Node* node = path->resolve(sceneRoot());
-            if (!node) {
-                error("no node at " + inQuotes(path->text()));
-                return std::nullopt;
-            }
-            return node->getWorldBoundingBox().center();
-        }
-        auto comma = s.find(',');
-        std::optional<double> x, y;
-        if (comma != std::string::npos) {
-            x = parseNumber(s.substr(0, comma));
-            y = parseNumber(s.substr(comma + 1));
-        }
-        if (!x || !y) {
-            error("bad point " + inQuotes(s) + " (X,Y or @PATH)");
-            return std::nullopt;
-        }
-        return Vec2(static_cast<float>(*x), static_cast<float>(*y));
+        std::string why;
+        auto spec = parsePoint(s, why);
+        if (!spec) return error(why), std::nullopt;
+        if (!spec->path) return spec->at;
+        Node* node = spec->path->resolve(sceneRoot());
+        if (!node) return error("no node at " + inQuotes(spec->path->text())), std::nullopt;
+        return node->getWorldBoundingBox().center();
     }
 
-    // Parses the condition in tokens [first, end) of the line.
-    std::optional<Condition> condition(const Line& line, size_t first, size_t end) {
-        if (first >= end) {
-            error("missing condition");
-            return std::nullopt;
-        }
-        const std::string& word = line.tokens[first].text;
-        const ConditionShape* shape = shapeOf(word);
-        if (!shape) {
-            error("unknown condition " + inQuotes(word));
-            return std::nullopt;
-        }
-        size_t count = end - first - 1;
-        size_t max = shape->freeText ? SIZE_MAX : shape->min;
-        if (count < shape->min || count > max) {
-            error("wrong number of words for " + inQuotes(word));
-            return std::nullopt;
-        }
-        auto tok = [&](size_t i) -> const std::string& { return line.tokens[first + 1 + i].text; };
-        Condition c;
-        c.kind = shape->kind;
+    std::optional<int> finger(const std::string& s) {
         std::string why;
-        switch (c.kind) {
-            case Condition::Kind::Scene: {
-                auto n = parseInteger(tok(0));
-                if (!n) return error("scene wants a number, got " + inQuotes(tok(0))), std::nullopt;
-                c.number = *n;
-                break;
-            }
-            case Condition::Kind::Opacity: {
-                auto n = parseInteger(tok(1));
-                if (!n || *n < 0 || *n > 255) return error("opacity wants 0-255, got " + inQuotes(tok(1))), std::nullopt;
-                c.number = *n;
-                [[fallthrough]];
-            }
-            case Condition::Kind::Visible:
-            case Condition::Kind::Hidden:
-            case Condition::Kind::Exists:
-            case Condition::Kind::Missing:
-                c.path = parsePath(tok(0), why);
-                if (!c.path) return error("bad path: " + why), std::nullopt;
-                break;
-            case Condition::Kind::Text:
-                c.path = parsePath(tok(0), why);
-                if (!c.path) return error("bad path: " + why), std::nullopt;
-                c.text = line.restFrom(first + 2, end);
-                break;
-            case Condition::Kind::Store:
-                c.key = tok(0);
-                c.text = line.restFrom(first + 2, end);
-                break;
-            case Condition::Kind::Host:
-                c.key = tok(0);
-                if (count > 1) c.arg = line.restFrom(first + 2, end);
-                break;
-            case Condition::Kind::Sound:
-            case Condition::Kind::Request:
-                c.key = tok(0);
-                break;
-        }
+        auto f = parseFinger(s, why);
+        if (!f) error(why);
+        return f;
+    }
+
+    std::optional<Condition> condition(const Line& line) {
+        std::string why;
+        auto c = parseCondition(line, 1, line.tokens.size(), why);
+        if (!c) error(why);
         return c;
     }
 
@@ -379,11 +210,10 @@ struct ScriptRunner::Impl {
         }
     }
 
-    bool prepareFile(const std::string& path) {
+    void prepareFile(const std::string& path) {
         std::error_code ec;
         auto parent = std::filesystem::path(path).parent_path();
         if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-        return true;
     }
 
     void finishUntil(Outcome o, const Line& line, const Condition& c, const std::string& limitText) {
@@ -402,9 +232,8 @@ struct ScriptRunner::Impl {
         }
         if (!pending) return false;
         Pending& p = *pending;
-        auto* events = Director::getInstance()->getEventDispatcher();
         if (p.kind == Pending::Kind::Drag)
-            events->touchMoved(kTouchId, Vec2::lerp(p.from, p.to, static_cast<float>(p.done + 1) / p.frames));
+            events()->touchMoved(kTouchId, Vec2::lerp(p.from, p.to, static_cast<float>(p.done + 1) / p.frames));
         if (p.kind == Pending::Kind::Measure) measureFrame(p);
         else advance();
         switch (p.kind) {
@@ -428,7 +257,7 @@ struct ScriptRunner::Impl {
             }
             case Pending::Kind::Drag:
                 if (++p.done == p.frames) {
-                    events->touchEnded(kTouchId, p.to);
+                    events()->touchEnded(kTouchId, p.to);
                     pending.reset();
                 }
                 break;
@@ -481,158 +310,165 @@ struct ScriptRunner::Impl {
         r.out_ << text << "\n";
     }
 
-    void touch(const std::string& cmd, int finger, Vec2 p) {
-        auto* events = Director::getInstance()->getEventDispatcher();
-        if (cmd == "down") events->touchBegan(finger, p);
-        else if (cmd == "move") events->touchMoved(finger, p);
-        else events->touchEnded(finger, p);
+    void command(const Line& line);
+
+    // The handlers, one for each row of kCommands.
+
+    void runWait(const Line& line) {
+        auto frames = parseSeconds(line.tokens[1].text);
+        if (!frames) return error("wait wants seconds, got " + inQuotes(line.tokens[1].text));
+        if (*frames > 0) pending = Pending::of(Pending::Kind::Wait, *frames);
     }
 
-    // A finger number: 0 is the finger of tap and drag.
-    std::optional<int> finger(const std::string& s) {
-        auto n = parseInteger(s);
-        if (!n || *n < 0 || *n > kMaxFinger) {
-            error("a finger is 0-" + std::to_string(kMaxFinger) + ", got " + inQuotes(s));
-            return std::nullopt;
-        }
-        return static_cast<int>(*n);
+    void runExpect(const Line& line) {
+        auto c = condition(line);
+        if (!c) return;
+        check(evaluate(*c), line);
+        settle(*c);
     }
 
-    void command(const Line& line) {
+    void runUntil(const Line& line) {
+        std::string why;
+        auto until = parseUntil(line, why);
+        if (!until) return error(why);
+        int frames = static_cast<int>(std::lround(until->limit * kFramesPerSecond));
+        Outcome o = evaluate(until->condition);
+        if (o.holds || frames <= 0) return finishUntil(o, line, until->condition, until->limitText);
+        Pending p = Pending::of(Pending::Kind::Until, frames);
+        p.line = line;
+        p.condition = std::move(until->condition);
+        p.limitText = until->limitText;
+        pending = std::move(p);
+    }
+
+    void runTap(const Line& line) {
+        auto p = point(line.tokens[1].text);
+        if (!p) return;
+        events()->touchBegan(kTouchId, *p);
+        events()->touchEnded(kTouchId, *p);
+    }
+
+    void runDrag(const Line& line) {
         const auto& t = line.tokens;
-        const std::string& cmd = t[0].text;
-        size_t n = t.size() - 1;
-        auto arity = [&](size_t lo, size_t hi) {
-            if (n >= lo && n <= hi) return true;
-            error("wrong number of words for " + inQuotes(cmd));
-            return false;
-        };
-        auto* events = Director::getInstance()->getEventDispatcher();
-        if (cmd == "wait") {
-            if (!arity(1, 1)) return;
-            auto frames = parseSeconds(t[1].text);
-            if (!frames) return error("wait wants seconds, got " + inQuotes(t[1].text));
-            if (*frames > 0) pending = Pending::of(Pending::Kind::Wait, *frames);
-        } else if (cmd == "expect") {
-            auto c = condition(line, 1, t.size());
-            if (!c) return;
-            check(evaluate(*c), line);
-            settle(*c);
-        } else if (cmd == "until") {
-            // A trailing number is the time limit when the condition is whole without it.
-            size_t end = t.size();
-            double limit = kDefaultUntil;
-            std::string limitText = "10";
-            if (n >= 2) {
-                const ConditionShape* shape = shapeOf(t[1].text);
-                size_t words = n - 1;
-                if (shape && words > shape->untilMin && (shape->freeText || words == shape->min + 1)) {
-                    if (auto s = parseNumber(t.back().text)) {
-                        // The same range as wait: a limit beyond it would not fit the frame count.
-                        if (*s < 0 || *s > kMaxSeconds)
-                            return error("until wants a time limit of 0 to " + std::to_string(kMaxSeconds) + " seconds");
-                        limit = *s;
-                        limitText = t.back().text;
-                        --end;
-                    }
-                }
-            }
-            auto c = condition(line, 1, end);
-            if (!c) return;
-            int frames = static_cast<int>(std::lround(limit * kFramesPerSecond));
-            Outcome o = evaluate(*c);
-            if (o.holds || frames <= 0) return finishUntil(o, line, *c, limitText);
-            Pending p = Pending::of(Pending::Kind::Until, frames);
-            p.line = line;
-            p.condition = *c;
-            p.limitText = limitText;
-            pending = std::move(p);
-        } else if (cmd == "tap") {
-            if (!arity(1, 1)) return;
-            auto p = point(t[1].text);
-            if (!p) return;
-            events->touchBegan(kTouchId, *p);
-            events->touchEnded(kTouchId, *p);
-        } else if (cmd == "drag") {
-            if (!arity(2, 3)) return;
-            auto from = point(t[1].text);
-            if (!from) return;
-            auto to = point(t[2].text);
-            if (!to) return;
-            int frames = static_cast<int>(std::lround(kDefaultDrag * kFramesPerSecond));
-            if (n == 3) {
-                auto f = parseSeconds(t[3].text);
-                if (!f) return error("drag wants seconds, got " + inQuotes(t[3].text));
-                frames = *f;
-            }
-            Pending p = Pending::of(Pending::Kind::Drag, std::max(frames, 1));
-            p.from = *from;
-            p.to = *to;
-            events->touchBegan(kTouchId, *from);
-            pending = p;
-        } else if (cmd == "down" || cmd == "move" || cmd == "up") {
-            // `down P` is finger 0, `down N P` finger N.
-            if (!arity(1, 2)) return;
-            int id = kTouchId;
-            if (n == 2) {
-                auto f = finger(t[1].text);
-                if (!f) return;
-                id = *f;
-            }
-            auto p = point(t[n].text);
-            if (p) touch(cmd, id, *p);
-        } else if (cmd == "cancel") {
-            // The system takes finger N away (where it is now), as when a call comes in.
-            if (!arity(0, 1)) return;
-            int id = kTouchId;
-            if (n == 1) {
-                auto f = finger(t[1].text);
-                if (!f) return;
-                id = *f;
-            }
-            Vec2 at;
-            if (events->touchLocation(id, &at)) events->touchCancelled(id, at);
-        } else if (cmd == "back") {
-            if (!arity(0, 0)) return;
-            events->keyPressed(KeyCode::Back);
-            events->keyReleased(KeyCode::Back);
-        } else if (cmd == "background" || cmd == "foreground") {
-            if (!arity(0, 0)) return;
-            if (cmd == "background") {
-                // As on a phone: the system takes every finger still down first.
-                for (int id : events->activeTouchIds()) {
-                    Vec2 at;
-                    if (events->touchLocation(id, &at)) events->touchCancelled(id, at);
-                }
-                Application::getInstance()->enterBackground();
-            } else {
-                Application::getInstance()->enterForeground();
-            }
-        } else if (cmd == "shot") {
-            if (!arity(1, 1)) return;
-            prepareFile(t[1].text);
-            if (!r.target_.shot(t[1].text)) error("cannot write the screenshot " + inQuotes(t[1].text));
-        } else if (cmd == "measure") {
-            if (!arity(1, 2)) return;
-            int frames = kMeasureFrames;
-            if (n == 2) {
-                auto f = parseInteger(t[2].text);
-                if (!f || *f < 1 || *f > kMaxMeasureFrames)
-                    return error("measure wants 1-" + std::to_string(kMaxMeasureFrames) + " frames, got " +
-                                 inQuotes(t[2].text));
-                frames = static_cast<int>(*f);
-            }
-            pending = Pending::of(Pending::Kind::Measure, frames);
-            pending->name = t[1].text;
-        } else if (cmd == "dump") {
-            if (!arity(1, 1)) return;
-            prepareFile(t[1].text);
-            if (!writeSceneDump(sceneRoot(), t[1].text)) error("cannot write the dump " + inQuotes(t[1].text));
-        } else {
-            error("unknown command " + inQuotes(cmd));
+        auto from = point(t[1].text);
+        if (!from) return;
+        auto to = point(t[2].text);
+        if (!to) return;
+        int frames = static_cast<int>(std::lround(kDefaultDrag * kFramesPerSecond));
+        if (t.size() == 4) {
+            auto f = parseSeconds(t[3].text);
+            if (!f) return error("drag wants seconds, got " + inQuotes(t[3].text));
+            frames = *f;
         }
+        Pending p = Pending::of(Pending::Kind::Drag, std::max(frames, 1));
+        p.from = *from;
+        p.to = *to;
+        events()->touchBegan(kTouchId, *from);
+        pending = p;
+    }
+
+    // down, move, up: `down P` is finger 0, `down N P` finger N.
+    void runFinger(const Line& line) {
+        const auto& t = line.tokens;
+        int id = kTouchId;
+        if (t.size() == 3) {
+            auto f = finger(t[1].text);
+            if (!f) return;
+            id = *f;
+        }
+        auto p = point(t.back().text);
+        if (!p) return;
+        const std::string& word = t[0].text;
+        if (word == "down") events()->touchBegan(id, *p);
+        else if (word == "move") events()->touchMoved(id, *p);
+        else events()->touchEnded(id, *p);
+    }
+
+    // The system takes finger N away (where it is now), as when a call comes in.
+    void runCancel(const Line& line) {
+        int id = kTouchId;
+        if (line.tokens.size() == 2) {
+            auto f = finger(line.tokens[1].text);
+            if (!f) return;
+            id = *f;
+        }
+        Vec2 at;
+        if (events()->touchLocation(id, &at)) events()->touchCancelled(id, at);
+    }
+
+    void runBack(const Line&) {
+        events()->keyPressed(KeyCode::Back);
+        events()->keyReleased(KeyCode::Back);
+    }
+
+    void runBackground(const Line&) {
+        // As on a phone: the system takes every finger still down first.
+        for (int id : events()->activeTouchIds()) {
+            Vec2 at;
+            if (events()->touchLocation(id, &at)) events()->touchCancelled(id, at);
+        }
+        Application::getInstance()->enterBackground();
+    }
+
+    void runForeground(const Line&) { Application::getInstance()->enterForeground(); }
+
+    void runShot(const Line& line) {
+        const std::string& file = line.tokens[1].text;
+        prepareFile(file);
+        if (!r.target_.shot(file)) error("cannot write the screenshot " + inQuotes(file));
+    }
+
+    void runMeasure(const Line& line) {
+        const auto& t = line.tokens;
+        int frames = kMeasureFrames;
+        if (t.size() == 3) {
+            auto f = parseInteger(t[2].text);
+            if (!f || *f < 1 || *f > kMaxMeasureFrames)
+                return error("measure wants 1-" + std::to_string(kMaxMeasureFrames) + " frames, got " +
+                             inQuotes(t[2].text));
+            frames = static_cast<int>(*f);
+        }
+        pending = Pending::of(Pending::Kind::Measure, frames);
+        pending->name = t[1].text;
+    }
+
+    void runDump(const Line& line) {
+        const std::string& file = line.tokens[1].text;
+        prepareFile(file);
+        if (!writeSceneDump(sceneRoot(), file)) error("cannot write the dump " + inQuotes(file));
     }
 };
+
+// The language's commands (docs/driver.md). expect and until count their words themselves:
+// how many a condition takes depends on the condition.
+const ScriptRunner::Impl::Command ScriptRunner::Impl::kCommands[] = {
+    {"wait", 1, 1, &Impl::runWait},
+    {"expect", 0, kAnyWords, &Impl::runExpect},
+    {"until", 0, kAnyWords, &Impl::runUntil},
+    {"tap", 1, 1, &Impl::runTap},
+    {"drag", 2, 3, &Impl::runDrag},
+    {"down", 1, 2, &Impl::runFinger},
+    {"move", 1, 2, &Impl::runFinger},
+    {"up", 1, 2, &Impl::runFinger},
+    {"cancel", 0, 1, &Impl::runCancel},
+    {"back", 0, 0, &Impl::runBack},
+    {"background", 0, 0, &Impl::runBackground},
+    {"foreground", 0, 0, &Impl::runForeground},
+    {"shot", 1, 1, &Impl::runShot},
+    {"measure", 1, 2, &Impl::runMeasure},
+    {"dump", 1, 1, &Impl::runDump},
+};
+
+void ScriptRunner::Impl::command(const Line& line) {
+    const std::string& word = line.tokens[0].text;
+    size_t n = line.tokens.size() - 1;
+    for (const Command& c : kCommands) {
+        if (word != c.word) continue;
+        if (n < c.min || n > c.max) return error("wrong number of words for " + inQuotes(word));
+        return (this->*c.run)(line);
+    }
+    error("unknown command " + inQuotes(word));
+}
 
 ScriptRunner::ScriptRunner(ScriptTarget& target, Records& records, std::ostream& out)
     : target_(target), records_(records), out_(out) {}

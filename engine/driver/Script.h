@@ -1,5 +1,6 @@
 #pragma once
-// The driver's script language: one command a line, `#` starts a comment. See docs/driver.md.
+// The driver's script language: one command a line, `#` starts a comment. See docs/driver.md;
+// ScriptParser.h reads the lines, ScriptRunner runs them.
 //
 //   wait S | until COND [S] | tap P | drag P Q [S] | down [N] P | move [N] P | up [N] P | cancel [N] | back
 //   background | foreground | shot FILE | dump FILE | expect COND | measure NAME [FRAMES]

@@ -31,8 +31,8 @@ public:
     // 0 asks the host for the device language (askDeviceLanguage); any other value becomes the
     // language and its table is loaded.
     void setLanguage(int32_t language);
-    // The host's "getLanguage": its number becomes the language; no answer, or 0, leaves the
-    // language as it is.
+    // The host's "getLanguage": a number of 1-12 becomes the language; no answer, 0 or anything
+    // else leaves the language as it is.
     void askDeviceLanguage();
     void onReadLanguage();
     int32_t getLanguage() const { return language_; }

@@ -1,12 +1,11 @@
 #include "game/stage/BrixSDKManager.h"
 
-#include <cstdlib>
-
 #include "engine/bridge/JavaBridge.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/framework/BrixData.h"
+#include "game/framework/HostNumber.h"
 #include "game/framework/LanguageManager.h"
 #include "game/stage/BrixButtonLayer.h"
 #include "game/stage/BrixLayers.h"
@@ -48,10 +47,20 @@ void BrixSDKManager::changeBanner() {
     BrixMainLayer::getInstance()->setPositionY(static_cast<float>(getBannerHeight()));
 }
 
+std::optional<int> BrixSDKManager::hostNumber(const std::string& text, int lowest, int highest) {
+    return readHostNumber(text, lowest, highest);
+}
+
 int BrixSDKManager::getBannerHeight() {
     auto text = callHostString("getBannerHeight");
     if (!text) return kBannerExtra;
-    return std::atoi(text->c_str()) + kBannerExtra;
+    // A height the screen cannot hold would push the scene off it: counted as no number.
+    std::optional<int> height = hostNumber(*text, 0, kMostBannerHeight);
+    if (!height) {
+        if (!text->empty()) ENGINE_LOG_WARN("host: banner height \"%s\" is no height of 0-%d; 0 used", text->c_str(), kMostBannerHeight);
+        return kBannerExtra;
+    }
+    return *height + kBannerExtra;
 }
 
 void BrixSDKManager::showChaYeAds() {
@@ -71,10 +80,13 @@ void BrixSDKManager::onApp(const std::string& link, const std::string& package, 
     // The app list service decides whether this build may download directly.
     bool selfType = BrixData::getInstance()->getSelfType();
     ENGINE_LOG_DEBUG("onApp isRecommend=%d selfType=%d", isRecommend ? 1 : 0, selfType ? 1 : 0);
-    if (isRecommend && selfType)
+    if (isRecommend && selfType && !package.empty()) {
         callHostVoid("onDownApp", package);
-    else
-        callHostVoid("onApp", link);
+        return;
+    }
+    // A recommended app whose link names no package is opened by its link instead.
+    if (isRecommend && selfType) ENGINE_LOG_WARN("onApp: the app's link names no package; its link is opened");
+    callHostVoid("onApp", link);
 }
 
 void BrixSDKManager::getLanguage() { LanguageManager::getInstance()->askDeviceLanguage(); }
