@@ -37,6 +37,9 @@ public:
     void loadingCallBack();
 
     int32_t getCurrentScene() const { return currentScene_; }
+    // Changes begun so far this run, so that what lives across them (a pop-up on the scene root)
+    // can tell that one began.
+    int getSceneChangeCount() const { return sceneChanges_; }
 
     // W x H is the window size in pixels (the formulas are those of ScreenFit.h).
     static float getScreenBigScale(float w, float h) { return screen::bigScale(w, h); }      // max(W / w, H / h)
@@ -59,6 +62,7 @@ private:
     void clearOldScene();
 
     int32_t currentScene_ = 0;
+    int sceneChanges_ = 0;
 };
 
 }  // namespace game
