@@ -8,6 +8,7 @@
 #include "game/progress/MapView.h"
 #include "game/progress/TrophyView.h"
 #include "game/promotion/MoreGamesView.h"
+#include "game/promotion/ParentGateView.h"
 #include "game/promotion/PingFenManager.h"
 #include "game/promotion/PingFenView.h"
 #include "game/promotion/TuiChuView.h"
@@ -96,6 +97,7 @@ void setUpStage() {
     setSceneTable(sceneTable());
     StageHooks& hooks = stageHooks();
     hooks.exitDialog = &createExitDialog;
+    hooks.closeOnBack = &ParentGateView::closeOpen;
     hooks.policyViewer = [] { return engine::RefPtr<engine::Node>(YinSiZhengCeKuangView::create()); };
     hooks.moreGamesButton = [] {
         auto button = MoreGamesBtnView::create();

@@ -41,6 +41,9 @@ struct MoreGamesButton {
 struct StageHooks {
     // The back key's exit dialog.
     std::function<engine::RefPtr<engine::Node>()> exitDialog;
+    // What the back key closes before anything else (the grown-ups' gate): true when it
+    // closed something, and the key does nothing more.
+    std::function<bool()> closeOnBack;
     // The policy text viewer the host asks for.
     std::function<engine::RefPtr<engine::Node>()> policyViewer;
     std::function<MoreGamesButton()> moreGamesButton;
