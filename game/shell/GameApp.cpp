@@ -61,6 +61,7 @@ bool GameAppDelegate::didFinishLaunching() {
     if (engine::Settings::getInstance()->getParentGate())
         BrixSDKManager::setLeaveGate([](std::function<void()> leave) { ParentGateView::open(std::move(leave)); });
     engine::facts::provideInt("scene", [] { return BrixScreenManager::getInstance()->getCurrentScene(); });
+    setUpStage();
     // A first start shows the consent dialog at once: no picture is decoded on the way to its
     // first frame. The worker decodes the dialog's pictures first, then the rest the launch asks
     // for (the global buttons, hidden behind the dialog); each shows once it is in.
