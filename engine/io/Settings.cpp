@@ -1,5 +1,6 @@
 #include "engine/io/Settings.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,7 @@ struct Key {
     const char* file;    // null: not read from the settings file
     const char* env;
     const char* option;  // without the leading "--"
+    bool flag = false;   // on the command line alone it means "on"
 };
 
 const Key kKeys[] = {
@@ -25,6 +27,7 @@ const Key kKeys[] = {
     {"res", "TOOTHFAIRY_RES", "res"},
     {"log_level", "TOOTHFAIRY_LOG_LEVEL", "log-level"},
     {"log_file", "TOOTHFAIRY_LOG_FILE", "log-file"},
+    {"parent_gate", "TOOTHFAIRY_PARENT_GATE", "parent-gate", true},
 };
 
 const char* kDefaultFonts[] = {
@@ -58,6 +61,15 @@ std::string defaultDataDir(const Settings::EnvLookup& env) {
     const char* home = env("HOME");
     if (home && *home) return std::string(home) + "/.local/share/toothfairy";
     return "toothfairy-data";
+}
+
+bool parseSwitch(const std::string& value, bool* on) {
+    std::string v;
+    for (char c : value) v += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (v == "on" || v == "true" || v == "yes" || v == "1") *on = true;
+    else if (v == "off" || v == "false" || v == "no" || v == "0") *on = false;
+    else return false;
+    return true;
 }
 
 const Key* keyByName(const std::string& key) {
@@ -97,6 +109,15 @@ bool Settings::normalizeServerUrl(const std::string& in, std::string* out) {
     return true;
 }
 
+bool Settings::serverConfigured() {
+    if (!serverUrl_.empty()) return true;
+    if (!noServerLogged_) {
+        ENGINE_LOG_INFO("settings: no app server set (--server, TOOTHFAIRY_SERVER); no requests are sent");
+        noServerLogged_ = true;
+    }
+    return false;
+}
+
 bool Settings::set(const std::string& key, const std::string& value) { return setFrom(key, value, "set"); }
 
 bool Settings::setFrom(const std::string& key, const std::string& rawValue, const char* source) {
@@ -108,6 +129,7 @@ bool Settings::setFrom(const std::string& key, const std::string& rawValue, cons
     std::string value = trim(rawValue);
     std::string option = k->option;
     if (option == "server") {
+        noServerLogged_ = false;
         if (value.empty()) {
             serverUrl_.clear();
             return true;
@@ -144,6 +166,13 @@ bool Settings::setFrom(const std::string& key, const std::string& rawValue, cons
         logLevel_ = value;
     } else if (option == "log-file") {
         logFile_ = value;
+    } else if (option == "parent-gate") {
+        bool on;
+        if (!parseSwitch(value, &on)) {
+            ENGINE_LOG_ERROR("settings (%s): parent_gate '%s' is not on or off; ignored", source, value.c_str());
+            return false;
+        }
+        parentGate_ = on;
     }
     return true;
 }
@@ -197,7 +226,9 @@ std::vector<std::string> Settings::load(int argc, const char* const* argv, const
             rest.push_back(arg);
             continue;
         }
-        if (!hasValue) {
+        if (!hasValue && k->flag) {
+            value = "on";
+        } else if (!hasValue) {
             if (i + 1 >= argc) {
                 ENGINE_LOG_ERROR("option --%s needs a value", k->option);
                 continue;

@@ -12,6 +12,8 @@
 //   res               TOOTHFAIRY_RES          --res DIR          resource root
 //   log_level         TOOTHFAIRY_LOG_LEVEL    --log-level L      debug, info, warning, error, off
 //   log_file          TOOTHFAIRY_LOG_FILE     --log-file FILE    empty: standard error
+//   parent_gate       TOOTHFAIRY_PARENT_GATE  --parent-gate      on/off (alone: on); a grown-ups' gate
+//                                                                before every way out of the game
 //
 // The file holds "key = value" lines; "#" starts a comment line.
 #include <functional>
@@ -39,12 +41,18 @@ public:
 
     // Empty, or "http(s)://host[:port]" without a trailing slash.
     const std::string& getServerUrl() const { return serverUrl_; }
+    // Whether requests to the app server may be sent. Without a server it is false, and the
+    // first caller after each change of the setting logs one line saying so, so that an
+    // offline game neither sends requests nor fills its log with their failures.
+    bool serverConfigured();
     const std::string& getPackageName() const { return packageName_; }
     const std::vector<std::string>& getFontPaths() const { return fontPaths_; }
     const std::string& getDataDir() const { return dataDir_; }
     const std::string& getResourceRoot() const { return resourceRoot_; }
     const std::string& getLogLevel() const { return logLevel_; }
     const std::string& getLogFile() const { return logFile_; }
+    // Stores' family and kids categories ask for it; off by default.
+    bool getParentGate() const { return parentGate_; }
 
     // Tests and tools set single values directly (same checks as the other layers).
     bool set(const std::string& key, const std::string& value);
@@ -58,12 +66,14 @@ private:
     void readFile(const std::string& path);
 
     std::string serverUrl_;
+    bool noServerLogged_ = false;
     std::string packageName_;
     std::vector<std::string> fontPaths_;
     std::string dataDir_;
     std::string resourceRoot_;
     std::string logLevel_;
     std::string logFile_;
+    bool parentGate_ = false;
 };
 
 }  // namespace engine

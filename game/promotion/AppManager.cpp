@@ -116,6 +116,7 @@ void AppManager::addListHttp(ListKind kind) {
     const ListInfo& l = info(kind);
     if (ishadValueFromVector(listTags_, l.tag)) return;
     if (listBackOff_[indexOf(kind)].waiting(now())) return;
+    if (!engine::Settings::getInstance()->serverConfigured()) return;
     std::string url = engine::Settings::getInstance()->getServerUrl() + l.path;
     // Through getInstance(): the handler may outlive a manager that tests drop between runs.
     auto request = engine::HttpRequest::create(url, l.tag, [](engine::HttpClient* c, engine::HttpResponse* r) {
