@@ -38,4 +38,7 @@ bool decodeImage(const uint8_t* data, size_t size, ImageFormat format, int* widt
     return true;
 }
 
+// SDL keeps a failed call's error text per thread, freed for its own threads only.
+void endDecodingThread() { SDL_TLSCleanup(); }
+
 }  // namespace engine::codec
