@@ -133,7 +133,7 @@ void ImageDecodeQueue::workerLoop() {
         done_.notify_all();
     }
     lock.unlock();
-    codec::endDecodingThread();
+    codec::releaseThreadState();
 }
 
 }  // namespace engine

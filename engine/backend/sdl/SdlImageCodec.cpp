@@ -38,7 +38,10 @@ bool decodeImage(const uint8_t* data, size_t size, ImageFormat format, int* widt
     return true;
 }
 
-// SDL keeps a failed call's error text per thread, freed for its own threads only.
-void endDecodingThread() { SDL_TLSCleanup(); }
+void releaseThreadState() {
+#if SDL_VERSION_ATLEAST(2, 0, 16)
+    SDL_TLSCleanup();
+#endif
+}
 
 }  // namespace engine::codec
