@@ -23,6 +23,10 @@ public:
     static bool probeFile(const std::string& fullPath, int* width, int* height);
     // An image of the given pixels (size must be width * height * 4).
     static RefPtr<Image> fromPixels(int width, int height, std::vector<uint8_t> rgba);
+    // The image itself when neither side is over `maxSide`; otherwise a copy shrunk to fit
+    // within it (aspect kept, each pixel the average of the area it covers, alpha-weighted so
+    // that clear pixels lend no colour to the edges).
+    static RefPtr<Image> shrunkToFit(Image* image, int maxSide);
 
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
