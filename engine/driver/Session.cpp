@@ -4,7 +4,6 @@
 #include <iostream>
 
 #include "engine/backend/headless/HeadlessBackend.h"
-#include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/WindowBackend.h"
 #include "engine/core/Numbers.h"
 #include "engine/core/Random.h"
@@ -12,7 +11,6 @@
 #include "engine/driver/Records.h"
 #include "engine/driver/Sampler.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/io/AudioEngine.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
@@ -105,8 +103,6 @@ bool Session::start() {
     } else {
         if (options_.safeArea) director->setSafeAreaRect(*options_.safeArea);
         impl_->window = std::make_unique<WindowBackend>(options_.windowSize(), "My Game");
-        // A person hears the effects; without an audio device the silent recorder stays.
-        if (auto audio = SdlAudio::create()) AudioEngine::setInstance(std::move(audio));
         if (!impl_->window->start()) return false;
     }
     status_ = 0;
@@ -168,10 +164,7 @@ int Session::finish() {
     impl_->target.reset();
     impl_->sampler.reset();
     director->reset();
-    if (impl_->window) {
-        impl_->window.reset();
-        AudioEngine::setInstance(nullptr);  // close the device while SDL is still up
-    }
+    impl_->window.reset();
     impl_->headless.reset();
     Application::getInstance()->setDelegate(nullptr);
     return status_;

@@ -1,9 +1,10 @@
 #pragma once
 // Sound effects. The game plays effects by file name (found through the search paths), stops
-// them all, and sets the background-music volume. The backend is chosen at start-up: the
-// window backend plays through the platform mixer, the headless backend plays nothing. Both
-// keep a record of every effect started and stopped, stamped with game time, which tests and
-// the driver read.
+// them all, and sets the background-music volume. The window backend installs the platform
+// mixer at start-up; until then, and headless, this plays nothing: effects that exist count as
+// started and stay "playing" until stopped, so the record shows exactly what the game asked for.
+// Either keeps a record of every effect started and stopped, stamped with game time, which
+// tests and the driver read.
 #include <map>
 #include <memory>
 #include <set>
@@ -24,7 +25,7 @@ class AudioEngine {
 public:
     static constexpr int kNoEffect = -1;
 
-    // The backend set at start-up; a silent recording one until then.
+    // The backend set at start-up; a silent one until then.
     static AudioEngine* getInstance();
     // Takes ownership; null goes back to the silent one.
     static void setInstance(std::unique_ptr<AudioEngine> engine);
@@ -46,10 +47,11 @@ public:
     const std::map<int, std::string>& getPlaying();
 
 protected:
-    // Starts the sound at fullPath; false (with a reason) when it cannot be played.
-    virtual bool startEffect(int id, const std::string& fullPath, std::string* error) = 0;
-    virtual void haltEffect(int id) = 0;
-    virtual void applyMusicVolume(float volume) = 0;
+    // What a backend does; silent here. Starts the sound at fullPath; false (with a reason)
+    // when it cannot be played.
+    virtual bool startEffect(int /*id*/, const std::string& /*fullPath*/, std::string* /*error*/) { return true; }
+    virtual void haltEffect(int /*id*/) {}
+    virtual void applyMusicVolume(float /*volume*/) {}
     // Whether an effect the backend started is still sounding (a silent backend cannot tell).
     virtual bool isStillPlaying(int id) { (void)id; return true; }
 

@@ -4,7 +4,6 @@
 
 #include "ServicesSupport.h"
 #include "TestSupport.h"
-#include "engine/backend/headless/RecordingAudio.h"
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/io/AudioEngine.h"
 #include "engine/io/FileUtils.h"
@@ -63,7 +62,7 @@ protected:
 };
 
 TEST_F(AudioTest, TheHeadlessBackendRecordsStartsAndStopsOnGameTime) {
-    RecordingAudio audio;
+    AudioEngine audio;
     frames(30);
     int a = audio.playEffect("click_btn.wav");
     frames(30);
@@ -93,7 +92,7 @@ TEST_F(AudioTest, TheHeadlessBackendRecordsStartsAndStopsOnGameTime) {
 }
 
 TEST_F(AudioTest, AMissingFilePlaysNothingAndIsLoggedOnce) {
-    RecordingAudio audio;
+    AudioEngine audio;
     LogCapture log;
     EXPECT_EQ(audio.playEffect("nope.mp3"), AudioEngine::kNoEffect);
     EXPECT_EQ(audio.playEffect("nope.mp3"), AudioEngine::kNoEffect);
@@ -106,7 +105,7 @@ TEST_F(AudioTest, AMissingFilePlaysNothingAndIsLoggedOnce) {
 TEST_F(AudioTest, TheGameSeesTheInstalledBackend) {
     auto* fallback = AudioEngine::getInstance();
     ASSERT_NE(fallback, nullptr);
-    auto mine = std::make_unique<RecordingAudio>();
+    auto mine = std::make_unique<AudioEngine>();
     auto* raw = mine.get();
     AudioEngine::setInstance(std::move(mine));
     EXPECT_EQ(AudioEngine::getInstance(), raw);
