@@ -23,6 +23,7 @@
 #include "engine/driver/Session.h"
 #include "engine/scene/Director.h"
 #include "game/GameEntry.h"
+#include "game/host/CallbackGate.h"
 
 namespace {
 
@@ -78,6 +79,9 @@ JNIEXPORT jint JNICALL Java_com_brix_toothfairy_GameLibrary_start(JNIEnv* env, j
     std::vector<std::string> words = argumentsOf(env, args);
     std::vector<const char*> argv;
     for (auto& w : words) argv.push_back(w.c_str());
+    // The process may have run the game before (a re-created activity): nothing of that run
+    // but its saved files carries over, and the store opens in this run's data folder.
+    engine::driver::freshRunState();
     engine::driver::Options options;
     if (int status = engine::driver::prepare(static_cast<int>(argv.size()), argv.data(), options, true))
         return status;
@@ -85,14 +89,17 @@ JNIEXPORT jint JNICALL Java_com_brix_toothfairy_GameLibrary_start(JNIEnv* env, j
     engine::Director::getInstance()->setMainThread(g_loopThread);
     auto& delegate = options.demoScene ? game::entry::demoDelegate() : game::entry::gameDelegate();
     g_session = std::make_unique<Session>(options, delegate);
+    game::callbacks::openGate();
     bool started;
     {
         InFrame launching;  // the launch calls the host too
         started = g_session->start();
     }
     if (!started) {
+        game::callbacks::closeGate();
         int status = g_session->finish();
         g_session.reset();
+        engine::driver::freshRunState();
         return status;
     }
     return 0;
@@ -143,6 +150,7 @@ JNIEXPORT jstring JNICALL Java_com_brix_toothfairy_GameLibrary_scriptResult(JNIE
 // Ends the run (screenshot, summary, backend closed); the exit status as on the command line.
 JNIEXPORT jint JNICALL Java_com_brix_toothfairy_GameLibrary_finish(JNIEnv*, jclass) {
     if (!betweenFrames("finish")) return 1;
+    game::callbacks::closeGate();
     int status;
     {
         InFrame finishing;
@@ -150,6 +158,8 @@ JNIEXPORT jint JNICALL Java_com_brix_toothfairy_GameLibrary_finish(JNIEnv*, jcla
     }
     g_session.reset();
     engine::driver::shutDown();
+    // The activity is gone but the process may stay: its memory goes back now.
+    engine::driver::freshRunState();
     return status;
 }
 

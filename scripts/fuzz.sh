@@ -7,6 +7,7 @@
 # scripts/fuzz-minimise.sh folds a grown corpus back into tests/fuzz/corpus/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
 seconds="${1:-60}"
 shift || true
 targets=("$@")
@@ -17,7 +18,7 @@ jobs="${FUZZ_JOBS:-1}"
 if [ -z "${FUZZ_NO_BUILD:-}" ]; then
   bash scripts/install-fuzz-deps.sh
   cmake --preset fuzz
-  cmake --build --preset fuzz -j "$(nproc 2>/dev/null || echo 2)"
+  cmake --build --preset fuzz -j "$(build_jobs)"
 fi
 export UBSAN_OPTIONS="suppressions=$PWD/tests/fuzz/ubsan.supp:halt_on_error=1:print_stacktrace=1"
 

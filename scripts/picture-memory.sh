@@ -7,6 +7,10 @@
 #   bash scripts/picture-memory.sh [toothfairy] [OUT]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ -z "${1:-}" ]; then
+  source scripts/lib.sh
+  build_default toothfairy
+fi
 game=$(realpath "${1:-build/game/toothfairy}")
 out="${2:-build/picture-memory}"
 [ -x "$game" ] || { echo "picture-memory: build first ($game missing)" >&2; exit 1; }

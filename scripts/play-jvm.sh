@@ -7,10 +7,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build="${BUILD_DIR:-$root/build}"
-bash scripts/install-deps.sh
+source scripts/lib.sh
 if [ -z "${BUILD_DIR:-}" ]; then
-  cmake --preset default
-  cmake --build --preset default -j "$(nproc 2>/dev/null || echo 2)" --target toothfairy_jni host_java appserver
+  # The library, the Java host, the game files and the app server.
+  build_default toothfairy_jni host_java resources appserver
+else
+  bash scripts/install-deps.sh
 fi
 if [ ! -f "$build/host-java/classes/com/brix/toothfairy/GameMain.class" ] || [ ! -f "$build/game/libtoothfairy.so" ]; then
   echo "$0: no Java host in $build (is a JDK installed? scripts/install-deps.sh installs one)" >&2
@@ -19,7 +21,7 @@ fi
 # The JVM's own checks of every JNI call stay on: this is how the game is meant to be hosted.
 jvm=(java -Xcheck:jni -Djava.library.path="$build/game" -cp "$build/host-java/classes" com.brix.toothfairy.GameMain)
 run() {
-  bash "$root/tools/appserver/with-server.sh" "$build/tools/appserver/appserver" -- "${jvm[@]}" --server @SERVER@ "$@"
+  bash "$root/tools/appserver/with-server.sh" "$build/tools/appserver/appserver" --quiet -- "${jvm[@]}" --server @SERVER@ "$@"
 }
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   run "$@"

@@ -19,5 +19,5 @@ installed=(--installed com.moonbeamkids.toothfairy,com.moonbeamkids.moonrabbit)
 for arg in "$@"; do
   case "$arg" in --installed|--installed=*) installed=() ;; esac
 done
-exec bash "$root/tools/appserver/with-server.sh" "$build/tools/appserver/appserver" -- \
+exec bash "$root/tools/appserver/with-server.sh" "$build/tools/appserver/appserver" --quiet -- \
   "$build/game/toothfairy" --server @SERVER@ "${installed[@]}" "$@"

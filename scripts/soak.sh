@@ -8,12 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-1800}"
 out="${2:-docs/soak}"
+source scripts/lib.sh
+build_default toothfairy appserver
 game=build/game/toothfairy
 server=build/tools/appserver/appserver
-if [ ! -x "$game" ] || [ ! -x "$server" ]; then
-  echo "$0: build first: cmake --preset default && cmake --build --preset default" >&2
-  exit 2
-fi
 mkdir -p "$out"
 pids=()
 for spec in home:2 show:8; do

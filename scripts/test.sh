@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
+source scripts/lib.sh
 bash scripts/install-deps.sh
-jobs="$(nproc 2>/dev/null || echo 2)"
 cmake --preset "$preset"
-cmake --build --preset "$preset" -j "$jobs"
-ctest --preset "$preset" -j "$jobs"
+cmake --build --preset "$preset" -j "$(build_jobs)"
+ctest --preset "$preset" -j "$(test_jobs)"

@@ -13,6 +13,9 @@ if [ $# -ne 5 ]; then
 fi
 build="$1" seed="$2" per_scene="$3" minutes="$4" logs="$5"
 tests="$build/tests/game_tests"
+if [ ! -x "$tests" ] && [ "$(realpath -m "$build")" = "$(realpath -m "$(dirname "$0")/../build")" ]; then
+  (cd "$(dirname "$0")/.." && source scripts/lib.sh && build_default game_tests)
+fi
 [ -x "$tests" ] || { echo "$0: no $tests" >&2; exit 2; }
 mkdir -p "$logs"
 deadline=$(( $(date +%s) + minutes * 60 ))

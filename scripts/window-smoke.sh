@@ -5,8 +5,9 @@
 # A manual check (it runs on wall-clock time), not part of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
+build_default toothfairy
 bash scripts/apt-install.sh xvfb xdotool
-cmake --build --preset default --target toothfairy
 out=out/window
 rm -rf "$out" && mkdir -p "$out"
 display=":$((90 + RANDOM % 9))"

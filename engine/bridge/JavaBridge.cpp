@@ -45,7 +45,17 @@ void appendQuoted(std::string& out, std::string_view text) {
             case '\n': out += "\\n"; break;
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
-            default: out += c;
+            default:
+                // Any other control character (a NUL from Java among them) as \xHH: a record
+                // is one line of text, whole.
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+                    static const char kHex[] = "0123456789abcdef";
+                    out += "\\x";
+                    out += kHex[(c >> 4) & 0xf];
+                    out += kHex[c & 0xf];
+                } else {
+                    out += c;
+                }
         }
     }
     out += '"';

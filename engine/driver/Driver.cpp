@@ -2,10 +2,15 @@
 
 #include <cstdio>
 
+#include "engine/core/Singletons.h"
 #include "engine/driver/Session.h"
+#include "engine/io/AudioEngine.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/Settings.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Texture.h"
 
@@ -41,6 +46,18 @@ void shutDown() {
     HttpClient::destroyInstance();
     TextureCache::getInstance()->stopPreloading();
     KeyValueStore::getInstance()->flush();
+}
+
+void freshRunState() {
+    Director* director = Director::getInstance();
+    director->reset();
+    singletons::dropAll();
+    // A singleton's destructor may have left a scene or an action behind.
+    director->reset();
+    AudioEngine::getInstance()->stopAllEffects();
+    FileUtils::getInstance()->clearSearchPaths();
+    Application::getInstance()->reset();
+    KeyValueStore::closeInstance();
 }
 
 int main(int argc, const char* const* argv, ApplicationDelegate& game, ApplicationDelegate* demo) {

@@ -23,6 +23,14 @@ int prepare(int argc, const char* const* argv, Options& options, bool hasDemo);
 // thread ends, the store is flushed.
 void shutDown();
 
+// Before a new run in the same process (a re-created activity, a test's next case): every
+// listed singleton dropped (engine/core/Singletons.h: the game's managers and layers, the
+// HTTP client with its waiting handlers told), the scene, its schedules and listeners gone,
+// the sounds stopped, the search paths cleared, the store closed so that its next use opens
+// it in the new run's data directory. Only what is saved on disk carries over; the caches of
+// what was read from the resource files stay.
+void freshRunState();
+
 // main(): prepare(), run() with the game's delegate or the demo's, shutDown().
 int main(int argc, const char* const* argv, ApplicationDelegate& game, ApplicationDelegate* demo = nullptr);
 

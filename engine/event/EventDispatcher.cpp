@@ -52,6 +52,11 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     }
 }
 
+void EventDispatcher::setFixedPriority(EventListener* listener, int priority) {
+    if (!listener || !listener->registered_ || listener->priority_ == 0 || priority == 0) return;
+    listener->priority_ = priority;
+}
+
 void EventDispatcher::removeEventListenersForNode(const Node* node) {
     for (auto& l : listeners_)
         if (l->owner_ == node) {

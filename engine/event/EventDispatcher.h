@@ -19,6 +19,9 @@ public:
     // Ordered by `priority` (not 0); `node`, when given, owns it and pauses it.
     void addEventListenerWithFixedPriority(EventListener* listener, int priority, Node* node = nullptr);
     void removeEventListener(EventListener* listener);
+    // Moves a registered fixed-priority listener to `priority` (not 0); the touches it has
+    // claimed stay its own.
+    void setFixedPriority(EventListener* listener, int priority);
     void removeEventListenersForNode(const Node* node);
     void setNodePaused(const Node* node, bool paused);
     void removeAllEventListeners();

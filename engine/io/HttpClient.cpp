@@ -9,6 +9,7 @@
 #include "engine/core/GameClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Records.h"
+#include "engine/core/Singletons.h"
 
 namespace engine {
 
@@ -41,13 +42,27 @@ struct HttpClient::Transfer {
 };
 
 HttpClient* HttpClient::getInstance() {
-    if (!g_instance) g_instance = new HttpClient();
+    if (!g_instance) {
+        g_instance = new HttpClient();
+        singletons::created(&endInstance);
+    }
     return g_instance;
 }
 
 void HttpClient::destroyInstance() {
+    singletons::dropped(&endInstance);
     delete g_instance;
     g_instance = nullptr;
+}
+
+void HttpClient::endInstance() {
+    singletons::dropped(&endInstance);
+    HttpClient* client = g_instance;
+    if (!client) return;
+    // Still the instance while the handlers run: what they send now is dropped (logged).
+    client->shutdown(true);
+    g_instance = nullptr;
+    delete client;
 }
 
 HttpClient::HttpClient() {
@@ -92,11 +107,14 @@ void HttpClient::send(HttpRequest* request) {
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
-void HttpClient::shutdown() {
+void HttpClient::shutdown(bool tellHandlers) {
+    std::vector<RefPtr<HttpRequest>> unanswered;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stopping_) return;
         stopping_ = true;
+        for (auto& r : incoming_) unanswered.push_back(std::move(r));
+        for (auto& r : ready_) unanswered.push_back(r->request_);
         incoming_.clear();
         ready_.clear();
         pending_ = 0;
@@ -104,12 +122,23 @@ void HttpClient::shutdown() {
     readyCv_.notify_all();
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
     worker_.join();
+    // The worker is gone: its leftovers may be touched here.
+    for (auto& r : cancelledRequests_) unanswered.push_back(std::move(r));
+    for (auto& r : orphans_) unanswered.push_back(r->request_);
     orphans_.clear();
     cancelledRequests_.clear();
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
     multi_ = nullptr;
     GameClock::getInstance()->removeFrameHook(hookId_);
     records::removePendingRequestsProbe(probeId_);
+    if (!tellHandlers) return;
+    for (auto& request : unanswered) {
+        if (!request || !request->getHandler()) continue;
+        RefPtr<HttpResponse> response(new HttpResponse());
+        response->request_ = request;
+        response->error_ = kCancelledText;
+        request->getHandler()(this, response.get());
+    }
 }
 
 bool HttpClient::waitForResponse(long maxMs) {

@@ -74,6 +74,12 @@ public:
     static HttpClient* getInstance();
     // Cancels and ends the game's client (at quit); getInstance() afterwards makes a new one.
     static void destroyInstance();
+    // Ends the game's client at the end of a run: as destroyInstance(), but every request not
+    // answered yet is first answered on this thread as failed (kCancelledText), so that what
+    // waits for it hears of it. The client lists itself with the engine's singletons
+    // (engine/core/Singletons.h) under this function.
+    static void endInstance();
+    static constexpr const char* kCancelledText = "cancelled: the run ended";
 
     HttpClient();
     // Same as shutdown().
@@ -83,8 +89,10 @@ public:
 
     // Starts the request. Safe to call from a handler. After shutdown it is dropped (logged).
     void send(HttpRequest* request);
-    // Cancels every pending transfer and drops undelivered responses; no handler runs after.
-    void shutdown();
+    // Cancels every pending transfer and drops undelivered responses; no handler runs after,
+    // except, with `tellHandlers`, once each with a failed response (kCancelledText) before
+    // shutdown() returns.
+    void shutdown(bool tellHandlers = false);
 
     // Shorter limits for tests; the defaults are the fixed rules above.
     void setTimeouts(long connectMs, long totalMs);

@@ -41,6 +41,11 @@ KeyValueStore* KeyValueStore::getInstance() {
     return g_instance;
 }
 
+void KeyValueStore::closeInstance() {
+    delete g_instance;
+    g_instance = nullptr;
+}
+
 KeyValueStore* KeyValueStore::resetInstance(const std::string& dataDir) {
     delete g_instance;
     g_instance = new KeyValueStore(dataDir);

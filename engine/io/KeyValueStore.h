@@ -40,6 +40,9 @@ public:
     static KeyValueStore* getInstance();
     // Flushes and closes the current instance and opens one in dataDir (tests, tools).
     static KeyValueStore* resetInstance(const std::string& dataDir);
+    // Flushes and closes the current instance; the next getInstance() opens the store in the
+    // data directory the settings name then (a new run with its own data folder).
+    static void closeInstance();
 
     explicit KeyValueStore(const std::string& dataDir);
     ~KeyValueStore();

@@ -97,6 +97,15 @@ bool Settings::normalizeServerUrl(const std::string& in, std::string* out) {
     return true;
 }
 
+bool Settings::serverConfigured() {
+    if (!serverUrl_.empty()) return true;
+    if (!noServerLogged_) {
+        ENGINE_LOG_INFO("settings: no app server set (--server, TOOTHFAIRY_SERVER); no requests are sent");
+        noServerLogged_ = true;
+    }
+    return false;
+}
+
 bool Settings::set(const std::string& key, const std::string& value) { return setFrom(key, value, "set"); }
 
 bool Settings::setFrom(const std::string& key, const std::string& rawValue, const char* source) {
@@ -108,6 +117,7 @@ bool Settings::setFrom(const std::string& key, const std::string& rawValue, cons
     std::string value = trim(rawValue);
     std::string option = k->option;
     if (option == "server") {
+        noServerLogged_ = false;
         if (value.empty()) {
             serverUrl_.clear();
             return true;

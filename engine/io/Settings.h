@@ -39,6 +39,10 @@ public:
 
     // Empty, or "http(s)://host[:port]" without a trailing slash.
     const std::string& getServerUrl() const { return serverUrl_; }
+    // Whether requests to the app server may be sent. Without a server it is false, and the
+    // first caller after each change of the setting logs one line saying so, so that an
+    // offline game neither sends requests nor fills its log with their failures.
+    bool serverConfigured();
     const std::string& getPackageName() const { return packageName_; }
     const std::vector<std::string>& getFontPaths() const { return fontPaths_; }
     const std::string& getDataDir() const { return dataDir_; }
@@ -58,6 +62,7 @@ private:
     void readFile(const std::string& path);
 
     std::string serverUrl_;
+    bool noServerLogged_ = false;
     std::string packageName_;
     std::vector<std::string> fontPaths_;
     std::string dataDir_;

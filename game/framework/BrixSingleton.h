@@ -1,8 +1,10 @@
 #pragma once
 // Process-wide singletons of the game: created by the first getInstance(), kept for the run.
-// destroyInstance() exists for tests, which need a fresh game per case.
+// Each lists itself with the engine's singletons while it lives, so that a new run (a
+// re-created activity, the next test) drops it with the rest (engine::singletons::dropAll).
 #include <memory>
 
+#include "engine/core/Singletons.h"
 #include "engine/scene/Node.h"
 
 namespace game {
@@ -13,10 +15,16 @@ class BrixManagerSingleton {
 public:
     static T* getInstance() {
         auto& s = slot();
-        if (!s) s.reset(new T());
+        if (!s) {
+            s.reset(new T());
+            engine::singletons::created(&destroyInstance);
+        }
         return s.get();
     }
-    static void destroyInstance() { slot().reset(); }
+    static void destroyInstance() {
+        engine::singletons::dropped(&destroyInstance);
+        slot().reset();
+    }
 
 private:
     static std::unique_ptr<T>& slot() {
@@ -31,10 +39,14 @@ class BrixLayerSingleton {
 public:
     static T* getInstance() {
         auto& s = slot();
-        if (!s) s = engine::createNode<T>();
+        if (!s) {
+            s = engine::createNode<T>();
+            if (s) engine::singletons::created(&destroyInstance);
+        }
         return s.get();
     }
     static void destroyInstance() {
+        engine::singletons::dropped(&destroyInstance);
         auto& s = slot();
         if (s && s->getParent()) s->removeFromParent();
         s = nullptr;

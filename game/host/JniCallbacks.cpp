@@ -1,33 +1,22 @@
 // The native callbacks under their JNI names, for the Java host's classes in the callback
 // package com.brix.toothfairy. The host calls them on the engine's thread, between frames, and
 // each acts at once. A call from any other Java thread must not touch the scene graph: it is
-// handed to the engine's thread and runs at the start of the next frame.
+// handed to the engine's thread and runs at the start of the next frame. Outside a run (before
+// GameLibrary.start, after finish) every one is refused (CallbackGate.h).
 #if defined(ENGINE_HAS_JNI)
 
 #include <jni.h>
 
-#include <functional>
 #include <string>
 
 #include "engine/bridge/jni/JniBridge.h"
-#include "engine/core/Log.h"
-#include "engine/scene/Director.h"
+#include "game/host/CallbackGate.h"
 #include "game/host/NativeCallbacks.h"
 
 using namespace game::callbacks;
 
 namespace {
-
-void onEngineThread(const char* what, std::function<void()> fn) {
-    engine::Director* director = engine::Director::getInstance();
-    if (director->isMainThread()) {
-        fn();
-        return;
-    }
-    ENGINE_LOG_WARN("bridge: %s called on another thread; handed to the engine's thread", what);
-    director->performOnMainThread(std::move(fn));
-}
-
+void onEngineThread(const char* what, std::function<void()> fn) { whileRunning(what, std::move(fn)); }
 }  // namespace
 
 extern "C" {

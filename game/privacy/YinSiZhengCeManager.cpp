@@ -16,6 +16,7 @@ void YinSiZhengCeManager::addYinSiHttp() {
     double now = engine::Director::getInstance()->getGameTime();
     // A clock that went back (a new director in tests) does not hold the request up.
     if (now < retryNotBefore_ && retryNotBefore_ - now <= nextRetryDelay_) return;
+    if (!engine::Settings::getInstance()->serverConfigured()) return;
     requestPending_ = true;
     std::string url = engine::Settings::getInstance()->getServerUrl() + kRequestPath;
     // Through getInstance(): the handler may outlive a manager that tests drop between runs.

@@ -48,6 +48,7 @@ int32_t intMember(const engine::JsonValue& app, const char* key) {
 AppManager::AppManager() : badgePattern_(engine::randomMod(6)) {}
 
 void AppManager::BackOff::failed(double at) {
+    ++failures;
     notBefore = at + nextDelay;
     nextDelay = std::min(nextDelay * 2, kLongestRetrySeconds);
 }
@@ -107,6 +108,7 @@ void AppManager::addListHttp(ListKind kind) {
     const ListInfo& l = info(kind);
     if (ishadValueFromVector(listTags_, l.tag)) return;
     if (listBackOff_[indexOf(kind)].waiting(now())) return;
+    if (!engine::Settings::getInstance()->serverConfigured()) return;
     std::string url = engine::Settings::getInstance()->getServerUrl() + l.path;
     // Through getInstance(): the handler may outlive a manager that tests drop between runs.
     auto request = engine::HttpRequest::create(url, l.tag, [](engine::HttpClient* c, engine::HttpResponse* r) {
@@ -310,14 +312,28 @@ void AppManager::addIconHttp(ListKind kind, int index) {
     engine::HttpClient::getInstance()->send(request.get());
 }
 
+engine::Image* AppManager::blankIcon() {
+    static engine::RefPtr<engine::Image> blank = engine::Image::fromPixels(1, 1, std::vector<uint8_t>(4, 0));
+    return blank.get();
+}
+
 void AppManager::onResponseCallbackApp(engine::HttpClient*, engine::HttpResponse* response) {
     engine::HttpRequest* request = response ? response->getHttpRequest() : nullptr;
     if (!request) return;
     const std::string& tag = request->getTag();
     if (!response->isSucceed()) {
         iconTags_.erase(std::remove(iconTags_.begin(), iconTags_.end(), tag), iconTags_.end());
-        iconBackOff_[tag].failed(now());
+        BackOff& backOff = iconBackOff_[tag];
+        backOff.failed(now());
+        long status = response->getResponseCode();
         ENGINE_LOG_WARN("http fail: %s", response->getErrorBuffer().c_str());
+        // A refusal (4xx) will not mend by asking again, nor will an icon that failed every try:
+        // one broken URL must not hold up every app behind it.
+        if ((status >= 400 && status < 500) || backOff.failures >= kMaxIconTries) {
+            ENGINE_LOG_WARN("AppList : icon %s given up (status %ld, %d tries)", tag.c_str(), status, backOff.failures);
+            iconTags_.push_back(tag);
+            setIcon(tag, blankIcon());
+        }
         return;
     }
     iconBackOff_.erase(tag);
@@ -331,8 +347,12 @@ void AppManager::onResponseCallbackApp(engine::HttpClient*, engine::HttpResponse
     if (!image) {
         // Kept as an empty picture: the slot shows nothing and the icon is not asked for again.
         ENGINE_LOG_WARN("AppList : icon %s does not decode", tag.c_str());
-        image = engine::Image::fromPixels(1, 1, std::vector<uint8_t>(4, 0));
+        image = blankIcon();
     }
+    setIcon(tag, image.get());
+}
+
+void AppManager::setIcon(const std::string& tag, engine::Image* image) {
     for (ListKind kind : {ListKind::TuiChu, ListKind::Xin, ListKind::HuoBao}) {
         std::string prefix = info(kind).iconPrefix;
         for (APP_TYPE& entry : list(kind)) {

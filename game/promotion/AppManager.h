@@ -55,6 +55,8 @@ public:
     static constexpr size_t kMaxApps = 200;
     // An icon larger than this on a side is kept as an empty picture, like one that does not decode.
     static constexpr int kMaxIconSide = 1024;
+    // Failed tries (with their back-off) after which an icon is given up for the run.
+    static constexpr int kMaxIconTries = 5;
     // Rounds of the badge-spreading loop before the slots are spread by rule.
     static constexpr int kMaxSpreadRounds = 1000;
     static constexpr int kNoBadPair = 666;
@@ -109,6 +111,9 @@ public:
     // Seconds until a failed list or icon may be asked for again (0: now).
     double getListRetryDelay(ListKind kind) const;
     double getIconRetryDelay(const std::string& tag) const;
+    // The picture of an icon that is given up (undecodable, refused with a 4xx, or its tries used
+    // up): one clear pixel, shared, so that the views place it and go on to the next app.
+    static engine::Image* blankIcon();
     // This application's own package: the setting, or kDefaultOwnPackage.
     static std::string getOwnPackage();
 
@@ -122,6 +127,7 @@ private:
     struct BackOff {
         double notBefore = 0;
         double nextDelay = kFirstRetrySeconds;
+        int failures = 0;
         bool waiting(double now) const { return now < notBefore; }
         void failed(double now);
     };
@@ -142,6 +148,8 @@ private:
     // False (with why) when the body is no list at all.
     bool onListBody(const ListInfo& list, const std::vector<char>& body, std::string* error);
     void addIconHttp(ListKind kind, int index);
+    // Every entry still without an icon whose tag is `tag` gets `image`.
+    void setIcon(const std::string& tag, engine::Image* image);
     void redrawBadges();
     void startIconPoll();
     void onPollTick();

@@ -44,6 +44,9 @@ void AppView::onRun() {
     // The wall's own listener forwards every touch to it.
     ScrollView* scroll = addForwardedScroll(Size(win.width, win.height - top), kScrollName);
     scroll->getContainer()->addChild(page);
+    // One window tall until the lists size it: the page shows from its top at once, with the
+    // spinner over the first slot, also when the lists never come.
+    scroll->setContentSize(win);
     scroll->scrollToMinOffset();
 
     addChild(close);
@@ -89,10 +92,10 @@ void AppView::onRun() {
 
 void AppView::onEnter() {
     removeTouchListener(listener_);
-    Node* parent = getParent();
-    bool onTop = parent && (parent->getChildByName(kName) || parent->getChildByName(promotion::kTuiChuViewName));
-    listener_ = addFixedTouchListener(onTop ? kTouchPriorityOnTop : kTouchPriority);
+    listener_ = addFixedTouchListener(kTouchPriority);
     setName(kName);
+    // Above whatever wall or dialog it was opened over, and only as long as it is drawn so.
+    promotion::restackPopUps(getParent());
     BrixSDKManager::hideBanner();
     Node::onEnter();
 }
@@ -102,6 +105,7 @@ void AppView::onExit() {
     setName(kRemovedName);
     if (!promotion::anotherPromotionIsUp(getParent())) BrixSDKManager::showBanner();
     removeTouchListener(listener_);
+    promotion::restackPopUps(getParent(), this);
     setClickNode(nullptr);
     Node::onExit();
 }

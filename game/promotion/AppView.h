@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/event/EventListener.h"
 #include "game/framework/BrixBaseView.h"
+#include "game/promotion/PromotionViews.h"
 
 namespace engine {
 class ScrollView;
@@ -17,7 +18,7 @@ namespace game {
 
 struct APP_TYPE;
 
-class AppView : public SUIView {
+class AppView : public SUIView, public promotion::StackedPopUp {
 public:
     static constexpr const char* kBackgroundLayout = "apps/apps_bj_shu.csb";
     static constexpr const char* kPageLayout = "apps/apps_shu.csb";
@@ -54,6 +55,9 @@ public:
     void addIcon(engine::Node* slot, APP_TYPE* app, bool firstTry);
     // Bounces the close button and slides the wall out.
     void onClose();
+
+    int stackPriority(bool overAnother) const override { return overAnother ? kTouchPriorityOnTop : kTouchPriority; }
+    engine::EventListener* stackListener() const override { return listener_.get(); }
 
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;

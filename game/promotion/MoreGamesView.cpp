@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/action/Action.h"
+#include "engine/core/Singletons.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
@@ -20,9 +21,21 @@ namespace game {
 using namespace engine;
 
 namespace {
+// The counter starts again with each run, as a fresh process starts it.
+int g_iconCounter = 1;
+bool g_iconCounterListed = false;
+
+void startIconCounterAgain() {
+    g_iconCounter = 1;
+    g_iconCounterListed = false;
+}
+
 int& iconCounter() {
-    static int n = 1;
-    return n;
+    if (!g_iconCounterListed) {
+        g_iconCounterListed = true;
+        engine::singletons::created(&startIconCounterAgain);
+    }
+    return g_iconCounter;
 }
 }  // namespace
 
@@ -34,7 +47,10 @@ int MoreGamesView::advanceIconCounter() {
     return n;
 }
 
-void MoreGamesView::resetIconCounter() { iconCounter() = 1; }
+void MoreGamesView::resetIconCounter() {
+    engine::singletons::dropped(&startIconCounterAgain);
+    startIconCounterAgain();
+}
 
 std::string MoreGamesView::iconPicture(int n) { return "moregames/" + std::to_string(n) + ".png"; }
 

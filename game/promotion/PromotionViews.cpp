@@ -1,12 +1,31 @@
 #include "game/promotion/PromotionViews.h"
 
+#include <algorithm>
+
 #include "engine/action/Action.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "game/privacy/YinSiZhengCeKuangView.h"
 #include "game/promotion/AppManager.h"
 #include "game/stage/BrixLayers.h"
 
 namespace game::promotion {
+
+void restackPopUps(engine::Node* parent, const engine::Node* leaving) {
+    if (!parent) return;
+    auto* events = engine::Director::getInstance()->getEventDispatcher();
+    int below = 0;  // priority of the pop-up under the current one; 0: none yet
+    for (auto& child : parent->getChildren()) {
+        if (child.get() == leaving) continue;
+        auto* popUp = dynamic_cast<StackedPopUp*>(child.get());
+        if (!popUp || !popUp->stackListener()) continue;
+        int priority = popUp->stackPriority(below != 0);
+        if (below != 0) priority = std::min(priority, below - 1);
+        events->setFixedPriority(popUp->stackListener(), priority);
+        below = priority;
+    }
+}
 
 bool anotherPromotionIsUp(engine::Node* parent) {
     if (parent && (parent->getChildByName(kAppViewName) || parent->getChildByName(kTuiChuViewName) ||

@@ -6,6 +6,7 @@
 #include "engine/scene/Node.h"
 
 namespace engine {
+class EventListener;
 class Sprite;
 }
 
@@ -20,6 +21,22 @@ constexpr const char* kTuiChuViewName = "tuichu_view";
 constexpr const char* kCaiViewName = "cai_view";
 constexpr const char* kSpinnerPicture = "yinsizhengcekuang/video_loading.png";
 constexpr const char* kSpinnerName = "app_loading";
+
+// A pop-up of the scene root (the wall, the exit dialog) whose touch priority follows where it
+// is drawn among the others: the one on top is asked first, whatever opened or closed between.
+class StackedPopUp {
+public:
+    // Its priority alone, and over another such pop-up.
+    virtual int stackPriority(bool overAnother) const = 0;
+    // Its fixed-priority listener; null while it has none.
+    virtual engine::EventListener* stackListener() const = 0;
+
+protected:
+    ~StackedPopUp() = default;
+};
+// Gives the stacked pop-ups under `parent` their priorities in draw order, each one below
+// the one under it; `leaving` (on its way out) is left out.
+void restackPopUps(engine::Node* parent, const engine::Node* leaving = nullptr);
 
 // Whether a wall, an exit dialog or a you-may-like pop-up is still up beside a leaving one
 // (under `parent`, or the you-may-like pop-up in the UI layer): then the banner stays hidden.

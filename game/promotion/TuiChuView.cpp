@@ -68,6 +68,7 @@ void TuiChuView::onEnter() {
     removeTouchListener(listener_);
     listener_ = addFixedTouchListener(kTouchPriority);
     setName(kName);
+    promotion::restackPopUps(getParent());
     BrixSDKManager::hideBanner();
     Node::onEnter();
 }
@@ -76,6 +77,7 @@ void TuiChuView::onExit() {
     setName(kRemovedName);
     if (!promotion::anotherPromotionIsUp(getParent())) BrixSDKManager::showBanner();
     removeTouchListener(listener_);
+    promotion::restackPopUps(getParent(), this);
     setClickNode(nullptr);
     Node::onExit();
 }
@@ -181,11 +183,32 @@ void TuiChuView::onTouchEnded(Touch*) {
     } else if (name == "tuichu") {
         BrixSDKManager::onExit();
     } else if (name == "more_apps") {
-        Scene* root = Director::getInstance()->getRunningScene();
-        // Two fingers on the button open one wall.
-        if (!root || root->getChildByName(AppView::kName)) return;
-        if (auto wall = AppView::create()) root->addChild(wall);
+        showWall();
     }
+}
+
+void TuiChuView::showWall() {
+    Node* parent = getParent();
+    if (!parent) return;
+    AppView* below = nullptr;
+    bool aboveMe = false;
+    for (auto& child : parent->getChildren()) {
+        if (child.get() == this) {
+            aboveMe = true;
+            continue;
+        }
+        auto* wall = dynamic_cast<AppView*>(child.get());
+        if (!wall || wall->getName() != AppView::kName || !wall->getTouchEnabled()) continue;
+        if (aboveMe) return;
+        below = wall;
+    }
+    if (below) {
+        // The same z-order again puts it last among its equals: drawn above the dialog, as is.
+        below->setLocalZOrder(below->getLocalZOrder());
+        promotion::restackPopUps(parent);
+        return;
+    }
+    if (auto wall = AppView::create()) parent->addChild(wall);
 }
 
 void TuiChuView::onTouchCancelled(Touch*) { setClickNode(nullptr); }

@@ -7,12 +7,13 @@
 
 #include "engine/event/EventListener.h"
 #include "game/framework/BrixBaseView.h"
+#include "game/promotion/PromotionViews.h"
 
 namespace game {
 
 struct APP_TYPE;
 
-class TuiChuView : public BrixBaseView {
+class TuiChuView : public BrixBaseView, public promotion::StackedPopUp {
 public:
     static constexpr const char* kLayout = "apps/tuichu_shu.csb";
     static constexpr const char* kLoadingNodeName = "loading_node";
@@ -41,6 +42,9 @@ public:
     // Slides the dialog out to the right and removes it.
     void onClose();
 
+    int stackPriority(bool) const override { return kTouchPriority; }
+    engine::EventListener* stackListener() const override { return listener_.get(); }
+
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchEnded(engine::Touch* touch) override;
     void onTouchCancelled(engine::Touch* touch) override;
@@ -51,6 +55,9 @@ public:
 
 private:
     void startRecommending();
+    // The wall above the dialog: the open one below brought up, or a new one; nothing when one
+    // is above already (two fingers on the button).
+    void showWall();
 
     bool touchEnabled_ = true;
     std::vector<int> chosen_;

@@ -1,6 +1,6 @@
 #include "game/stage/BrixSDKManager.h"
 
-#include <cstdlib>
+#include <charconv>
 
 #include "engine/bridge/JavaBridge.h"
 #include "engine/core/Log.h"
@@ -49,10 +49,29 @@ void BrixSDKManager::changeBanner() {
     BrixMainLayer::getInstance()->setPositionY(static_cast<float>(getBannerHeight()));
 }
 
+std::optional<int> BrixSDKManager::hostNumber(const std::string& text, int lowest, int highest) {
+    size_t at = text.find_first_not_of(" \t");
+    if (at == std::string::npos) return std::nullopt;
+    const char* first = text.data() + at;
+    const char* last = text.data() + text.size();
+    if (*first == '+') ++first;
+    int value = 0;
+    auto [end, error] = std::from_chars(first, last, value);
+    (void)end;  // what follows the number ("32px") is ignored
+    if (error != std::errc() || value < lowest || value > highest) return std::nullopt;
+    return value;
+}
+
 int BrixSDKManager::getBannerHeight() {
     auto text = callHostString("getBannerHeight");
     if (!text) return kBannerExtra;
-    return std::atoi(text->c_str()) + kBannerExtra;
+    // A height the screen cannot hold would push the scene off it: counted as no number.
+    std::optional<int> height = hostNumber(*text, 0, kMostBannerHeight);
+    if (!height) {
+        if (!text->empty()) ENGINE_LOG_WARN("host: banner height \"%s\" is no height of 0-%d; 0 used", text->c_str(), kMostBannerHeight);
+        return kBannerExtra;
+    }
+    return *height + kBannerExtra;
 }
 
 void BrixSDKManager::showChaYeAds() {
@@ -72,19 +91,24 @@ void BrixSDKManager::onApp(const std::string& link, const std::string& package, 
     // The app list service decides whether this build may download directly.
     bool selfType = AppManager::getInstance()->getSelfType();
     ENGINE_LOG_DEBUG("onApp isRecommend=%d selfType=%d", isRecommend ? 1 : 0, selfType ? 1 : 0);
-    if (isRecommend && selfType)
+    if (isRecommend && selfType && !package.empty()) {
         callHostVoid("onDownApp", package);
-    else
-        callHostVoid("onApp", link);
+        return;
+    }
+    // A recommended app whose link names no package is opened by its link instead.
+    if (isRecommend && selfType) ENGINE_LOG_WARN("onApp: the app's link names no package; its link is opened");
+    callHostVoid("onApp", link);
 }
 
 void BrixSDKManager::getLanguage() {
     auto text = callHostString("getLanguage");
     if (!text) return;
-    int language = std::atoi(text->c_str());
-    // 0 (or no number) would only ask the host again: the language stays as it is.
-    if (language == LANGUAGE_DEVICE) return;
-    LanguageManager::getInstance()->setLanguage(language);
+    // 0, no number or no language of the game would only ask the host again, or find no
+    // texts: the language stays as it is.
+    std::optional<int> language = hostNumber(*text, LANGUAGE_DEVICE, LANGUAGE_TAIYU);
+    if (!language) ENGINE_LOG_WARN("host: language \"%s\" is none of 1-%d; the language stays", text->c_str(), LANGUAGE_TAIYU);
+    if (!language || *language == LANGUAGE_DEVICE) return;
+    LanguageManager::getInstance()->setLanguage(*language);
 }
 
 void BrixSDKManager::onYinSiZhengCe() {

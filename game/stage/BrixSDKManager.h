@@ -2,6 +2,7 @@
 // The game's only way to the Java host: static calls of the host's methods through the Java
 // bridge (a method that cannot be found is skipped), and the banner bookkeeping that keeps the
 // on-screen placeholders and the main layer's offset in step with the host's banner.
+#include <optional>
 #include <string>
 
 namespace game {
@@ -12,6 +13,9 @@ public:
     static constexpr const char* kBannerFrameName = "__ads";
     // Added to the host's banner height, and the height when the host cannot be asked.
     static constexpr int kBannerExtra = 15;
+    // The tallest banner the host may report, in points; a taller one, a negative one or text
+    // that is no whole number counts as 0.
+    static constexpr int kMostBannerHeight = 200;
 
     // From the open-door scene on, unless the user closed the banner.
     static void showBanner();
@@ -23,11 +27,16 @@ public:
     static void showChaYeAds();
     static void showInterstial();
     static void showSplash();
+    // A recommended app without a package name, where the host would download it, is opened
+    // by its link (logged).
     static void onApp(const std::string& link, const std::string& package, bool isRecommend);
     // Asks the host for the device language and hands it to the language manager.
     static void getLanguage();
     // The policy text viewer over everything.
     static void onYinSiZhengCe();
+    // The whole number a host's text starts with (after white space; a sign allowed, what
+    // follows ignored) when it lies in [lowest, highest]; nullopt for anything else.
+    static std::optional<int> hostNumber(const std::string& text, int lowest, int highest);
     static void onExit();
     static void onAllInit();
     static void showAuthority();

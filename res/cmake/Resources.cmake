@@ -1,7 +1,8 @@
 # Rules that turn one resource source into its runtime file(s) under ${TOOTHFAIRY_RES_DIR}.
 # Each rule is an add_custom_command with its inputs as DEPENDS, so only changed sources are
 # rebuilt; every output joins the `resources` target. Paths: SRC is a source file, REL the
-# runtime path relative to the resource root (the name the game uses).
+# runtime path relative to the resource root (the name the game uses). Tools run by path
+# ($<TARGET_FILE:...>): in a cross build they are the native build's, never emulated.
 
 find_program(RSVG_CONVERT rsvg-convert)
 find_program(SOX sox)
@@ -32,7 +33,7 @@ function(toothfairy_add_layout src rel)
     list(APPEND picture_args --pictures ${dir})
   endforeach()
   add_custom_command(OUTPUT ${out}
-    COMMAND layoutc ${picture_args} ${src} ${out}
+    COMMAND $<TARGET_FILE:layoutc> ${picture_args} ${src} ${out}
     DEPENDS ${src} layoutc ${gen_svgs}
     COMMENT "Layout ${rel}" VERBATIM)
   _toothfairy_output(${out})
@@ -66,7 +67,7 @@ function(toothfairy_add_generated_pictures tool)
     list(APPEND svgs ${gen_dir}/${rel}.svg)
   endforeach()
   add_custom_command(OUTPUT ${svgs}
-    COMMAND ${tool} ${gen_dir}
+    COMMAND $<TARGET_FILE:${tool}> ${gen_dir}
     DEPENDS ${tool}
     COMMENT "Pictures drawn by ${tool}" VERBATIM)
   foreach(rel ${ARGN})
@@ -90,7 +91,7 @@ endfunction()
 function(toothfairy_add_plist src rel)
   set(out ${TOOTHFAIRY_RES_DIR}/${rel})
   add_custom_command(OUTPUT ${out}
-    COMMAND plistc --pictures ${TOOTHFAIRY_RES_SOURCE} ${src} ${out}
+    COMMAND $<TARGET_FILE:plistc> --pictures ${TOOTHFAIRY_RES_SOURCE} ${src} ${out}
     DEPENDS ${src} plistc
     COMMENT "Property list ${rel}" VERBATIM)
   _toothfairy_output(${out})
@@ -118,7 +119,7 @@ function(toothfairy_add_skeleton rig parts_dir name rel_dir)
   file(GLOB parts CONFIGURE_DEPENDS ${parts_dir}/*.svg)
   file(MAKE_DIRECTORY ${TOOTHFAIRY_RES_WORK})
   add_custom_command(OUTPUT ${out_dir}/${name}_ske.json ${out_dir}/${name}_tex.json ${atlas_svg}
-    COMMAND skelgen ${rig} ${parts_dir} ${out_dir} ${name} ${atlas_svg}
+    COMMAND $<TARGET_FILE:skelgen> ${rig} ${parts_dir} ${out_dir} ${name} ${atlas_svg}
     DEPENDS ${rig} ${parts} skelgen
     COMMENT "Skeleton ${rel_dir}/${name}" VERBATIM)
   add_custom_command(OUTPUT ${out_dir}/${name}_tex.png

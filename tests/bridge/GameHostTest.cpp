@@ -13,8 +13,9 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Director.h"
 #include "game/framework/BrixData.h"
-#include "game/stage/BrixSDKManager.h"
+#include "game/host/CallbackGate.h"
 #include "game/host/HostChoice.h"
+#include "game/stage/BrixSDKManager.h"
 
 // The game's exports for com.brix.toothfairy (game/host/JniCallbacks.cpp). The VM of a test
 // finds no library of them, so they are bound by hand.
@@ -125,6 +126,12 @@ TEST_F(GameHostTest, ACallbackFromAnotherJavaThreadRunsOnTheEngineThreadAtTheNex
     ASSERT_TRUE(jni::registerCallbacks(jni::currentEnv(), "ADBannerManager", banner, 1));
     ASSERT_TRUE(jni::registerCallbacks(jni::currentEnv(), "APPListManager", apps, 1));
 
+    // Outside a run every callback is refused and touches nothing.
+    Java_com_brix_toothfairy_ADBannerManager_onBannerSuccess(jni::currentEnv(), nullptr);
+    EXPECT_FALSE(game::BrixData::getInstance()->getBannerSuccess());
+    EXPECT_TRUE(logged({"onBannerSuccess", "refused", "not running"}));
+    game::callbacks::openGate();
+
     std::vector<std::thread::id> callbackThreads;
     int observer = bridge::addObserver([&](const BridgeRecord& r) {
         if (r.kind == BridgeRecord::Kind::Callback) callbackThreads.push_back(std::this_thread::get_id());
@@ -149,6 +156,16 @@ TEST_F(GameHostTest, ACallbackFromAnotherJavaThreadRunsOnTheEngineThreadAtTheNex
     game::BrixData::getInstance()->setBannerSuccess(false);
     Java_com_brix_toothfairy_ADBannerManager_onBannerSuccess(jni::currentEnv(), nullptr);
     EXPECT_TRUE(game::BrixData::getInstance()->getBannerSuccess());
+
+    // One handed over while the run was on, whose run has ended before its turn: refused.
+    game::BrixData::getInstance()->setBannerSuccess(false);
+    ASSERT_TRUE(bridge::callStaticMethod(other, "bannerSuccess", "()V").found);
+    game::callbacks::closeGate();
+    game::callbacks::openGate();  // the next run
+    Director::getInstance()->stepFrame(1.0 / 60);
+    EXPECT_FALSE(game::BrixData::getInstance()->getBannerSuccess());
+    EXPECT_TRUE(logged({"onBannerSuccess", "its run has ended"}));
+    game::callbacks::closeGate();
 }
 
 }  // namespace

@@ -304,28 +304,55 @@ TEST_F(AppListTest, FailedListsBackOffUpToAMinute) {
     }
 }
 
-TEST_F(AppListTest, FailedIconsWaitOutTheirBackOffWithoutHoldingUpTheOthers) {
-    auto app = [](const char* name, const char* icon) {
-        return std::string("{\"app_name\": \"") + name + "\", \"app_link\": \"https://x.example/?id=" + name +
-               "\", \"app_image\": \"@/icons/" + icon + ".png\"}";
-    };
-    auto body = [](const std::string& apps) { return "{\"data\": {\"apps\": [" + apps + "]}}"; };
-    // The exit list's last icon is asked for first, and never comes.
-    serveLists({{"1", body(app("A", "a") + "," + app("Lost", "missing"))},
-                      {"2", body(app("B", "b"))},
-                      {"5", body(app("C", "c"))}});
-    hostReportsInstalled();
-    ASSERT_GE(netFramesUntil(allLoaded, 600), 0);
-    netFrames(10 * 60);
-    auto lost = sentTimes("/icons/missing");
-    // 0, 1, 3, 7 s after the first try, and never sooner.
-    ASSERT_EQ(lost.size(), 4u);
-    for (size_t i = 1; i < lost.size(); ++i) EXPECT_GE(lost[i] - lost[i - 1], (1 << (i - 1)) - 0.01) << i;
-    EXPECT_GT(apps()->getIconRetryDelay("tuichu_Lost"), 0);
-    // The others came meanwhile, once each.
-    for (auto& entry : {apps()->getTuiChuList()[0], apps()->getXinList()[0], apps()->getHuoBaoList()[0]})
-        EXPECT_TRUE(entry.icon) << entry.app_name;
-    EXPECT_EQ(sentTimes("/icons/").size(), 4u + 3u);
+// An icon that fails waits out its back-off without holding up the others; one that has
+// definitely failed (refused with a 4xx, or every try used up) becomes the blank picture, so
+// that the views place it and go on, and is not asked for again.
+TEST_F(AppListTest, FailedIconsBackOffAndThoseThatDefinitelyFailedBecomeBlank) {
+    struct Case {
+        int status;
+        size_t tries;
+    } cases[] = {{404, 1}, {410, 1}, {500, AppManager::kMaxIconTries}, {503, AppManager::kMaxIconTries}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        AppManager::destroyInstance();
+        director()->runWithScene(Scene::create());  // without the last case's poll
+        sent.clear();
+        startServer();
+        loadLists();
+        // The exit list's last icon is asked for first.
+        const std::string url = apps()->getTuiChuList().back().app_image;
+        const std::string path = url.substr(server->baseUrl().size());
+        appserver::Faults broken;
+        broken.status = c.status;
+        broken.pathPrefix = path;
+        server->setFaults(broken);
+        loadIcons();
+        netFrames(20 * 60);
+        // The picture is named in the exit and the hot list: asked for under both their tags.
+        size_t named = 0;
+        for (auto* list : {&apps()->getTuiChuList(), &apps()->getXinList(), &apps()->getHuoBaoList()})
+            for (auto& app : *list) {
+                SCOPED_TRACE(app.app_name);
+                if (app.app_image != url) {
+                    EXPECT_TRUE(app.icon);
+                    EXPECT_NE(app.icon.get(), AppManager::blankIcon());
+                    continue;
+                }
+                ++named;
+                EXPECT_EQ(app.icon.get(), AppManager::blankIcon());
+            }
+        ASSERT_EQ(named, 2u);
+        auto tries = sentTimes(path);
+        ASSERT_EQ(tries.size(), named * c.tries);
+        // Spaced 1, 2, 4 and 8 s: the last try a quarter of a minute after the first.
+        if (c.tries > 1) {
+            EXPECT_GE(tries.back() - tries.front(), 15 - 0.01);
+        }
+        // Every other icon came once.
+        EXPECT_EQ(sentTimes("/icons/").size(), 40u - named + tries.size());
+        HttpClient::destroyInstance();
+        server->stop();
+    }
 }
 
 TEST_F(AppListTest, AHugeIconIsKeptAsAnEmptyPicture) {

@@ -1,5 +1,8 @@
 #pragma once
-// Drops every singleton of the game, so that a test or a benchmark round starts a fresh run.
+// Drops every singleton of the game and the engine that lists itself while it lives
+// (engine/core/Singletons.h), so that a test or a benchmark round starts a fresh run. The
+// singletons' headers come along for the tests that use them.
+#include "engine/core/Singletons.h"
 #include "engine/io/HttpClient.h"
 #include "game/framework/BrixData.h"
 #include "game/stage/BrixEffectManager.h"
@@ -21,30 +24,7 @@
 
 namespace gametest {
 
-inline void dropGameSingletons() {
-    using namespace game;
-    BrixBgLayer::destroyInstance();
-    BrixMainLayer::destroyInstance();
-    BrixButtonLayer::destroyInstance();
-    BrixMiniGameLayer::destroyInstance();
-    BrixUiLayer::destroyInstance();
-    BrixEffectLayer::destroyInstance();
-    BrixScreenManager::destroyInstance();
-    BrixData::destroyInstance();
-    BrixSoundManager::destroyInstance();
-    BrixLocalManager::destroyInstance();
-    LanguageManager::destroyInstance();
-    BrixEffectManager::destroyInstance();
-    BrixHeadManager::destroyInstance();
-    YinSiZhengCeManager::destroyInstance();
-    AppManager::destroyInstance();
-    // Responses of the last run must not reach the next one.
-    engine::HttpClient::destroyInstance();
-    MapManager::destroyInstance();
-    CollectionManager::destroyInstance();
-    TrophyManager::destroyInstance();
-    PingFenManager::destroyInstance();
-    MoreGamesView::resetIconCounter();
-}
+// The library's fresh run (engine::driver::freshRunState) goes through the same list.
+inline void dropGameSingletons() { engine::singletons::dropAll(); }
 
 }  // namespace gametest

@@ -39,7 +39,9 @@ TEST_F(HostBridgeTest, BannerHeightFromTheHost) {
     struct Case {
         const char* text;
         int height;
-    } cases[] = {{"50", 65}, {"0", 15}, {"abc", 15}, {" 32px", 47}, {"-5", 10}};
+    } cases[] = {{"50", 65},  {"0", 15},  {"abc", 15}, {" 32px", 47}, {"+90", 105}, {"200", 215},
+                 // What the screen cannot hold, or no int at all, counts as 0.
+                 {"-5", 15},  {"201", 15}, {"2147483647", 15}, {"99999999999999999999", 15}, {"", 15}};
     for (auto& c : cases) {
         host.registerString("getBannerHeight", [&] { return c.text; });
         EXPECT_EQ(BrixSDKManager::getBannerHeight(), c.height) << c.text;
@@ -238,6 +240,25 @@ TEST_F(HostBridgeTest, OpeningAnAppFollowsTheLinkUnlessDirectDownloadIsAllowed) 
     BrixSDKManager::onApp("market://details?id=y", "com.y", true);
     EXPECT_TRUE(calls.called("onDownApp", "com.y"));
     EXPECT_FALSE(calls.called("onApp", "market://details?id=y"));
+    // A recommended app whose link names no package is opened by its link, never "downloaded"
+    // under an empty name.
+    BrixSDKManager::onApp("https://example.com/app", "", true);
+    EXPECT_TRUE(calls.called("onApp", "https://example.com/app"));
+    EXPECT_FALSE(calls.called("onDownApp", ""));
+}
+
+TEST_F(HostBridgeTest, OnlyALanguageOfTheGameIsTakenFromTheHost) {
+    struct Case {
+        const char* text;
+        int language;  // after the language was set to English
+    } cases[] = {{"9", LANGUAGE_FAYU},    {" 12", LANGUAGE_TAIYU}, {"0", LANGUAGE_YINGYU},   {"13", LANGUAGE_YINGYU},
+                 {"-1", LANGUAGE_YINGYU}, {"x", LANGUAGE_YINGYU},  {"4294967297", LANGUAGE_YINGYU}};
+    for (auto& c : cases) {
+        LanguageManager::getInstance()->setLanguage(LANGUAGE_YINGYU);
+        host.registerString("getLanguage", [&] { return c.text; });
+        BrixSDKManager::getLanguage();
+        EXPECT_EQ(LanguageManager::getInstance()->getLanguage(), c.language) << c.text;
+    }
 }
 
 TEST_F(HostBridgeTest, PlainHostMethodsAreCalledByName) {

@@ -179,7 +179,7 @@ TEST_F(HostileNetworkTest, PromotionRidesOutEveryServerFault) {
         EXPECT_LE(sentBetween(start + 60, start + 180), 12u);
         EXPECT_GE(sentBetween(start, start + 180), 3u);
         for (auto* list : {&apps()->getTuiChuList(), &apps()->getXinList(), &apps()->getHuoBaoList()})
-            for (auto& app : *list) EXPECT_FALSE(app.icon) << app.app_name;
+            for (auto& app : *list) EXPECT_TRUE(!app.icon || app.icon.get() == AppManager::blankIcon()) << app.app_name;
 
         // The promotion views still close, and the exit dialog opens and closes.
         tap(view->getCloseLayout()->getChildByName("close")->getWorldBoundingBox().center());

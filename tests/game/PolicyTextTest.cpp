@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "engine/core/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/scene/GlyphAtlas.h"
 #include "engine/scene/Label.h"
@@ -258,7 +259,27 @@ TEST_F(PolicyViewerTest, TextIsShownWithinHalfASecondOfItsArrival) {
     EXPECT_NE(viewer()->getChildByName(YinSiZhengCeKuangView::kScrollName), nullptr);
 }
 
-TEST_F(PolicyViewerTest, WithoutServerTheSpinnerTurnsAndRequestsStayBounded) {
+int noServerLines = 0;
+void countNoServerLines(LogLevel, const std::string& line) {
+    if (line.find("no app server set") != std::string::npos) ++noServerLines;
+}
+
+TEST_F(PolicyViewerTest, WithoutServerNothingIsRequestedAndOneLineSaysSo) {
+    noServerLines = 0;
+    engine::log::setObserver(countNoServerLines);
+    ASSERT_TRUE(launch());
+    BrixSDKManager::onYinSiZhengCe();
+    ASSERT_NE(viewer(), nullptr);
+    netFrames(60 * 60);  // the viewer polls and the app lists would be asked for
+    engine::log::setObserver(nullptr);
+    EXPECT_EQ(requestsSent, 0);
+    EXPECT_EQ(noServerLines, 1);
+    EXPECT_NE(viewer()->getChildByName(YinSiZhengCeKuangView::kSpinnerName), nullptr);
+}
+
+TEST_F(PolicyViewerTest, WithTheServerDownTheSpinnerTurnsAndRequestsStayBounded) {
+    startServer();
+    server->stop();  // its port now refuses connections
     ASSERT_TRUE(launch());
     BrixSDKManager::onYinSiZhengCe();
     auto* view = viewer();

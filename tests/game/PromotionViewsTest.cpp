@@ -221,10 +221,50 @@ TEST_F(PromotionViewTest, WallWithoutListsTurnsItsSpinnerAndStillCloses) {
     seconds(1);
     EXPECT_TRUE(spinner->isVisible());
     EXPECT_EQ(spinner->getOpacity(), 155);
+    // The page shows from its top before the lists size it: the spinner over the first slot
+    // and the banner of the new apps inside the window's upper part.
+    Size win = director()->getWinSize();
+    Vec2 at = centreOf(spinner);
+    EXPECT_GT(at.y, win.height / 2);
+    EXPECT_LT(at.y, win.height);
+    EXPECT_GT(at.x, 0);
+    EXPECT_LT(at.x, win.width / 2);
+    Node* firstKuang = children(view->getXinNode())[0]->getChildByName("kuang");
+    EXPECT_LT(centreOf(spinner).distance(centreOf(firstKuang)), 2);
     for (Node* slot : children(view->getXinNode())) EXPECT_FALSE(slot->isVisible());
     tap(centreOf(view->getCloseLayout()->getChildByName("close")));
     seconds(1);
     EXPECT_EQ(wall(), nullptr);
+}
+
+// Icons that never come (every one refused with a 404): each slot takes the blank picture and
+// the chains go on, in the wall and the exit dialog alike.
+TEST_F(PromotionViewTest, IconsRefusedByTheServerLeaveBlanksAndEverySlotFills) {
+    startServer();
+    loadLists();
+    appserver::Faults refused;
+    refused.status = 404;
+    refused.pathPrefix = "/icons/";
+    server->setFaults(refused);
+    AppView* view = openWall();
+    netFrames(4 * 60);
+    auto xin = children(view->getXinNode());
+    ASSERT_EQ(xin.size(), 12u);
+    for (size_t k = 0; k < xin.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(xin[k]->isVisible());
+        EXPECT_EQ(xin[k]->getName(), apps()->getXinList()[k].app_name);
+    }
+    EXPECT_EQ(children(view->getGengDuoNode()).size(), 5u);
+    EXPECT_FALSE(view->getUINode()->getChildByName(promotion::kSpinnerName)->isVisible());
+    tap(centreOf(view->getCloseLayout()->getChildByName("close")));
+    netFrames(60);
+
+    back();
+    netFrames(60);
+    ASSERT_NE(dialog(), nullptr);
+    for (Node* slot : children(dialog()->getSlots())) EXPECT_TRUE(slot->isVisible()) << slot->getName();
+    EXPECT_EQ(dialog()->getUINode()->getChildByName(TuiChuView::kLoadingNodeName)->getChildrenCount(), 0u);
 }
 
 // ---- the exit dialog ----
@@ -346,6 +386,61 @@ TEST_F(PromotionViewTest, ExitDialogButtonsAndItsSwallowedEmptyArea) {
     EXPECT_FALSE(wall()->getTouchEnabled());
     EXPECT_TRUE(view->getTouchEnabled());
     EXPECT_EQ(below->began, 0);
+}
+
+// The view drawn on top gets the touches: a wall opened while a closed dialog still slides
+// out is not left ahead of every dialog opened over it later.
+TEST_F(PromotionViewTest, TouchesFollowWhichPopUpIsDrawnOnTop) {
+    back();
+    seconds(0.6);
+    tap(centreOf(dialog()->getUINode()->getChildByName("close")));
+    seconds(0.2);
+    ASSERT_NE(dialog(), nullptr);  // still sliding out
+    openWall();  // the more-games badge
+    seconds(1);
+    ASSERT_EQ(dialog(), nullptr);
+    back();
+    seconds(0.6);
+    TuiChuView* over = dialog();
+    ASSERT_NE(over, nullptr);
+    tap(centreOf(over->getUINode()->getChildByName("close")));
+    EXPECT_FALSE(over->getTouchEnabled());
+    ASSERT_NE(wall(), nullptr);
+    EXPECT_TRUE(wall()->getTouchEnabled());
+    seconds(0.6);
+    // Gone, the wall under it answers again.
+    tap(centreOf(wall()->getCloseLayout()->getChildByName("close")));
+    EXPECT_FALSE(wall()->getTouchEnabled());
+}
+
+// More apps over an open wall brings that wall up above the dialog.
+TEST_F(PromotionViewTest, MoreAppsOverAnOpenWallBringsItToTheFront) {
+    loadEverything();
+    AppView* view = openWall();
+    seconds(1);
+    back();
+    seconds(0.6);
+    TuiChuView* over = dialog();
+    ASSERT_NE(over, nullptr);
+    Vec2 more = centreOf(over->getUINode()->getChildByName("more_apps"));
+    auto* events = director()->getEventDispatcher();
+    events->touchBegan(1, more);
+    events->touchBegan(2, more);  // a second finger: still one wall
+    events->touchEnded(1, more);
+    events->touchEnded(2, more);
+    auto& stack = root()->getChildren();
+    auto at = [&](Node* n) { return std::find_if(stack.begin(), stack.end(), [n](auto& c) { return c.get() == n; }); };
+    EXPECT_GT(at(view), at(over));
+    EXPECT_EQ(std::count_if(stack.begin(), stack.end(), [](auto& c) { return dynamic_cast<AppView*>(c.get()) != nullptr; }),
+              1);
+    EXPECT_EQ(wall(), view);
+    // Its back arrow answers first now; the dialog waits beneath.
+    tap(centreOf(view->getCloseLayout()->getChildByName("close")));
+    EXPECT_FALSE(view->getTouchEnabled());
+    EXPECT_TRUE(over->getTouchEnabled());
+    seconds(1);
+    tap(centreOf(over->getUINode()->getChildByName("close")));
+    EXPECT_FALSE(over->getTouchEnabled());
 }
 
 // A modal pop-up whose layout is missing has no way out: it is not made, and nothing waits for

@@ -2,7 +2,7 @@
 # samples every EVERY seconds, then the samples checked for flatness (check_flat.cmake).
 #
 #   cmake -DTOOTHFAIRY=path -DSCRIPT=tests/soak/show.txt -DSCENE=8 -DSECONDS=180 -DEVERY=5
-#         -DWARMUP=20 -DWORK_DIR=dir [-DSERVER=url] [-DCHECK_RSS=ON] -P tests/soak/soak.cmake
+#         -DWARMUP=20 -DWORK_DIR=dir [-DSERVER=url] [-DCHECK_RSS=ON] [-DRUNNER=emulator] -P tests/soak/soak.cmake
 #
 # WORK_DIR gets the script with its wait (soak.txt), a fresh data directory and samples.csv.
 foreach(var TOOTHFAIRY SCRIPT SCENE SECONDS EVERY WARMUP WORK_DIR)
@@ -18,7 +18,7 @@ set(server_options)
 if(SERVER)
   set(server_options --server ${SERVER})
 endif()
-execute_process(COMMAND ${TOOTHFAIRY} --headless --size 540x960 --data-dir data ${server_options}
+execute_process(COMMAND ${RUNNER} ${TOOTHFAIRY} --headless --size 540x960 --data-dir data ${server_options}
                         --sample samples.csv --sample-every ${EVERY} --script soak.txt
                 WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(WRITE ${WORK_DIR}/log.txt "${out}${err}")

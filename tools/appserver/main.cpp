@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     }
     std::printf("%d\n", server.port());
     std::fflush(stdout);
-    std::fprintf(stderr, "appserver: serving %s on %s\n", options.dataDir.c_str(), server.baseUrl().c_str());
+    if (!options.quiet)
+        std::fprintf(stderr, "appserver: serving %s on %s\n", options.dataDir.c_str(), server.baseUrl().c_str());
     while (!g_stop) {
         struct timespec t = {0, 100'000'000};
         nanosleep(&t, nullptr);
