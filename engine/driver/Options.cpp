@@ -74,6 +74,7 @@ const char* usage() {
            "  --headless                 no window, offscreen rendering, fixed 1/60 s steps\n"
            "  --window-renderer          headless steps, drawn in a window through its renderer (timings)\n"
            "  --raster-threads N         headless: threads filling the offscreen frame (default: cores, at most 4)\n"
+           "  --memory-class MB          the device's memory class (MiB), as a phone's host reports it\n"
            "  --size WxH                 window size in pixels (540x960 windowed, 1080x1920 headless)\n"
            "  --safe-area X,Y,W,H        safe-area rectangle in window pixels (default: the window)\n"
            "  --data-dir DIR             where the key-value store and the settings file live\n"
@@ -118,6 +119,8 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& out, std::s
         {"--host-log", [&](const std::string& v) { return !v.empty() && (o.hostLog = v, true); }},
         {"--raster-threads",
          [&](const std::string& v) { long long n; return parseInt(v, 1, 16, n) && (o.rasterThreads = int(n), true); }},
+        {"--memory-class",
+         [&](const std::string& v) { long long n; return parseInt(v, 1, 1 << 20, n) && (o.memoryClassMb = int(n), true); }},
         {"--seed",
          [&](const std::string& v) { long long n; return parseInt(v, 0, UINT_MAX, n) && (o.seed = unsigned(n), true); }},
         {"--script", [&](const std::string& v) { return !v.empty() && (o.script = v, true); }},

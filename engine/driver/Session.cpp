@@ -5,6 +5,7 @@
 
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/WindowBackend.h"
+#include "engine/core/Memory.h"
 #include "engine/core/Numbers.h"
 #include "engine/core/Random.h"
 #include "engine/driver/Facts.h"
@@ -61,6 +62,7 @@ Session::Session(const Options& options, ApplicationDelegate& delegate)
     : options_(options), delegate_(delegate), impl_(std::make_unique<Impl>()) {
     setCurrent(options_);
     if (options_.seed) seedRandom(*options_.seed);
+    if (options_.memoryClassMb > 0) setMemoryClassMb(options_.memoryClassMb);
     // The store condition reads the game's store (opened in the settings' data directory).
     facts::setStoreReader([](const std::string& key) { return KeyValueStore::getInstance()->getText(key); });
     // A script always runs on fixed steps, so it needs the headless backend.

@@ -1,5 +1,6 @@
 #include "engine/io/Settings.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,7 @@ struct Key {
     const char* file;    // null: not read from the settings file
     const char* env;
     const char* option;  // without the leading "--"
+    bool flag = false;   // on the command line alone it means "on"
 };
 
 const Key kKeys[] = {
@@ -25,6 +27,7 @@ const Key kKeys[] = {
     {"res", "TOOTHFAIRY_RES", "res"},
     {"log_level", "TOOTHFAIRY_LOG_LEVEL", "log-level"},
     {"log_file", "TOOTHFAIRY_LOG_FILE", "log-file"},
+    {"parent_gate", "TOOTHFAIRY_PARENT_GATE", "parent-gate", true},
 };
 
 const char* kDefaultFonts[] = {
@@ -58,6 +61,15 @@ std::string defaultDataDir(const Settings::EnvLookup& env) {
     const char* home = env("HOME");
     if (home && *home) return std::string(home) + "/.local/share/toothfairy";
     return "toothfairy-data";
+}
+
+bool parseSwitch(const std::string& value, bool* on) {
+    std::string v;
+    for (char c : value) v += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (v == "on" || v == "true" || v == "yes" || v == "1") *on = true;
+    else if (v == "off" || v == "false" || v == "no" || v == "0") *on = false;
+    else return false;
+    return true;
 }
 
 const Key* keyByName(const std::string& key) {
@@ -154,6 +166,13 @@ bool Settings::setFrom(const std::string& key, const std::string& rawValue, cons
         logLevel_ = value;
     } else if (option == "log-file") {
         logFile_ = value;
+    } else if (option == "parent-gate") {
+        bool on;
+        if (!parseSwitch(value, &on)) {
+            ENGINE_LOG_ERROR("settings (%s): parent_gate '%s' is not on or off; ignored", source, value.c_str());
+            return false;
+        }
+        parentGate_ = on;
     }
     return true;
 }
@@ -207,7 +226,9 @@ std::vector<std::string> Settings::load(int argc, const char* const* argv, const
             rest.push_back(arg);
             continue;
         }
-        if (!hasValue) {
+        if (!hasValue && k->flag) {
+            value = "on";
+        } else if (!hasValue) {
             if (i + 1 >= argc) {
                 ENGINE_LOG_ERROR("option --%s needs a value", k->option);
                 continue;

@@ -12,6 +12,8 @@
 //   res               TOOTHFAIRY_RES          --res DIR          resource root
 //   log_level         TOOTHFAIRY_LOG_LEVEL    --log-level L      debug, info, warning, error, off
 //   log_file          TOOTHFAIRY_LOG_FILE     --log-file FILE    empty: standard error
+//   parent_gate       TOOTHFAIRY_PARENT_GATE  --parent-gate      on/off (alone: on); a grown-ups' gate
+//                                                                before every way out of the game
 //
 // The file holds "key = value" lines; "#" starts a comment line.
 #include <functional>
@@ -49,6 +51,8 @@ public:
     const std::string& getResourceRoot() const { return resourceRoot_; }
     const std::string& getLogLevel() const { return logLevel_; }
     const std::string& getLogFile() const { return logFile_; }
+    // Stores' family and kids categories ask for it; off by default.
+    bool getParentGate() const { return parentGate_; }
 
     // Tests and tools set single values directly (same checks as the other layers).
     bool set(const std::string& key, const std::string& value);
@@ -69,6 +73,7 @@ private:
     std::string resourceRoot_;
     std::string logLevel_;
     std::string logFile_;
+    bool parentGate_ = false;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/core/Log.h"
+#include "engine/core/Memory.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Image.h"
 #include "engine/io/ImageDecodeQueue.h"
@@ -105,6 +106,8 @@ TextureCache* TextureCache::getInstance() {
 }
 
 TextureCache::TextureCache() {
+    // Decoded pictures are the large blocks; each dropped one should give its memory back.
+    keepLargeBlocksApart();
     Director::getInstance()->addPurgeHook([this] { removeUnusedTextures(); });
     Director::getInstance()->addFrameHook([this] { adoptPreloaded(); });
 }
@@ -172,21 +175,55 @@ void TextureCache::removeTextureForKey(const std::string& name) {
     if (textures_.erase(name) == 0) textures_.erase(keyFor(name));
 }
 
+namespace {
+size_t pixelBytes(const Texture2D& t) {
+    return static_cast<size_t>(t.getPixelsWide()) * static_cast<size_t>(t.getPixelsHigh()) * 4;
+}
+}  // namespace
+
+size_t TextureCache::keepBytesForMemoryClass(int mb) {
+    constexpr int kLowEndClassMb = 256;
+    long long classMb = mb > 0 ? mb : kLowEndClassMb;
+    long long keepMb = std::clamp(classMb / 32, 4LL, 64LL);
+    return static_cast<size_t>(keepMb) << 20;
+}
+
+size_t TextureCache::unusedBytes() const {
+    size_t bytes = 0;
+    for (auto& [key, e] : textures_)
+        if (e.texture->referenceCount() == 1) bytes += pixelBytes(*e.texture);
+    return bytes;
+}
+
+size_t TextureCache::releaseKeptTextures() {
+    size_t before = unusedBytes();
+    size_t budget = keepBytes_;
+    keepBytes_ = 0;
+    // Through the director, so that the sprite frames and fonts let go of theirs first.
+    Director::getInstance()->purgeCachedData();
+    keepBytes_ = budget;
+    size_t after = unusedBytes();
+    returnFreedMemory();
+    return before > after ? before - after : 0;
+}
+
 void TextureCache::removeUnusedTextures() {
     std::vector<std::pair<uint64_t, std::string>> unused;
     for (auto& [key, e] : textures_)
         if (e.texture->referenceCount() == 1 && !e.wanted) unused.emplace_back(e.lastUse, key);
     std::sort(unused.begin(), unused.end(), std::greater<>());
     size_t kept = 0;
+    bool dropped = false;
     for (auto& [use, key] : unused) {
-        const Texture2D* t = textures_[key].texture.get();
-        size_t bytes = static_cast<size_t>(t->getPixelsWide()) * static_cast<size_t>(t->getPixelsHigh()) * 4;
+        size_t bytes = pixelBytes(*textures_[key].texture);
         if (kept + bytes <= keepBytes_) {
             kept += bytes;
             continue;
         }
         textures_.erase(key);
+        dropped = true;
     }
+    if (dropped) returnFreedMemory();
 }
 
 }  // namespace engine

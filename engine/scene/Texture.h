@@ -116,6 +116,15 @@ public:
     // them all.
     void setUnusedKeepBytes(size_t bytes) { keepBytes_ = bytes; }
     size_t getUnusedKeepBytes() const { return keepBytes_; }
+    // The keep budget for a device of this memory class (MiB; 0 or less: not told, taken as a
+    // low-end phone's 256): a thirty-second of it, 4 to 64 MiB.
+    static size_t keepBytesForMemoryClass(int mb);
+    // For the host's low-memory call: drops every texture nothing holds, the kept ones too
+    // (the budget stays for later purges; pictures the coming scene asked for stay), and gives
+    // the freed memory back to the system. Returns the bytes of pixels dropped.
+    size_t releaseKeptTextures();
+    // Bytes of pixels of the cached textures nothing else holds.
+    size_t unusedBytes() const;
     // Also drops what is being preloaded.
     void removeAllTextures();
     size_t size() const { return textures_.size(); }

@@ -59,8 +59,8 @@ void PingFenView::onTouchEnded(Touch*) {
     if (!button || getIsClose()) return;
     setIsClose(true);
     if (button->getName() == "queren") {
-        BrixSDKManager::onCommon();
-        PingFenManager::setHasPingFen(true);
+        // Rated only once the host was really asked (a grown-ups' gate may keep it back).
+        BrixSDKManager::onCommon([] { PingFenManager::setHasPingFen(true); });
     }
     if (getParent()) removeFromParentAndCleanup(true);
 }

@@ -1,14 +1,18 @@
 #include "game/shell/GameApp.h"
 
 #include "engine/bridge/JavaBridge.h"
+#include "engine/core/Memory.h"
 #include "engine/driver/Facts.h"
 #include "engine/driver/Options.h"
 #include "engine/scene/Director.h"
+#include "engine/io/Settings.h"
 #include "engine/scene/Texture.h"
 #include "game/host/HostChoice.h"
 #include "game/framework/SavedKeys.h"
 #include "game/privacy/YinSiZhengCeManager.h"
+#include "game/promotion/ParentGateView.h"
 #include "game/stage/BrixLayers.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/shell/BrixMain.h"
 #include "game/stage/BrixScreenManager.h"
 #include "game/shell/ShellViews.h"
@@ -16,9 +20,6 @@
 namespace game {
 
 namespace {
-// Decoded pictures of scenes left behind that stay cached (RGBA bytes).
-constexpr size_t kKeptPictureBytes = 64u << 20;
-
 // What the command line asks the desktop host to report.
 DesktopHostConfig desktopHostConfig() {
     const auto& options = engine::driver::current();
@@ -46,10 +47,16 @@ bool GameAppDelegate::didFinishLaunching() {
     auto* director = engine::Director::getInstance();
     director->setAnimationInterval(1.0 / 60);
     // The curtain purges the caches at each scene change; the pictures of the scenes left
-    // most recently stay decoded up to this much, so going back and forth decodes nothing.
-    engine::TextureCache::getInstance()->setUnusedKeepBytes(kKeptPictureBytes);
+    // most recently stay decoded up to a budget the device's memory allows, so that going
+    // back and forth (the map between the steps) decodes little.
+    auto* textures = engine::TextureCache::getInstance();
+    textures->setUnusedKeepBytes(engine::TextureCache::keepBytesForMemoryClass(engine::memoryClassMb()));
     // Inside a JVM the Java host answers through the JNI bridge; on a desktop the desktop host.
     installHost(desktopHostConfig());
+    // Stores' family and kids categories keep every way out of the game behind a grown-up.
+    BrixSDKManager::setLeaveGate(nullptr);
+    if (engine::Settings::getInstance()->getParentGate())
+        BrixSDKManager::setLeaveGate([](std::function<void()> leave) { ParentGateView::open(std::move(leave)); });
     engine::facts::provideInt("scene", [] { return BrixScreenManager::getInstance()->getCurrentScene(); });
     BrixMain main;
     main.onRun();
@@ -62,7 +69,11 @@ bool GameAppDelegate::didFinishLaunching() {
     return true;
 }
 
-void GameAppDelegate::didEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
+void GameAppDelegate::didEnterBackground() {
+    // Whoever comes back is not the grown-up who was asked.
+    ParentGateView::closeOpen();
+    engine::Director::getInstance()->stopAnimation();
+}
 
 void GameAppDelegate::willEnterForeground() {
     engine::Director::getInstance()->startAnimation();

@@ -4,6 +4,7 @@
 #include "engine/scene/Director.h"
 #include "game/framework/BrixData.h"
 #include "game/framework/SavedKeys.h"
+#include "game/promotion/ParentGateView.h"
 #include "game/stage/BrixSDKManager.h"
 #include "game/shell/ShellViews.h"
 
@@ -30,6 +31,8 @@ void BrixBgLayer::onExit() {
 
 void BrixBgLayer::onKeyReleased(engine::KeyCode key) {
     if (key != engine::KeyCode::Back) return;
+    // Back over the grown-ups' gate closes the gate only.
+    if (ParentGateView::closeOpen()) return;
     if (!savedkeys::getYinSiAgree()) return;
     engine::Scene* root = engine::Director::getInstance()->getRunningScene();
     if (!root || root->getChildByName(kExitDialogName)) return;

@@ -19,6 +19,19 @@ namespace game {
 using engine::bridge::callHostString;
 using engine::bridge::callHostVoid;
 
+namespace {
+BrixSDKManager::LeaveGate& leaveGate() {
+    static BrixSDKManager::LeaveGate gate;
+    return gate;
+}
+void leaveGame(std::function<void()> leave) {
+    if (leaveGate()) leaveGate()(std::move(leave));
+    else leave();
+}
+}  // namespace
+
+void BrixSDKManager::setLeaveGate(LeaveGate gate) { leaveGate() = std::move(gate); }
+
 void BrixSDKManager::setPlaceholdersVisible(bool visible) {
     engine::Scene* root = engine::Director::getInstance()->getRunningScene();
     if (!root) return;
@@ -92,12 +105,12 @@ void BrixSDKManager::onApp(const std::string& link, const std::string& package, 
     bool selfType = AppManager::getInstance()->getSelfType();
     ENGINE_LOG_DEBUG("onApp isRecommend=%d selfType=%d", isRecommend ? 1 : 0, selfType ? 1 : 0);
     if (isRecommend && selfType && !package.empty()) {
-        callHostVoid("onDownApp", package);
+        leaveGame([package] { callHostVoid("onDownApp", package); });
         return;
     }
     // A recommended app whose link names no package is opened by its link instead.
     if (isRecommend && selfType) ENGINE_LOG_WARN("onApp: the app's link names no package; its link is opened");
-    callHostVoid("onApp", link);
+    leaveGame([link] { callHostVoid("onApp", link); });
 }
 
 void BrixSDKManager::getLanguage() {
@@ -120,7 +133,14 @@ void BrixSDKManager::onYinSiZhengCe() {
 void BrixSDKManager::onExit() { callHostVoid("onExit"); }
 void BrixSDKManager::onAllInit() { callHostVoid("onAllInit"); }
 void BrixSDKManager::showAuthority() { callHostVoid("showAuthority"); }
-void BrixSDKManager::showCommon() { callHostVoid("showCommon"); }
-void BrixSDKManager::onCommon() { callHostVoid("onCommon"); }
+void BrixSDKManager::showCommon() {
+    leaveGame([] { callHostVoid("showCommon"); });
+}
+void BrixSDKManager::onCommon(std::function<void()> afterCall) {
+    leaveGame([afterCall = std::move(afterCall)] {
+        callHostVoid("onCommon");
+        if (afterCall) afterCall();
+    });
+}
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // The game's only way to the Java host: static calls of the host's methods through the Java
 // bridge (a method that cannot be found is skipped), and the banner bookkeeping that keeps the
 // on-screen placeholders and the main layer's offset in step with the host's banner.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,11 @@ public:
     static void showChaYeAds();
     static void showInterstial();
     static void showSplash();
+    // Every call that leaves the game (a store page, a download, the rating, the host's shell
+    // action) goes through the leave gate: without one (the default) at once, with one (the
+    // parent_gate setting) once a grown-up has passed it, or never.
+    using LeaveGate = std::function<void(std::function<void()> leave)>;
+    static void setLeaveGate(LeaveGate gate);
     // A recommended app without a package name, where the host would download it, is opened
     // by its link (logged).
     static void onApp(const std::string& link, const std::string& package, bool isRecommend);
@@ -41,7 +47,8 @@ public:
     static void onAllInit();
     static void showAuthority();
     static void showCommon();
-    static void onCommon();
+    // The host's rating action; `afterCall` runs once it has been asked.
+    static void onCommon(std::function<void()> afterCall = {});
 
     // Shows or hides both banner placeholders on the running scene.
     static void setPlaceholdersVisible(bool visible);

@@ -48,6 +48,7 @@ void BrixScreenManager::changeScene(int32_t scene, bool withLoading) {
     // A newly won trophy holds every change but the one to the shelf.
     if (scene != SCENE_TROPHY && TrophyManager::getInstance()->getIsNewOpenTrophy()) return;
     currentScene_ = scene;
+    ++sceneChanges_;
     if (withLoading) preloadPictures(scene);
     Scene* root = Director::getInstance()->getRunningScene();
     if (scene == SCENE_LOGO) {

@@ -36,6 +36,9 @@ public:
     void loadingCallBack();
 
     int32_t getCurrentScene() const { return currentScene_; }
+    // Changes begun so far this run, so that what lives across them (a pop-up on the scene root)
+    // can tell that one began.
+    int getSceneChangeCount() const { return sceneChanges_; }
 
     // W x H is the window size in pixels. These are the only place of the formulas.
     static float getScreenBigScale(float w, float h);    // max(W / w, H / h): covers the window
@@ -58,6 +61,7 @@ private:
     void clearOldScene();
 
     int32_t currentScene_ = 0;
+    int sceneChanges_ = 0;
 };
 
 }  // namespace game

@@ -26,7 +26,8 @@ TEST(DriverOptions, ParsesEveryOption) {
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--size", "540x960", "--safe-area", "0,40,540,880", "--installed",
                        "com.a,com.b", "--language", "8", "--banner-height=60", "--no-ads", "--host-log",
-                       "host.log", "--seed", "42", "--script", "s.txt", "--screenshot", "out.png", "--frames", "5", "--sample", "mem.csv", "--sample-every=0.5"},
+                       "host.log", "--seed", "42", "--script", "s.txt", "--screenshot", "out.png", "--frames", "5", "--sample", "mem.csv", "--sample-every=0.5",
+                       "--memory-class", "192"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -44,6 +45,7 @@ TEST(DriverOptions, ParsesEveryOption) {
     EXPECT_EQ(o.frames, 5);
     EXPECT_EQ(o.sampleFile, "mem.csv");
     EXPECT_FLOAT_EQ(o.sampleEvery, 0.5f);
+    EXPECT_EQ(o.memoryClassMb, 192);
     EXPECT_FALSE(o.demoScene);
 }
 
@@ -90,6 +92,8 @@ TEST(DriverOptions, RefusesBadCommandLines) {
         {"--banner-height", ""},
         {"--script"},
         {"--frames", "-3"},
+        {"--memory-class", "0"},
+        {"--memory-class", "lots"},
         {"--sample"},
         {"--sample-every", "0"},
         {"--sample-every", "0.001"},  // less than a frame

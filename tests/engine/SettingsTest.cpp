@@ -101,6 +101,35 @@ TEST(Settings, ValuesThatDoNotFitAreLoggedAndLeaveTheLowerLayer) {
     EXPECT_EQ(log.errors(), 1);
 }
 
+TEST(Settings, TheParentGateIsOffUnlessASwitchTurnsItOn) {
+    TempDir dir;
+    Settings s;
+    struct Case {
+        std::string file;
+        std::vector<const char*> args;
+        bool on;
+        int errors;
+    } cases[] = {
+        {"", {}, false, 0},
+        {"parent_gate = on\n", {}, true, 0},
+        {"parent_gate = Yes\n", {}, true, 0},
+        {"parent_gate = maybe\n", {}, false, 1},
+        {"", {"--parent-gate"}, true, 0},                         // alone: on
+        {"", {"--parent-gate", "--headless"}, true, 0},           // and the next option stays an option
+        {"parent_gate = on\n", {"--parent-gate=off"}, false, 0},  // the command line wins
+        {"", {"--parent-gate=2"}, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + (c.args.empty() ? "" : c.args[0]));
+        writeFile(dir / Settings::kFileName, c.file);
+        LogCapture log;
+        auto rest = load(s, c.args, Env{{{"TOOTHFAIRY_DATA_DIR", dir.path()}}});
+        EXPECT_EQ(s.getParentGate(), c.on);
+        EXPECT_EQ(log.errors(), c.errors);
+        if (c.args.size() > 1) EXPECT_EQ(rest, (std::vector<std::string>{"--headless"}));
+    }
+}
+
 TEST(Log, LevelsByNameAndLinesStampedWithGameTime) {
     LogLevel l;
     for (auto [text, level] : std::vector<std::pair<const char*, LogLevel>>{

@@ -144,6 +144,43 @@ TEST_F(TexturePreloadTest, PurgesKeepWhatTheLastPreloadAskedForUntilItIsUsed) {
     EXPECT_NE(cache()->getTextureForKey(other), nullptr);
 }
 
+// The host's low-memory call: every picture nothing holds goes, the kept ones too, but not what
+// is on screen or what the coming scene asked for; the budget holds again for the next purge.
+TEST_F(TexturePreloadTest, ALowMemoryCallDropsTheKeptPicturesButNotThoseInUseOrComing) {
+    cache()->setUnusedKeepBytes(1 << 20);
+    std::string kept = picture("kept.png", 16, 16, 1);
+    std::string shown = picture("shown.png", 32, 16, 2);
+    std::string coming = picture("coming.png", 16, 8, 3);
+    ASSERT_NE(cache()->addImage(kept), nullptr);
+    RefPtr<Sprite> onScreen = Sprite::create(shown);
+    ASSERT_TRUE(onScreen);
+    cache()->preloadImages({coming});
+    ASSERT_TRUE(cache()->finishPreloading(kWaitMs));
+    director()->purgeCachedData();
+    ASSERT_NE(cache()->getTextureForKey(kept), nullptr) << "within the budget";
+
+    EXPECT_EQ(cache()->releaseKeptTextures(), 16u * 16 * 4);
+    EXPECT_EQ(cache()->getTextureForKey(kept), nullptr);
+    EXPECT_NE(cache()->getTextureForKey(shown), nullptr);
+    EXPECT_NE(cache()->getTextureForKey(coming), nullptr);
+    EXPECT_EQ(cache()->getUnusedKeepBytes(), size_t{1} << 20);
+    EXPECT_EQ(cache()->releaseKeptTextures(), 0u) << "nothing left to drop";
+
+    onScreen = nullptr;
+    ASSERT_NE(cache()->addImage(kept), nullptr);
+    director()->purgeCachedData();
+    EXPECT_NE(cache()->getTextureForKey(kept), nullptr) << "the budget keeps pictures again";
+    EXPECT_NE(cache()->getTextureForKey(shown), nullptr);
+}
+
+// The keep budget from the device's memory class: a low-end phone's when the host says nothing
+// (or nonsense), bounded both ways.
+TEST(TextureCacheBudget, FollowsTheMemoryClassWithinBounds) {
+    const std::vector<std::pair<int, size_t>> cases = {
+        {0, 8}, {-3, 8}, {64, 4}, {128, 4}, {256, 8}, {512, 16}, {1024, 32}, {8192, 64}, {1 << 20, 64}};
+    for (auto [mb, keepMb] : cases) EXPECT_EQ(TextureCache::keepBytesForMemoryClass(mb), keepMb << 20) << mb;
+}
+
 TEST_F(TexturePreloadTest, QuittingWhileTheWorkerDecodesEndsItAndDropsTheRest) {
     std::vector<std::string> names;
     for (int i = 0; i < 20; ++i) names.push_back(picture("q/p" + std::to_string(i) + ".png", 400, 300, i));

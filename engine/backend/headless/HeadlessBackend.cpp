@@ -88,6 +88,8 @@ void HeadlessBackend::step() { Director::getInstance()->stepFrame(kFrameTime); }
 void HeadlessBackend::draw() {
     Director::getInstance()->drawFrame();
     if (impl_->window && impl_->renderer) SDL_RenderPresent(impl_->renderer->sdl());
+    // The copy read for the last screenshot is stale now; a frame's worth of memory not to keep.
+    std::vector<uint8_t>().swap(impl_->pixels);
     impl_->pixelsFresh = false;
 }
 

@@ -45,7 +45,8 @@ public:
     // Returns the number of frames run.
     int run(int frames);
 
-    // The last drawn frame, RGBA rows from the top (read once per drawn frame).
+    // The last drawn frame, RGBA rows from the top (read once per drawn frame; the reference
+    // lasts until the next frame is drawn).
     const std::vector<uint8_t>& pixels();
     // One pixel of the last frame in window coordinates (origin bottom-left); transparent
     // black outside the frame.

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "engine/core/Log.h"
+#include "engine/core/Memory.h"
 #include "engine/io/Image.h"
 #include "engine/scene/ClipGeometry.h"
 #include "engine/scene/Texture.h"
@@ -81,15 +79,6 @@ float areaOf(const Vertex* v, size_t count, const uint16_t* indices, size_t inde
 }
 
 SDL_BlendMode sdlBlend(BlendMode m) { return m == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
-
-// Gives the heap's free pages back to the system. glibc serves big blocks from its heap once
-// one of them has been freed (its threshold for mapping them apart rises), and keeps what is
-// freed there resident; pictures' copies are such blocks.
-void returnFreedMemory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
 
 }  // namespace
 

@@ -1,0 +1,3 @@
+#pragma once
+#include "engine/core/Clock.h"
+#include "engine/io/Other.h"
