@@ -83,11 +83,12 @@ JNIEXPORT jint JNICALL Java_com_brix_toothfairy_GameLibrary_start(JNIEnv* env, j
     // but its saved files carries over, and the store opens in this run's data folder.
     engine::driver::freshRunState();
     engine::driver::Options options;
-    if (int status = engine::driver::prepare(static_cast<int>(argv.size()), argv.data(), options, true))
+    engine::ApplicationDelegate* demo = game::entry::demoDelegate();
+    if (int status = engine::driver::prepare(static_cast<int>(argv.size()), argv.data(), options, demo != nullptr))
         return status;
     g_loopThread = std::this_thread::get_id();
     engine::Director::getInstance()->setMainThread(g_loopThread);
-    auto& delegate = options.demoScene ? game::entry::demoDelegate() : game::entry::gameDelegate();
+    auto& delegate = options.demoScene ? *demo : game::entry::gameDelegate();
     g_session = std::make_unique<Session>(options, delegate);
     game::callbacks::openGate();
     bool started;

@@ -5,5 +5,5 @@
 #include "game/GameEntry.h"
 
 int main(int argc, char** argv) {
-    return engine::driver::main(argc, argv, game::entry::gameDelegate(), &game::entry::demoDelegate());
+    return engine::driver::main(argc, argv, game::entry::gameDelegate(), game::entry::demoDelegate());
 }

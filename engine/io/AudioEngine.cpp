@@ -14,7 +14,17 @@ std::unique_ptr<AudioEngine>& current() {
     static std::unique_ptr<AudioEngine> engine;
     return engine;
 }
+bool g_recordKept = false;
 }  // namespace
+
+void AudioEngine::setRecordKept(bool kept) { g_recordKept = kept; }
+bool AudioEngine::isRecordKept() { return g_recordKept; }
+
+void AudioEngine::addToRecord(SoundEvent event) {
+    if (!g_recordKept) return;
+    record_.push_back(std::move(event));
+    while (record_.size() > kMaxRecord) record_.pop_front();
+}
 
 AudioEngine* AudioEngine::getInstance() {
     auto& engine = current();
@@ -41,7 +51,7 @@ int AudioEngine::playEffect(const std::string& name) {
         return kNoEffect;
     }
     playing_[id] = name;
-    record_.push_back({SoundEvent::Kind::Started, name, id, GameClock::getInstance()->now()});
+    addToRecord({SoundEvent::Kind::Started, name, id, GameClock::getInstance()->now()});
     records::soundPlayed(name);
     return id;
 }
@@ -50,7 +60,7 @@ void AudioEngine::stopEffect(int id) {
     auto it = playing_.find(id);
     if (it == playing_.end()) return;
     haltEffect(id);
-    record_.push_back({SoundEvent::Kind::Stopped, it->second, id, GameClock::getInstance()->now()});
+    addToRecord({SoundEvent::Kind::Stopped, it->second, id, GameClock::getInstance()->now()});
     playing_.erase(it);
 }
 
@@ -58,7 +68,7 @@ void AudioEngine::stopAllEffects() {
     double now = GameClock::getInstance()->now();
     for (const auto& [id, name] : getPlaying()) {
         haltEffect(id);
-        record_.push_back({SoundEvent::Kind::Stopped, name, id, now});
+        addToRecord({SoundEvent::Kind::Stopped, name, id, now});
     }
     playing_.clear();
 }
