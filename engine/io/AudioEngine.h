@@ -5,6 +5,7 @@
 // started and stay "playing" until stopped. Either can keep a record of the effects started
 // and stopped, stamped with game time, for tests to read: only while asked to (setRecordKept),
 // and then only the newest kMaxRecord events, so a long day of play holds nothing that grows.
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>

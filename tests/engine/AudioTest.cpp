@@ -94,7 +94,7 @@ TEST_F(AudioTest, TheHeadlessBackendRecordsStartsAndStopsOnGameTime) {
 // A game that plays all day keeps no record unless a reader asked for one, and a kept record
 // holds only the newest events.
 TEST_F(AudioTest, TheRecordIsKeptOnlyWhenAskedForAndThenBounded) {
-    RecordingAudio audio;
+    AudioEngine audio;
     AudioEngine::setRecordKept(false);
     for (int i = 0; i < 100; ++i) audio.stopEffect(audio.playEffect("click_btn.wav"));
     EXPECT_TRUE(audio.getRecord().empty());
