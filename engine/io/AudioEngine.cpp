@@ -38,7 +38,21 @@ void AudioEngine::logOnce(const std::string& name, const std::string& message) {
     if (reported_.insert(name).second) ENGINE_LOG_ERROR("sound '%s': %s", name.c_str(), message.c_str());
 }
 
+void AudioEngine::pause() {
+    if (paused_) return;
+    paused_ = true;
+    holdOutput(true);
+}
+
+void AudioEngine::resume() {
+    if (!paused_) return;
+    paused_ = false;
+    holdOutput(false);
+}
+
 int AudioEngine::playEffect(const std::string& name) {
+    // Nothing starts while the application is away: it would sound behind another app.
+    if (paused_) return kNoEffect;
     std::string path = FileUtils::getInstance()->fullPathForFilename(name);
     if (path.empty()) {
         logOnce(name, "not found");

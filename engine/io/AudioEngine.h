@@ -39,6 +39,11 @@ public:
     int playEffect(const std::string& name);
     void stopEffect(int id);
     void stopAllEffects();
+    // The application is away (an activity paused): what sounds holds where it is and no new
+    // effect starts until resume(), which lets the held ones go on. Each is idempotent.
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
     // 0 ... 1.
     void setBackgroundMusicVolume(float volume);
     float getBackgroundMusicVolume() const { return musicVolume_; }
@@ -60,6 +65,8 @@ protected:
     virtual void applyMusicVolume(float /*volume*/) {}
     // Whether an effect the backend started is still sounding (a silent backend cannot tell).
     virtual bool isStillPlaying(int id) { (void)id; return true; }
+    // Holds (true) or lets go on (false) everything the backend plays.
+    virtual void holdOutput(bool hold) { (void)hold; }
 
 private:
     void logOnce(const std::string& name, const std::string& message);
@@ -67,6 +74,7 @@ private:
 
     int nextId_ = 1;
     float musicVolume_ = 1.0f;
+    bool paused_ = false;
     std::map<int, std::string> playing_;
     std::set<std::string> reported_;
     std::deque<SoundEvent> record_;

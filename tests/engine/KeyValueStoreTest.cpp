@@ -405,6 +405,32 @@ TEST_F(KeyValueStoreTest, AnUnwritableDataDirectoryIsLoggedOnceAndValuesLiveOnIn
     EXPECT_EQ(store.getInt("language"), 4);
 }
 
+// A store the game wrote on x86-64 (with numbers past 32 bits and text of high bytes added):
+// every processor reads the same values from it and writes it back byte for byte.
+TEST_F(KeyValueStoreTest, AStoreWrittenOnX86_64ReadsTheSameOnEveryProcessor) {
+    const std::string written = readFile(fs::path(TEST_FIXTURE_DIR) / "store" / "x86_64.kv");
+    std::string error;
+    auto values = decodeStore(written, &error);
+    ASSERT_TRUE(values) << error;
+    EXPECT_EQ(values->size(), 25u);
+    EXPECT_EQ(values->at("zz_int_beyond_32_bits"), StoreValue::ofInt(6000000000LL));
+    EXPECT_EQ(values->at("zz_int_negative"), StoreValue::ofInt(-2147483649LL));
+    EXPECT_EQ(values->at("zz_int_min"), StoreValue::ofInt(INT64_MIN));
+    EXPECT_EQ(values->at("zz_text_high_bytes"),
+              StoreValue::ofString("\xe7\x89\x99\xe4\xbb\x99\xe5\xa5\xb3 \xff\x80\n\x01"));
+    EXPECT_EQ(values->at("zz_text_empty"), StoreValue::ofString(""));
+    EXPECT_EQ(encodeStore(*values), written);
+
+    writeFile(file(), written);
+    KeyValueStore store(dir.path());
+    EXPECT_TRUE(store.getBool("yinsi_agree"));
+    EXPECT_TRUE(store.getBool("map3_open"));
+    EXPECT_FALSE(store.getBool("collection4_open", true));
+    EXPECT_EQ(store.getInt("language"), 2);
+    EXPECT_EQ(store.getText("zz_int_beyond_32_bits"), "6000000000");
+    EXPECT_EQ(store.getString("zz_text_high_bytes"), values->at("zz_text_high_bytes").text);
+}
+
 TEST(StoreFormat, RoundTripsAnyKeyAndValueBytes) {
     StoreMap values = {
         {"", StoreValue::ofString("")},

@@ -137,7 +137,11 @@ struct WindowBackend::Impl : ApplicationView {
                     default: break;
                 }
                 break;
+            // A lost device takes every texture with it; lost render targets keep their
+            // textures but not what was drawn into them. Both are made again in full: each
+            // texture is uploaded again and each target drawn again on its next use.
             case SDL_RENDER_DEVICE_RESET:
+            case SDL_RENDER_TARGETS_RESET:
                 if (renderer) renderer->forgetTextures();
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
@@ -241,6 +245,12 @@ bool WindowBackend::start() {
     if (!impl_->window && !impl_->createView(impl_->title)) return false;
     impl_->last = impl_->now();
     return true;
+}
+
+void WindowBackend::restartClock() { impl_->last = impl_->now(); }
+
+void WindowBackend::forgetTextures() {
+    if (impl_->renderer) impl_->renderer->forgetTextures();
 }
 
 bool WindowBackend::frame() {
