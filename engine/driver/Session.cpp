@@ -13,6 +13,7 @@
 #include "engine/driver/Records.h"
 #include "engine/driver/Sampler.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/io/AudioEngine.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
