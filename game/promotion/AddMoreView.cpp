@@ -7,10 +7,10 @@
 #include "engine/studio/TimelineAction.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
-#include "game/stage/BrixSDKManager.h"
 #include "game/promotion/AppManager.h"
 #include "game/promotion/PromotionViews.h"
 #include "game/promotion/Recommendations.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/stage/BrixScreenManager.h"
 
 BRIX_LAYOUT_CONTRACT("apps/add_more_anim_node.csb", "root/#1", "root/#2", "root/#3", "name_root/#1",

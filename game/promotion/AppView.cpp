@@ -11,9 +11,9 @@
 #include "engine/scene/Sprite.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
-#include "game/stage/BrixSDKManager.h"
 #include "game/promotion/AppManager.h"
 #include "game/promotion/PromotionViews.h"
+#include "game/stage/BrixSDKManager.h"
 
 BRIX_LAYOUT_CONTRACT("apps/apps_shu.csb", "gundong/xin/*/kuang", "gundong/xin/*/name", "gundong/gengduo", "end",
                      "close");

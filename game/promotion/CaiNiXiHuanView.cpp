@@ -8,12 +8,12 @@
 #include "engine/scene/Sprite.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
-#include "game/stage/BrixSDKManager.h"
 #include "game/promotion/AppManager.h"
 #include "game/promotion/AppView.h"
 #include "game/promotion/PromotionViews.h"
 #include "game/promotion/Recommendations.h"
 #include "game/stage/BrixLayers.h"
+#include "game/stage/BrixSDKManager.h"
 
 BRIX_LAYOUT_CONTRACT("apps/app_zhanshi_shu.csb", "bg/kuang_root/*/kuang", "bg/kuang_root/*/name", "bg/btn_more",
                      "bg/btn_close");

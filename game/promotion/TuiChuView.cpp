@@ -9,11 +9,11 @@
 #include "engine/scene/Sprite.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
-#include "game/stage/BrixSDKManager.h"
 #include "game/promotion/AppManager.h"
 #include "game/promotion/AppView.h"
 #include "game/promotion/PromotionViews.h"
 #include "game/promotion/Recommendations.h"
+#include "game/stage/BrixSDKManager.h"
 
 BRIX_LAYOUT_CONTRACT("apps/tuichu_shu.csb", "gengduo/*/name", "gengduo/*/wan", "close", "tuichu", "more_apps");
 

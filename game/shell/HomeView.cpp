@@ -3,18 +3,18 @@
 #include "engine/action/Action.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "game/stage/BrixEffectManager.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LayoutContract.h"
 #include "game/privacy/YinSiZhengCeShuPingView.h"
+#include "game/promotion/AddMoreView.h"
 #include "game/promotion/KeFuBtnView.h"
 #include "game/promotion/MoreGamesView.h"
+#include "game/promotion/PromotionViews.h"
 #include "game/promotion/RateUsView.h"
 #include "game/stage/BrixEffectLayer.h"
+#include "game/stage/BrixEffectManager.h"
 #include "game/stage/BrixScreenManager.h"
-#include "game/promotion/AddMoreView.h"
-#include "game/promotion/PromotionViews.h"
 
 namespace game {
 
