@@ -294,6 +294,14 @@ TEST_F(PromotionViewTest, BigIconsOfLongListsStaySmallAndWithinTheirBudget) {
     EXPECT_LE(ahead, AppManager::kIconBudgetBytes);
     EXPECT_GT(ahead, AppManager::kIconBudgetBytes / 2);
     EXPECT_EQ(widestAhead, AppManager::kIconSide);
+    // The server's icons are opaque squares; held, their corners are clear, like the frames'.
+    const Image* icon = apps()->getTuiChuList().back().icon.get();
+    ASSERT_NE(icon, nullptr);
+    auto alpha = [icon](int x, int y) { return icon->getPixels()[(static_cast<size_t>(y) * icon->getWidth() + x) * 4 + 3]; };
+    int last = icon->getWidth() - 1;
+    for (auto [x, y] : {std::pair{0, 0}, {last, 0}, {0, last}, {last, last}, {8, 8}}) EXPECT_EQ(alpha(x, y), 0) << x << "," << y;
+    for (auto [x, y] : {std::pair{last / 2, 0}, {0, last / 2}, {last / 2, last / 2}, {30, 30}})
+        EXPECT_EQ(alpha(x, y), 255) << x << "," << y;
 
     AppView* view = openWall();
     auto complete = [&] {
