@@ -3,8 +3,8 @@
 #include "engine/scene/Director.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
-#include "game/stage/BrixSDKManager.h"
 #include "game/promotion/PingFenManager.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/stage/BrixScreenManager.h"
 
 BRIX_LAYOUT_CONTRACT("pingfen_res/PingFen_node.csb", "bg/queren", "bg/quxiao", "bg/close");
@@ -42,7 +42,7 @@ bool PingFenView::onTouchBegan(Touch* touch) {
     if (bg && !getIsClose()) {
         for (const char* name : kButtons) {
             Node* button = bg->getChildByName(name);
-            if (getIsClickNode(button, touch->getLocation())) {
+            if (getIsClickNodeAtLeast(button, touch->getLocation())) {
                 setClickNode(button);
                 break;
             }

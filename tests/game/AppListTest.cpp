@@ -7,8 +7,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Records.h"
 #include "engine/scene/Scene.h"
-#include "game/stage/BrixSDKManager.h"
 #include "game/host/DesktopHost.h"
+#include "game/stage/BrixSDKManager.h"
 #include "tests/game/PromotionSupport.h"
 
 using namespace engine;

@@ -5,12 +5,12 @@
 
 #include "engine/event/EventDispatcher.h"
 #include "game/framework/SavedKeys.h"
-#include "game/stage/BrixSDKManager.h"
 #include "game/privacy/YinSiZhengCeManager.h"
 #include "game/promotion/AppView.h"
 #include "game/promotion/CaiNiXiHuanView.h"
 #include "game/promotion/TuiChuView.h"
 #include "game/stage/BrixLayers.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/stage/BrixScreenManager.h"
 #include "tests/game/PromotionSupport.h"
 

@@ -19,7 +19,8 @@ import javax.imageio.ImageIO;
 // the host's callbacks arriving before the first start, between the runs and after the last.
 // The third is paused in the home scene's curtain and again in the middle of a drag, its pause
 // and resume posted from another thread as an activity's UI thread does; the fourth runs
-// lifecycle_scenes.txt: the surface lost in the dress-up scene, low memory in the show scene.
+// lifecycle_scenes.txt: the surface lost in the dress-up scene, low memory in the show scene;
+// the fifth comes at a new window size.
 //
 //   Lifecycle SCRIPT SCENES_SCRIPT [GAME OPTIONS...]   (XDG_DATA_HOME: a folder of the test's own)
 public final class Lifecycle {
@@ -50,7 +51,9 @@ public final class Lifecycle {
                 for (String shot : new String[] {"surface_before.png", "surface_after.png", "memory_before.png", "memory_after.png"})
                     new File(shot).delete();
             List<String> a = new ArrayList<>(options);
-            a.addAll(Arrays.asList("--headless", "--size", "540x960", "--data-dir", data.getPath(), "--host-log",
+            // A new window size makes a new activity, as a phone's configuration change does.
+            String size = run == 5 ? "600x1000" : "540x960";
+            a.addAll(Arrays.asList("--headless", "--size", size, "--data-dir", data.getPath(), "--host-log",
                                    "host-" + run + ".log", "--script", run == 4 ? scenesScript : script));
             String[] runArgs = a.toArray(new String[0]);
             GameMain.Loop loop = GameMain.prepare(runArgs);
@@ -63,6 +66,11 @@ public final class Lifecycle {
                 loop.runPosted();
                 // A NUL inside a Java string reaches the host log whole.
                 if (run == 2 && ++frame == 10) APPListManager.setAppList("com.a\u0000b,com.moonbeamkids.toothfairy");
+                if (run == 1 && ++frame == 10) {
+                    check(!GameLibrary.setSafeArea(0, 0, 541, 960), "a safe area wider than the window is refused");
+                    check(!GameLibrary.setSafeArea(0, 40, 0, 880), "an empty safe area is refused");
+                    check(GameLibrary.setSafeArea(0, 40, 540, 880), "a safe area inside the window is taken");
+                }
                 if (run == 3) life.pauses();
                 if (run == 4) life.surfaceAndMemory();
             }
