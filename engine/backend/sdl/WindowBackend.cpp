@@ -96,6 +96,9 @@ struct WindowBackend::Impl : ApplicationView {
             window = nullptr;
             return false;
         }
+        // Named in the log, so that a run can tell which of SDL's renderers drew it.
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(r, &info) == 0) ENGINE_LOG_INFO("window renderer: %s", info.name);
         renderer = std::make_unique<backend::SdlRenderer>(r);
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(r, &w, &h);
