@@ -24,8 +24,10 @@ deadline=$(( $(date +%s) + minutes * 60 ))
 batch=10
 state="$logs/state"
 run() {  # SEEDS LOG [FROM]: one process over the seeds, the first from FROM; its status
-  TOOTHFAIRY_TOUCH_SEEDS="$1" TOOTHFAIRY_TOUCH_SECONDS="$per_scene" TOOTHFAIRY_TOUCH_STATE="$state" \
-    ${3:+TOOTHFAIRY_TOUCH_FROM="$3"} "$tests" --gtest_filter='TouchExerciser.Campaign' >"$2" 2>&1
+  local from=()
+  [ -n "${3:-}" ] && from=("TOOTHFAIRY_TOUCH_FROM=$3")
+  env TOOTHFAIRY_TOUCH_SEEDS="$1" TOOTHFAIRY_TOUCH_SECONDS="$per_scene" TOOTHFAIRY_TOUCH_STATE="$state" \
+    "${from[@]}" "$tests" --gtest_filter='TouchExerciser.Campaign' >"$2" 2>&1
 }
 failed=0 seeds=0 actions=0
 while [ "$(date +%s)" -lt "$deadline" ]; do
@@ -48,8 +50,12 @@ while [ "$(date +%s)" -lt "$deadline" ]; do
         rm -f "$logs/seed-$s.log"
       else
         failed=$((failed + 1))
-        [ -n "$from" ] && [ -s "$from" ] && cp "$from" "$logs/seed-$s.start.kv"
-        echo "seed $s: FAILED (see $logs/seed-$s.log${from:+, started from seed-$s.start.kv})" | tee -a "$logs/summary.txt"
+        started=""
+        if [ -s "$from" ]; then
+          cp "$from" "$logs/seed-$s.start.kv"
+          started=", replays with TOOTHFAIRY_TOUCH_FROM=$logs/seed-$s.start.kv"
+        fi
+        echo "seed $s: FAILED (see $logs/seed-$s.log$started)" | tee -a "$logs/summary.txt"
       fi
     done
     echo "seeds $seed-$last: batch failed, seeds run one by one" | tee -a "$logs/summary.txt"

@@ -4,7 +4,6 @@
 #include <iostream>
 
 #include "engine/backend/headless/HeadlessBackend.h"
-#include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/WindowBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Memory.h"
@@ -111,8 +110,6 @@ bool Session::start() {
     } else {
         if (options_.safeArea) director->setSafeAreaRect(*options_.safeArea);
         impl_->window = std::make_unique<WindowBackend>(options_.windowSize(), "My Game");
-        // A person hears the effects; without an audio device the silent recorder stays.
-        if (auto audio = SdlAudio::create()) AudioEngine::setInstance(std::move(audio));
         if (!impl_->window->start()) return false;
     }
     status_ = 0;
@@ -178,10 +175,7 @@ int Session::finish() {
     impl_->target.reset();
     impl_->sampler.reset();
     director->reset();
-    if (impl_->window) {
-        impl_->window.reset();
-        AudioEngine::setInstance(nullptr);  // close the device while SDL is still up
-    }
+    impl_->window.reset();
     impl_->headless.reset();
     Application::getInstance()->setDelegate(nullptr);
     return status_;

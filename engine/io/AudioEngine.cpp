@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/backend/headless/RecordingAudio.h"
+#include "engine/core/GameClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Records.h"
 #include "engine/io/FileUtils.h"
-#include "engine/scene/Director.h"
 
 namespace engine {
 
@@ -29,7 +28,7 @@ void AudioEngine::addToRecord(SoundEvent event) {
 
 AudioEngine* AudioEngine::getInstance() {
     auto& engine = current();
-    if (!engine) engine = std::make_unique<RecordingAudio>();
+    if (!engine) engine = std::make_unique<AudioEngine>();
     return engine.get();
 }
 
@@ -66,7 +65,7 @@ int AudioEngine::playEffect(const std::string& name) {
         return kNoEffect;
     }
     playing_[id] = name;
-    addToRecord({SoundEvent::Kind::Started, name, id, Director::getInstance()->getGameTime()});
+    addToRecord({SoundEvent::Kind::Started, name, id, GameClock::getInstance()->now()});
     records::soundPlayed(name);
     return id;
 }
@@ -75,12 +74,12 @@ void AudioEngine::stopEffect(int id) {
     auto it = playing_.find(id);
     if (it == playing_.end()) return;
     haltEffect(id);
-    addToRecord({SoundEvent::Kind::Stopped, it->second, id, Director::getInstance()->getGameTime()});
+    addToRecord({SoundEvent::Kind::Stopped, it->second, id, GameClock::getInstance()->now()});
     playing_.erase(it);
 }
 
 void AudioEngine::stopAllEffects() {
-    double now = Director::getInstance()->getGameTime();
+    double now = GameClock::getInstance()->now();
     for (const auto& [id, name] : getPlaying()) {
         haltEffect(id);
         addToRecord({SoundEvent::Kind::Stopped, name, id, now});

@@ -5,16 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/HookList.h"
+#include "engine/core/GameClock.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
-
-// The drawing context a window asks the GPU for, in bits per channel and samples per pixel.
-struct GraphicsContextRequest {
-    int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8;
-    int depthBits = 24, stencilBits = 8;
-    int multisamples = 0;  // 0: no multisampling
-};
 
 class ApplicationDelegate {
 public:
@@ -25,14 +19,6 @@ public:
     virtual bool didFinishLaunching() = 0;
     virtual void didEnterBackground() {}
     virtual void willEnterForeground() {}
-};
-
-// What a backend draws into: a window, or the headless offscreen frame.
-class ApplicationView {
-public:
-    virtual ~ApplicationView() = default;
-    virtual bool hasView() const = 0;
-    virtual bool createView(const std::string& title) = 0;
 };
 
 class Application {
@@ -62,8 +48,10 @@ public:
     void enterForeground();
     bool isInBackground() const { return background_; }
     // Services that must act before the game is suspended (the store persists its writes).
-    int addBackgroundHook(std::function<void()> fn) { return backgroundHooks_.add(std::move(fn)); }
-    void removeBackgroundHook(int id) { backgroundHooks_.remove(id); }
+    int addBackgroundHook(std::function<void()> fn) {
+        return GameClock::getInstance()->addBackgroundHook(std::move(fn));
+    }
+    void removeBackgroundHook(int id) { GameClock::getInstance()->removeBackgroundHook(id); }
     // Back to the state before launch (tests).
     void reset() { background_ = false; title_.clear(); }
 
@@ -73,7 +61,6 @@ private:
     ApplicationView* view_ = nullptr;
     std::string title_;
     bool background_ = false;
-    HookList backgroundHooks_;
 };
 
 }  // namespace engine

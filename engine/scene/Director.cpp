@@ -1,16 +1,27 @@
 #include "engine/scene/Director.h"
 
+#include <unordered_map>
+
 #include "engine/action/ActionManager.h"
 #include "engine/action/Scheduler.h"
 #include "engine/core/Log.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/scene/Renderer.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
 
 namespace {
-double gameClock() { return Director::getInstance()->getGameTime(); }
+double gameClock() { return GameClock::getInstance()->now(); }
+
+// Draw order of every node under `node`: children with negative z, the node, the rest.
+void numberInDrawOrder(const Node* node, std::unordered_map<const Node*, unsigned>& order, unsigned& next) {
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(children[i], order, next);
+    order[node] = next++;
+    for (; i < children.size(); ++i) numberInDrawOrder(children[i], order, next);
+}
 }  // namespace
 
 Director* Director::getInstance() {
@@ -22,6 +33,14 @@ Director* Director::getInstance() {
 
 Director::Director() : scheduler_(new Scheduler), actions_(new ActionManager), events_(new EventDispatcher) {
     log::setClock(&gameClock);
+    // Touches go to the listeners of the running scene, the node drawn on top first.
+    EventDispatcher::SceneGraph graph;
+    graph.isWaiting = [](const Node* node) { return !node->isRunning() || node->isPaused(); };
+    graph.numberInDrawOrder = [this](std::unordered_map<const Node*, unsigned>& order) {
+        unsigned next = 0;
+        if (scene_) numberInDrawOrder(scene_.get(), order, next);
+    };
+    events_->setSceneGraph(std::move(graph));
 }
 
 void Director::setWinSize(Size s) { winSize_ = s; }
@@ -50,19 +69,18 @@ void Director::purgeCachedData() { purgeHooks_.run(); }
 void Director::stepFrame(double dt) {
     if (!animating_) return;
     if (dt < 0) dt = 0;
-    time_ += dt;
-    lastDelta_ = dt;
-    ++frames_;
+    GameClock* clock = GameClock::getInstance();
+    clock->advance(dt);
     std::vector<std::function<void()>> work;
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
         work.swap(queue_);
     }
     for (auto& fn : work) fn();
-    frameHooks_.run();
+    clock->runFrameHooks();
     actions_->update(dt);
     scheduler_->update(dt);
-    endOfFrameHooks_.run();
+    clock->runEndOfFrameHooks();
 }
 
 void Director::drawFrame() {
@@ -85,9 +103,7 @@ void Director::reset() {
         queue_.clear();
     }
     events_->removeAllEventListeners();
-    time_ = 0;
-    frames_ = 0;
-    lastDelta_ = 0;
+    GameClock::getInstance()->reset();
     animating_ = true;
     ending_ = false;
     hasSafeArea_ = false;

@@ -8,7 +8,7 @@
 #include "engine/io/Image.h"
 #include "engine/io/ImageDecodeQueue.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Renderer.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Texture.h"
 
 namespace engine {

@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/io/HttpClient.h"
-#include "engine/io/ImageCodec.h"
+#include "engine/platform/Platform.h"
 #include "engine/io/ImageDecodeQueue.h"
 #include "engine/core/Records.h"
 #include "engine/action/Scheduler.h"
@@ -18,6 +18,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/framework/BrixData.h"
+#include "game/promotion/Recommendations.h"
 
 namespace game {
 
@@ -389,6 +390,8 @@ void AppManager::takeDecodedIcons() {
             setIcon(done.path, blankIcon());
             continue;
         }
+        // Rounded like the frames they are drawn in: no square corner shows beyond one.
+        done.image = promotion::roundCorners(done.image.get());
         HeldIcon held{done.path, done.image,
                       static_cast<size_t>(done.image->getWidth()) * static_cast<size_t>(done.image->getHeight()) * 4,
                       ++useClock_};

@@ -126,8 +126,7 @@ void CaiNiXiHuanView::addIcon(Node* slot, APP_TYPE* app) {
     if (!slot || !app) return;
     slot->setVisible(true);
     slot->setColor(Color3B(255, 255, 255));
-    if (auto* name = dynamic_cast<Label*>(slot->getChildByName("name")))
-        name->setString(promotion::cutAppName(app->app_name));
+    promotion::fitName(dynamic_cast<Label*>(slot->getChildByName("name")), promotion::cutAppName(app->app_name));
     // The tap finds the app by the full name.
     slot->setName(app->app_name);
     ENGINE_LOG_DEBUG("cai slot: %s", slot->getName().c_str());
@@ -173,7 +172,7 @@ bool CaiNiXiHuanView::onTouchBegan(Touch* touch) {
     for (const char* button : {"btn_more", "btn_close"}) {
         if (getClickNode() || !bg) break;
         Node* node = bg->getChildByName(button);
-        if (getIsClickNode(node, at)) setClickNode(node);
+        if (getIsClickNodeAtLeast(node, at)) setClickNode(node);
     }
     // Claimed even beside everything: nothing below the pop-up gets the touch.
     return true;

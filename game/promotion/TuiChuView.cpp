@@ -125,7 +125,7 @@ void TuiChuView::addIcon(Node* slot, APP_TYPE* app) {
     }
     slot->setVisible(true);
     slot->setColor(Color3B(255, 255, 255));
-    if (auto* name = dynamic_cast<Label*>(slot->getChildByName("name"))) name->setString(app->app_name);
+    promotion::fitName(dynamic_cast<Label*>(slot->getChildByName("name")), app->app_name);
     slot->setName(app->app_name);
 
     promotion::addIconToFrame(slot, *app);

@@ -24,9 +24,8 @@ BRIX_LAYOUT_CONTRACT("kaichang.csb", "title", "start");
 
 SceneFiles HomeView::sceneFiles() {
     SceneFiles f;
-    f.layouts = {kBackground,  kLayout,   KeFuBtnView::kLayout,
-                 MoreGamesView::kLayout, AddMoreView::kLayout, YinSiZhengCeShuPingView::kLayout,
-                 RateUsView::kLayout};
+    f.layouts = {kBackground, kLayout, KeFuBtnView::kLayout, MoreGamesView::kLayout, AddMoreView::kLayout,
+                 YinSiZhengCeShuPingView::kLayout, RateUsView::kLayout};
     f.particles = {MoreGamesView::kParticle};
     f.pictures = {kNoticePicture, MoreGamesView::kButtonPicture, MoreGamesView::iconPicture(1),
                   RateUsView::kPicture, BrixEffectLayer::kStarPicture, promotion::kSpinnerPicture};

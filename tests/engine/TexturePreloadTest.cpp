@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/Pictures.h"
+#include "engine/platform/Platform.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Image.h"
 #include "engine/io/ImageDecodeQueue.h"
-#include "engine/scene/Renderer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture.h"
 #include "tests/engine/DrawingSupport.h"

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/backend/Pictures.h"
+#include "engine/platform/Platform.h"
 #include "game/framework/BrixData.h"
 #include "game/host/NativeCallbacks.h"
 #include "game/promotion/AppManager.h"

@@ -108,20 +108,20 @@ void putChunk(std::string& out, const char* type, const std::string& data) {
 
 std::string makeIconPng(int side, unsigned seed) {
     side = std::max(1, std::min(side, 8192));
-    const uint8_t r = static_cast<uint8_t>(80 + seed * 37 % 170), g = static_cast<uint8_t>(80 + seed * 71 % 170),
-                  b = static_cast<uint8_t>(80 + seed * 113 % 170);
+    const uint8_t r = static_cast<uint8_t>(40 + seed * 37 % 150), g = static_cast<uint8_t>(40 + seed * 71 % 150),
+                  b = static_cast<uint8_t>(40 + seed * 113 % 150);
     std::string raw;
     raw.reserve(static_cast<size_t>(side) * (side * 4 + 1));
-    double c = side / 2.0, radius = side * 0.45;
+    double c = side / 2.0, radius = side * 0.28;
     for (int y = 0; y < side; ++y) {
         raw += '\0';  // no filter
         for (int x = 0; x < side; ++x) {
             double dx = x + 0.5 - c, dy = y + 0.5 - c;
             bool in = dx * dx + dy * dy <= radius * radius;
-            raw += static_cast<char>(r);
-            raw += static_cast<char>(g);
-            raw += static_cast<char>(b);
-            raw += static_cast<char>(in ? 255 : 0);
+            raw += static_cast<char>(in ? 255 : r);
+            raw += static_cast<char>(in ? 244 : g);
+            raw += static_cast<char>(in ? 196 : b);
+            raw += static_cast<char>(255);
         }
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));

@@ -47,7 +47,7 @@ struct Options {
     int iconSide = 0;
 };
 
-// A PNG of `side` x `side` pixels: a disc of a colour picked by `seed` on a clear ground.
+// An opaque PNG of `side` x `side` pixels: a pale disc on a square of a colour picked by `seed`.
 std::string makeIconPng(int side, unsigned seed);
 // The list of `count` made-up apps for list `type`, with "{{base}}" for the server's URL.
 std::string makeAppList(int type, int count);

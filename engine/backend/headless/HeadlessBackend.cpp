@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "engine/backend/Pictures.h"
+#include "engine/platform/Platform.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/soft/SoftRaster.h"
 #include "engine/core/Log.h"

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/backend/Pictures.h"
+#include "engine/platform/Platform.h"
 #include "engine/backend/sdl/InputRouter.h"
+#include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Log.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/io/AudioEngine.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 
@@ -64,6 +66,7 @@ struct WindowBackend::Impl : ApplicationView {
     bool minimised = false;
     bool quit = false;
     bool videoUp = false;
+    bool audioInstalled = false;  // this backend put its mixer in as the AudioEngine
     double last = 0;  // when the last frame was stepped, in seconds
 
     static double now() {
@@ -219,6 +222,11 @@ WindowBackend::WindowBackend(Size size, std::string title) : impl_(std::make_uni
     Director::getInstance()->setWinSize(size);
     impl_->input.setWindowSize(size);
     Application::getInstance()->setView(impl_.get());
+    // A person hears the effects; without an audio device the silent engine stays.
+    if (auto audio = SdlAudio::create()) {
+        AudioEngine::setInstance(std::move(audio));
+        impl_->audioInstalled = true;
+    }
 }
 
 WindowBackend::~WindowBackend() {
@@ -227,6 +235,7 @@ WindowBackend::~WindowBackend() {
     if (Application::getInstance()->getView() == impl_.get()) Application::getInstance()->setView(nullptr);
     impl_->renderer.reset();
     if (impl_->window) SDL_DestroyWindow(impl_->window);
+    if (impl_->audioInstalled) AudioEngine::setInstance(nullptr);  // close the device while SDL is still up
     if (impl_->videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
