@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 #include "engine/action/Scheduler.h"
 #include "engine/io/HttpClient.h"
+#include "tests/HttpServerStop.h"
 
 using namespace engine;
 
@@ -72,8 +73,7 @@ public:
     }
     ~TestServer() {
         release();
-        server.stop();
-        thread.join();
+        testsupport::stopServer(server, thread, port > 0);
     }
     void release() {
         std::lock_guard<std::mutex> lock(m);
