@@ -120,7 +120,9 @@ public:
     size_t fileCount() const override { return files_; }
 
 private:
+    // Folders have entries of their own ("assets/sound/"); they are no files.
     zip_int64_t locate(const std::string& name) const {
+        if (name.empty() || name.back() == '/') return -1;
         std::string entry = kArchivePrefix + name;
         return zip_name_locate(archive_, entry.c_str(), ZIP_FL_ENC_RAW);
     }
@@ -133,7 +135,7 @@ private:
 
 std::unique_ptr<GameFiles> openArchive(const std::string& path, std::string* error) {
     int code = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
     if (!archive) {
         zip_error_t e;
         zip_error_init_with_code(&e, code);
