@@ -10,9 +10,9 @@ namespace {
 double now() { return Director::getInstance()->getGameTime(); }
 }  // namespace
 
-Records::Records() {
+Records::Records(bool keep) : keep_(keep) {
     bridgeObserver_ = bridge::addObserver([this](const BridgeRecord& r) {
-        host_.push_back(r);
+        if (keep_) host_.push(r);
         if (hostLog_) {
             std::string line = formatBridgeRecord(r);
             std::fprintf(hostLog_, "%s\n", line.c_str());
@@ -20,7 +20,7 @@ Records::Records() {
         }
     });
     serviceObserver_ = records::addObserver([this](records::Kind kind, const std::string& text) {
-        (kind == records::Kind::Sound ? sounds_ : requests_).push_back({text, now()});
+        if (keep_) (kind == records::Kind::Sound ? sounds_ : requests_).push({text, now()});
     });
 }
 

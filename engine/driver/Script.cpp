@@ -173,9 +173,9 @@ struct ScriptRunner::Impl {
             case Condition::Kind::Host: {
                 const auto& all = r.records_.host();
                 std::string seen;
-                for (size_t i = r.hostSeen_; i < all.size(); ++i) {
-                    if (hostMatches(all[i], c.key, c.arg)) return {true, {}};
-                    seen += (seen.empty() ? "" : ", ") + all[i].method;
+                for (size_t i = std::max(r.hostSeen_, all.first()); i < all.end(); ++i) {
+                    if (hostMatches(all.at(i), c.key, c.arg)) return {true, {}};
+                    seen += (seen.empty() ? "" : ", ") + all.at(i).method;
                 }
                 return {false, seen.empty() ? "no host call since the last check" : "since the last check: " + seen};
             }
@@ -184,9 +184,10 @@ struct ScriptRunner::Impl {
                 bool sound = c.kind == Condition::Kind::Sound;
                 const auto& all = sound ? r.records_.sounds() : r.records_.requests();
                 std::string seen;
-                for (size_t i = sound ? r.soundsSeen_ : r.requestsSeen_; i < all.size(); ++i) {
-                    if (sound ? soundMatches(all[i].text, c.key) : requestMatches(all[i].text, c.key)) return {true, {}};
-                    seen += (seen.empty() ? "" : ", ") + all[i].text;
+                for (size_t i = std::max(sound ? r.soundsSeen_ : r.requestsSeen_, all.first()); i < all.end(); ++i) {
+                    const std::string& text = all.at(i).text;
+                    if (sound ? soundMatches(text, c.key) : requestMatches(text, c.key)) return {true, {}};
+                    seen += (seen.empty() ? "" : ", ") + text;
                 }
                 return {false, (seen.empty() ? std::string("nothing") : seen) + " since the last check"};
             }
@@ -194,11 +195,13 @@ struct ScriptRunner::Impl {
         return {};
     }
 
-    // A check is done: the next host, sound or request check looks only at what comes after.
+    // A check is done: the next host, sound or request check looks only at what comes after,
+    // so what came before is forgotten.
     void settle(const Condition& c) {
-        if (c.kind == Condition::Kind::Host) r.hostSeen_ = r.records_.host().size();
-        if (c.kind == Condition::Kind::Sound) r.soundsSeen_ = r.records_.sounds().size();
-        if (c.kind == Condition::Kind::Request) r.requestsSeen_ = r.records_.requests().size();
+        if (c.kind == Condition::Kind::Host) r.records_.forgetHostBefore(r.hostSeen_ = r.records_.host().end());
+        if (c.kind == Condition::Kind::Sound) r.records_.forgetSoundsBefore(r.soundsSeen_ = r.records_.sounds().end());
+        if (c.kind == Condition::Kind::Request)
+            r.records_.forgetRequestsBefore(r.requestsSeen_ = r.records_.requests().end());
     }
 
     void check(const Outcome& o, const Line& line) {

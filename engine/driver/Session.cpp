@@ -51,6 +51,8 @@ private:
 }  // namespace
 
 struct Session::Impl {
+    // Only a script reads the records back; without one nothing is kept in memory.
+    explicit Impl(bool scripted) : records(scripted) {}
     // Listening starts before launch: the first host calls come from the game's start-up.
     Records records;
     std::unique_ptr<HeadlessBackend> headless;
@@ -61,7 +63,7 @@ struct Session::Impl {
 };
 
 Session::Session(const Options& options, ApplicationDelegate& delegate)
-    : options_(options), delegate_(delegate), impl_(std::make_unique<Impl>()) {
+    : options_(options), delegate_(delegate), impl_(std::make_unique<Impl>(!options.script.empty())) {
     setCurrent(options_);
     if (options_.seed) seedRandom(*options_.seed);
     if (options_.memoryClassMb > 0) setMemoryClassMb(options_.memoryClassMb);

@@ -15,7 +15,17 @@ std::unique_ptr<AudioEngine>& current() {
     static std::unique_ptr<AudioEngine> engine;
     return engine;
 }
+bool g_recordKept = false;
 }  // namespace
+
+void AudioEngine::setRecordKept(bool kept) { g_recordKept = kept; }
+bool AudioEngine::isRecordKept() { return g_recordKept; }
+
+void AudioEngine::addToRecord(SoundEvent event) {
+    if (!g_recordKept) return;
+    record_.push_back(std::move(event));
+    while (record_.size() > kMaxRecord) record_.pop_front();
+}
 
 AudioEngine* AudioEngine::getInstance() {
     auto& engine = current();
@@ -42,7 +52,7 @@ int AudioEngine::playEffect(const std::string& name) {
         return kNoEffect;
     }
     playing_[id] = name;
-    record_.push_back({SoundEvent::Kind::Started, name, id, Director::getInstance()->getGameTime()});
+    addToRecord({SoundEvent::Kind::Started, name, id, Director::getInstance()->getGameTime()});
     records::soundPlayed(name);
     return id;
 }
@@ -51,7 +61,7 @@ void AudioEngine::stopEffect(int id) {
     auto it = playing_.find(id);
     if (it == playing_.end()) return;
     haltEffect(id);
-    record_.push_back({SoundEvent::Kind::Stopped, it->second, id, Director::getInstance()->getGameTime()});
+    addToRecord({SoundEvent::Kind::Stopped, it->second, id, Director::getInstance()->getGameTime()});
     playing_.erase(it);
 }
 
@@ -59,7 +69,7 @@ void AudioEngine::stopAllEffects() {
     double now = Director::getInstance()->getGameTime();
     for (const auto& [id, name] : getPlaying()) {
         haltEffect(id);
-        record_.push_back({SoundEvent::Kind::Stopped, name, id, now});
+        addToRecord({SoundEvent::Kind::Stopped, name, id, now});
     }
     playing_.clear();
 }

@@ -2,8 +2,10 @@
 // Sound effects. The game plays effects by file name (found through the search paths), stops
 // them all, and sets the background-music volume. The backend is chosen at start-up: the
 // window backend plays through the platform mixer, the headless backend plays nothing. Both
-// keep a record of every effect started and stopped, stamped with game time, which tests and
-// the driver read.
+// can keep a record of the effects started and stopped, stamped with game time, for tests to
+// read: only while asked to (setRecordKept), and then only the newest kMaxRecord events, so a
+// long day of play holds nothing that grows.
+#include <deque>
 #include <map>
 #include <memory>
 #include <set>
@@ -23,6 +25,7 @@ struct SoundEvent {
 class AudioEngine {
 public:
     static constexpr int kNoEffect = -1;
+    static constexpr size_t kMaxRecord = 4096;
 
     // The backend set at start-up; a silent recording one until then.
     static AudioEngine* getInstance();
@@ -40,7 +43,11 @@ public:
     void setBackgroundMusicVolume(float volume);
     float getBackgroundMusicVolume() const { return musicVolume_; }
 
-    const std::vector<SoundEvent>& getRecord() const { return record_; }
+    // Whether every backend keeps its record from now on (off by default); turning it off
+    // drops nothing already kept.
+    static void setRecordKept(bool kept);
+    static bool isRecordKept();
+    const std::deque<SoundEvent>& getRecord() const { return record_; }
     void clearRecord() { record_.clear(); }
     // Ids started and neither stopped nor known to have finished, with their names.
     const std::map<int, std::string>& getPlaying();
@@ -55,12 +62,13 @@ protected:
 
 private:
     void logOnce(const std::string& name, const std::string& message);
+    void addToRecord(SoundEvent event);
 
     int nextId_ = 1;
     float musicVolume_ = 1.0f;
     std::map<int, std::string> playing_;
     std::set<std::string> reported_;
-    std::vector<SoundEvent> record_;
+    std::deque<SoundEvent> record_;
 };
 
 }  // namespace engine

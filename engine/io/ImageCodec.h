@@ -25,4 +25,8 @@ bool probeImage(const uint8_t* data, size_t size, ImageHeader* out);
 bool decodeImage(const uint8_t* data, size_t size, ImageFormat format, int* width, int* height,
                  std::vector<uint8_t>* rgba, std::string* error);
 
+// Called by a thread that decoded pictures just before it ends: releases whatever the decoder
+// keeps per thread (the platform library's error text), which would otherwise outlive it.
+void releaseThreadState();
+
 }  // namespace engine::codec

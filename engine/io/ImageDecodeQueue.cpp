@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/ImageCodec.h"
 
 namespace engine {
 
@@ -103,6 +104,8 @@ void ImageDecodeQueue::workerLoop() {
         inHandDropped_ = false;
         done_.notify_all();
     }
+    lock.unlock();
+    codec::releaseThreadState();
 }
 
 }  // namespace engine

@@ -99,14 +99,18 @@ void KeyValueStore::load() {
             ENGINE_LOG_ERROR("key-value store '%s' cannot be read (%s); it is left as it is and this run keeps "
                              "its values in memory only",
                              path_.c_str(), current.reason.c_str());
-            storefile::ReadResult previous = storefile::read(previousPath_);
-            if (previous.status == Status::Ok) {
-                values_ = std::move(previous.values);
-                ENGINE_LOG_INFO("key-value store: this run starts from the previous generation '%s'",
-                                previousPath_.c_str());
-            }
+            startFromReadablePrevious();
             return;
         }
+        case Status::Newer:
+            // A later release's store is not damaged, only not ours: it stays as it is.
+            readOnly_ = true;
+            persisting_ = false;
+            ENGINE_LOG_WARN("key-value store '%s' was written by a newer release of the game (%s); it is left as it "
+                            "is and this run keeps its values in memory only",
+                            path_.c_str(), current.reason.c_str());
+            startFromReadablePrevious();
+            return;
         case Status::Corrupt:
             setAside(path_, current.reason);
             loadPrevious(true);
@@ -115,6 +119,13 @@ void KeyValueStore::load() {
             loadPrevious(false);
             return;
     }
+}
+
+void KeyValueStore::startFromReadablePrevious() {
+    storefile::ReadResult previous = storefile::read(previousPath_);
+    if (previous.status != storefile::ReadResult::Status::Ok) return;
+    values_ = std::move(previous.values);
+    ENGINE_LOG_INFO("key-value store: this run starts from the previous generation '%s'", previousPath_.c_str());
 }
 
 void KeyValueStore::loadPrevious(bool currentDamaged) {
@@ -133,6 +144,7 @@ void KeyValueStore::loadPrevious(bool currentDamaged) {
             break;
         case Status::Corrupt: setAside(previousPath_, previous.reason); break;
         case Status::Unreadable:
+        case Status::Newer:
             // It is the only state left: the same care as for an unreadable current file.
             readOnly_ = true;
             persisting_ = false;

@@ -12,7 +12,8 @@
 // At start a file whose content fails its check (or that is no regular file, or larger than
 // a store can be) is moved aside unread, numbered, and the previous generation is used, then
 // the defaults. A file that is there but cannot be read is left alone: the run keeps its
-// values in memory only and writes nothing. Either is logged. When the data directory cannot
+// values in memory only and writes nothing; so does a file a newer release wrote (a later
+// "TFKV" format), which is named as such. Either is logged. When the data directory cannot
 // be written the failure is logged and the store goes on in memory.
 #include <condition_variable>
 #include <cstdint>
@@ -78,6 +79,8 @@ public:
 
 private:
     void load();
+    // In memory only: starts from the previous generation when it reads whole.
+    void startFromReadablePrevious();
     // Uses a previous generation that reads whole; sets aside one that does not.
     void loadPrevious(bool currentDamaged);
     // Moves a file that failed its check aside; logged.

@@ -3,10 +3,11 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/StoreFile.h"
 
 namespace engine {
 
@@ -178,8 +179,15 @@ bool Settings::setFrom(const std::string& key, const std::string& rawValue, cons
 }
 
 void Settings::readFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return;  // no settings file is the usual case
+    using Status = storefile::ReadResult::Status;
+    storefile::ReadResult file = storefile::readSmallFile(path, kMaxFileBytes);
+    if (file.status == Status::Missing) return;  // no settings file is the usual case
+    if (file.status != Status::Ok) {
+        ENGINE_LOG_ERROR("settings file %s is not read (%s); using the other settings", path.c_str(),
+                         file.reason.c_str());
+        return;
+    }
+    std::istringstream in(file.bytes);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {

@@ -15,7 +15,8 @@
 //   parent_gate       TOOTHFAIRY_PARENT_GATE  --parent-gate      on/off (alone: on); a grown-ups' gate
 //                                                                before every way out of the game
 //
-// The file holds "key = value" lines; "#" starts a comment line.
+// The file holds "key = value" lines; "#" starts a comment line. One that is no regular file
+// or larger than kMaxFileBytes is logged once and not read (never waited on).
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ namespace engine {
 class Settings {
 public:
     static constexpr const char* kFileName = "settings.conf";
+    // A few lines by hand; anything larger (or no regular file) is logged and not read.
+    static constexpr size_t kMaxFileBytes = 64 * 1024;
     // Looks up an environment variable; null when unset.
     using EnvLookup = std::function<const char*(const char*)>;
 

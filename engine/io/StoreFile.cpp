@@ -27,11 +27,11 @@ ReadResult failed(ReadResult::Status status, std::string reason) {
     return r;
 }
 
-// Why a file of this kind and size cannot be a store; empty when it can.
-std::string refusal(const struct stat& st) {
+// Why a file of this kind and size cannot be read; empty when it can.
+std::string refusal(const struct stat& st, size_t maxBytes, const char* what) {
     if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? "a directory" : "not a regular file";
-    if (static_cast<uint64_t>(st.st_size) > kMaxStoreFileBytes)
-        return std::to_string(st.st_size) + " bytes, more than a store can be";
+    if (static_cast<uint64_t>(st.st_size) > maxBytes)
+        return std::to_string(st.st_size) + " bytes, more than " + what + " can be";
     return "";
 }
 
@@ -84,30 +84,66 @@ std::vector<uint64_t> numberedFiles(const std::string& dir, const std::string& p
     return out;
 }
 
+// The format version of a header line "TFKV <n>\n" above ours, read on from `head` (the
+// first bytes); 0 when it is no such line.
+uint64_t newerVersion(int fd, std::string head) {
+    static constexpr char kMagic[] = "TFKV ";
+    static constexpr size_t kMaxDigits = 9;
+    if (head.compare(0, sizeof kMagic - 1, kMagic) != 0) return 0;
+    if (head.find('\n') == std::string::npos && !readUpTo(fd, kMaxDigits + sizeof kMagic - head.size(), &head))
+        return 0;
+    size_t end = head.find('\n');
+    if (end == std::string::npos || end == sizeof kMagic - 1 || end > sizeof kMagic - 1 + kMaxDigits) return 0;
+    uint64_t version = 0;
+    for (size_t i = sizeof kMagic - 1; i < end; ++i) {
+        if (head[i] < '0' || head[i] > '9' || (i == sizeof kMagic - 1 && head[i] == '0')) return 0;
+        version = version * 10 + static_cast<uint64_t>(head[i] - '0');
+    }
+    return version > kStoreFormatVersion ? version : 0;
+}
+
+// Opens a regular file of at most maxBytes for reading; -1 with *fail set otherwise
+// (Missing included).
+int openSmall(const std::string& path, size_t maxBytes, const char* what, ReadResult* fail) {
+    using Status = ReadResult::Status;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        *fail = (errno == ENOENT || errno == ENOTDIR) ? ReadResult{} : failed(Status::Unreadable, std::strerror(errno));
+        return -1;
+    }
+    // Judged by what it is before opening it: opening a pipe could wait for ever.
+    if (std::string why = refusal(st, maxBytes, what); !why.empty()) {
+        *fail = failed(Status::Corrupt, why);
+        return -1;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *fail = errno == ENOENT ? ReadResult{} : failed(Status::Unreadable, std::strerror(errno));
+        return -1;
+    }
+    // It may have been swapped since the look above.
+    if (::fstat(fd, &st) != 0) {
+        *fail = failed(Status::Unreadable, std::strerror(errno));
+    } else if (std::string why = refusal(st, maxBytes, what); !why.empty()) {
+        *fail = failed(Status::Corrupt, why);
+    } else {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
 }  // namespace
 
 ReadResult read(const std::string& path) {
     using Status = ReadResult::Status;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return {};
-        return failed(Status::Unreadable, std::strerror(errno));
-    }
-    // Judged by what it is before opening it: opening a pipe could wait for ever.
-    if (std::string why = refusal(st); !why.empty()) return failed(Status::Corrupt, why);
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return {};
-        return failed(Status::Unreadable, std::strerror(errno));
-    }
     ReadResult r;
-    // It may have been swapped since the look above.
-    if (::fstat(fd, &st) != 0) {
+    int fd = openSmall(path, kMaxStoreFileBytes, "a store", &r);
+    if (fd < 0) return r;
+    if (!readUpTo(fd, kStoreHeaderSize, &r.bytes)) {
         r = failed(Status::Unreadable, std::strerror(errno));
-    } else if (std::string why = refusal(st); !why.empty()) {
-        r = failed(Status::Corrupt, why);
-    } else if (!readUpTo(fd, kStoreHeaderSize, &r.bytes)) {
-        r = failed(Status::Unreadable, std::strerror(errno));
+    } else if (uint64_t version = r.bytes == kStoreHeader ? 0 : newerVersion(fd, r.bytes)) {
+        r = failed(Status::Newer, "format " + std::to_string(version) + ", newer than this release reads");
     } else if (r.bytes != kStoreHeader) {
         r = failed(Status::Corrupt, r.bytes.empty() ? "empty" : "not a store file");
     } else if (!readUpTo(fd, kMaxStoreFileBytes + 1 - kStoreHeaderSize, &r.bytes)) {
@@ -120,6 +156,21 @@ ReadResult read(const std::string& path) {
     } else {
         r = failed(Status::Corrupt, r.reason);
     }
+    ::close(fd);
+    return r;
+}
+
+ReadResult readSmallFile(const std::string& path, size_t maxBytes) {
+    using Status = ReadResult::Status;
+    ReadResult r;
+    int fd = openSmall(path, maxBytes, "this file", &r);
+    if (fd < 0) return r;
+    if (!readUpTo(fd, maxBytes + 1, &r.bytes))
+        r = failed(Status::Unreadable, std::strerror(errno));
+    else if (r.bytes.size() > maxBytes)
+        r = failed(Status::Corrupt, "grew past its size limit while being read");
+    else
+        r.status = Status::Ok;
     ::close(fd);
     return r;
 }

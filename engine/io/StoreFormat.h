@@ -27,8 +27,9 @@ struct StoreValue {
 
 using StoreMap = std::map<std::string, StoreValue>;
 
-// The file starts with this line.
+// The file starts with this line; a later format will say "TFKV 2" and so on.
 inline constexpr char kStoreHeader[] = "TFKV 1\n";
+inline constexpr uint64_t kStoreFormatVersion = 1;
 inline constexpr size_t kStoreHeaderSize = sizeof kStoreHeader - 1;
 // No store the game keeps comes near this (a few hundred bytes); a larger file is junk and is
 // refused without being read, and a larger store is not written.

@@ -6,7 +6,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/ScrollView.h"
 #include "engine/scene/Sprite.h"
-#include "game/stage/BrixScreenManager.h"
+#include "game/framework/ScreenFit.h"
 
 namespace game {
 
@@ -21,7 +21,7 @@ engine::EventDispatcher* dispatcher() { return engine::Director::getInstance()->
 // The checks both hit tests share: the node can be seen and touched at all.
 bool isTouchable(Node* node) {
     return node && node->getParent() && node->isVisible() && node->getOpacity() != 0 &&
-           BrixScreenManager::getScreenNodeVisible(node);
+           screen::ancestorsVisible(node);
 }
 
 }  // namespace

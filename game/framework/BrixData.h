@@ -49,6 +49,10 @@ public:
     virtual void setBannerVisible(bool value) { bannerVisible_ = value; }
     virtual bool getInterstitialSuccess() const { return interstitialSuccess_; }
     virtual void setInterstitialSuccess(bool value) { interstitialSuccess_ = value; }
+    // Whether this build may download the studio's apps itself: the app list's word on its own
+    // package (AppManager), read where an app is opened.
+    virtual bool getSelfType() const { return selfType_; }
+    virtual void setSelfType(bool value) { selfType_ = value; }
     virtual const std::vector<std::string>& getAppList() const { return appList_; }
     virtual void setAppList(const std::vector<std::string>& list) { appList_ = list; }
 
@@ -80,6 +84,7 @@ private:
     int yaoShi_ = 0;
     bool bannerVisible_ = false;
     bool interstitialSuccess_ = false;
+    bool selfType_ = true;
     std::vector<std::string> appList_;
 };
 

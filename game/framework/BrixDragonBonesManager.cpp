@@ -1,7 +1,7 @@
 #include "game/framework/BrixDragonBonesManager.h"
 
 #include "engine/scene/Director.h"
-#include "game/stage/BrixScreenManager.h"
+#include "game/framework/ScreenFit.h"
 
 namespace game {
 
@@ -16,7 +16,7 @@ engine::RefPtr<DragonBonesView> BrixDragonBonesManager::getActionNodeFromDragonB
     view->setPosition(0, 0);
     engine::Size win = engine::Director::getInstance()->getWinSize();
     // The armature's origin sits at the canvas centre, half the design height from its edges.
-    const float half = BrixScreenManager::kDesignHeight / 2;
+    const float half = screen::kDesignHeight / 2;
     switch (align) {
         case ALIGN_CENTER: view->setPosition(win.width / 2, win.height / 2); break;
         case ALIGN_TOP_CENTER: view->setPosition(win.width / 2, win.height - view->getScaleY() * half); break;

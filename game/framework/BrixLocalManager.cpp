@@ -4,9 +4,9 @@
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LanguageManager.h"
 #include "game/framework/SavedKeys.h"
-#include "game/progress/CollectionManager.h"
-#include "game/progress/MapManager.h"
-#include "game/progress/TrophyManager.h"
+#include "game/framework/CollectionManager.h"
+#include "game/framework/MapManager.h"
+#include "game/framework/TrophyManager.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include "engine/scene/Director.h"
 #include "engine/studio/LayoutNodes.h"
 #include "engine/studio/TimelineAction.h"
-#include "game/stage/BrixScreenManager.h"
+#include "game/framework/ScreenFit.h"
 
 namespace game {
 
@@ -14,15 +14,11 @@ using engine::Size;
 using engine::Vec2;
 
 ScreenScales ScreenScales::forDesign(float w, float h) {
-    using S = BrixScreenManager;
-    return {S::getScreenBigScale(w, h), S::getScreenSmallScale(w, h), S::getScreenFullScaleX(w),
-            S::getScreenFullScaleY(h)};
+    return {screen::bigScale(w, h), screen::smallScale(w, h), screen::fullScaleX(w), screen::fullScaleY(h)};
 }
 
 ScreenScales ScreenScales::forDesign680_1024() {
-    using S = BrixScreenManager;
-    return {S::getScreenBigScale680_1024(), S::getScreenSmallScale680_1024(), S::getScreenFullScaleX680_1024(),
-            S::getScreenFullScaleY680_1024()};
+    return forDesign(screen::kDesignWidth, screen::kDesignHeight);
 }
 
 void applyScaleType(Node* node, SCALETYPE scale, const ScreenScales& s) {
@@ -39,7 +35,7 @@ void applyScaleType(Node* node, SCALETYPE scale, const ScreenScales& s) {
 
 namespace {
 
-constexpr float kW = BrixScreenManager::kDesignWidth, kH = BrixScreenManager::kDesignHeight;
+constexpr float kW = screen::kDesignWidth, kH = screen::kDesignHeight;
 
 Vec2 alignedOrigin(ALIGNTYPE align, float sx, float sy, float w, float h) {
     Size win = engine::Director::getInstance()->getWinSize();

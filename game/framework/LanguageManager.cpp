@@ -1,7 +1,11 @@
 #include "game/framework/LanguageManager.h"
 
+#include <optional>
+
+#include "engine/bridge/JavaBridge.h"
+#include "engine/core/Log.h"
 #include "engine/io/PropertyList.h"
-#include "game/stage/BrixSDKManager.h"
+#include "game/framework/HostNumber.h"
 
 namespace game {
 
@@ -21,11 +25,22 @@ std::string LanguageManager::getFileName(int32_t language) {
 
 void LanguageManager::setLanguage(int32_t language) {
     if (language == LANGUAGE_DEVICE) {
-        BrixSDKManager::getLanguage();
+        askDeviceLanguage();
         return;
     }
     language_ = language;
     onReadLanguage();
+}
+
+void LanguageManager::askDeviceLanguage() {
+    auto text = engine::bridge::callHostString("getLanguage");
+    if (!text) return;
+    // 0, no number or no language of the game would only ask the host again, or find no
+    // texts: the language stays as it is.
+    std::optional<int> language = readHostNumber(*text, LANGUAGE_DEVICE, LANGUAGE_TAIYU);
+    if (!language) ENGINE_LOG_WARN("host: language \"%s\" is none of 1-%d; the language stays", text->c_str(), LANGUAGE_TAIYU);
+    if (!language || *language == LANGUAGE_DEVICE) return;
+    setLanguage(*language);
 }
 
 void LanguageManager::onReadLanguage() {

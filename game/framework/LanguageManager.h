@@ -28,9 +28,12 @@ enum LANGUAGE_TYPE : int32_t {
 
 class LanguageManager : public BrixManagerSingleton<LanguageManager> {
 public:
-    // 0 asks the host for the device language (which answers through setLanguage); any other
-    // value becomes the language and its table is loaded.
+    // 0 asks the host for the device language (askDeviceLanguage); any other value becomes the
+    // language and its table is loaded.
     void setLanguage(int32_t language);
+    // The host's "getLanguage": a number of 1-12 becomes the language; no answer, 0 or anything
+    // else leaves the language as it is.
+    void askDeviceLanguage();
     void onReadLanguage();
     int32_t getLanguage() const { return language_; }
     // The elements of the current language's file, in file order (empty when it is missing).

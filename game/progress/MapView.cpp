@@ -5,7 +5,7 @@
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LayoutContract.h"
-#include "game/progress/MapManager.h"
+#include "game/framework/MapManager.h"
 #include "game/stage/BrixEffectLayer.h"
 #include "game/stage/BrixScreenManager.h"
 
@@ -22,6 +22,12 @@ constexpr const char* kStepHui = "stephui";
 constexpr const char* kTrophy = "jiangbei";
 constexpr const char* kParticle = "xiaoxing.plist";
 }  // namespace
+
+SceneFiles MapView::sceneFiles() {
+    SceneFiles f;
+    f.layouts = {kBackground, kLayout};
+    return f;
+}
 
 void MapView::onRun() {
     setName("map_view");

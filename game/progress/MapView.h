@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/framework/BrixBaseView.h"
+#include "game/stage/ScenePictures.h"
 
 namespace game {
 
@@ -13,6 +14,8 @@ public:
     static constexpr const char* kBackground = "ditu_bj.csb";
     static constexpr const char* kLayout = "ditu.csb";
 
+    // What the view opens as it is built or soon after, for the pictures decoded ahead.
+    static SceneFiles sceneFiles();
     void onRun() override;
     // Colour pictures for the open steps, grey ones for the closed.
     void onShowHui();

@@ -2,13 +2,21 @@
 
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
-#include "game/progress/TrophyManager.h"
+#include "game/framework/TrophyManager.h"
+#include "game/stage/BrixEffectLayer.h"
 
 namespace game {
 
 using namespace engine;
 
 BRIX_LAYOUT_CONTRACT("jiangbei.csb", "jiangbei", "jiangbeihui");
+
+SceneFiles TrophyView::sceneFiles() {
+    SceneFiles f;
+    f.layouts = {kBackground, kLayout};
+    f.pictures = {BrixEffectLayer::kStarPicture};
+    return f;
+}
 
 void TrophyView::onRun() {
     setName("trophy_view");

@@ -1,6 +1,7 @@
 #pragma once
 // The trophy shelf: every trophy picture in colour once won, grey until then.
 #include "game/framework/BrixBaseView.h"
+#include "game/stage/ScenePictures.h"
 
 namespace game {
 
@@ -10,6 +11,8 @@ public:
     static constexpr const char* kBackground = "jiangbei_bg.csb";
     static constexpr const char* kLayout = "jiangbei.csb";
 
+    // What the view opens as it is built or soon after, for the pictures decoded ahead.
+    static SceneFiles sceneFiles();
     void onRun() override;
     void showOpenTrophy();
 };

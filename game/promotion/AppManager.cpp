@@ -204,8 +204,8 @@ bool AppManager::onListBody(const ListInfo& l, const std::vector<char>& body, st
             ENGINE_LOG_DEBUG("AppList : package_name = %s is installed", entry.package.c_str());
             loaded(l.kind) = true;
             if (entry.package == own) {
-                selfType_ = entry.is_recommend;
-                ENGINE_LOG_DEBUG("AppList : self type = %d", selfType_ ? 1 : 0);
+                BrixData::getInstance()->setSelfType(entry.is_recommend);
+                ENGINE_LOG_DEBUG("AppList : self type = %d", entry.is_recommend ? 1 : 0);
             }
             continue;
         }
@@ -281,6 +281,8 @@ std::vector<std::string> AppManager::split(const std::string& text, char ch) {
     }
     return fields;
 }
+
+bool AppManager::getSelfType() const { return BrixData::getInstance()->getSelfType(); }
 
 bool AppManager::ishadValueFromVector(const std::vector<std::string>& values, const std::string& value) {
     return std::find(values.begin(), values.end(), value) != values.end();

@@ -96,7 +96,8 @@ public:
     bool getIsTuiChu() const { return isTuiChu_; }
     bool getIsXin() const { return isXin_; }
     bool getIsHuoBao() const { return isHuoBao_; }
-    bool getSelfType() const { return selfType_; }
+    // Kept in BrixData, where the host calls read it.
+    bool getSelfType() const;
 
     std::vector<APP_TYPE>& getTuiChuList() { return tuiChu_; }
     std::vector<APP_TYPE>& getXinList() { return xin_; }
@@ -162,7 +163,6 @@ private:
     std::vector<APP_TYPE> tuiChu_;
     std::vector<APP_TYPE> xin_;
     std::vector<APP_TYPE> huoBao_;
-    bool selfType_ = true;
     std::vector<std::string> iconTags_;
     std::vector<std::string> listTags_;
     bool isFirst_ = true;

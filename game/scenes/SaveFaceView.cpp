@@ -119,6 +119,14 @@ SaveFaceView::ChoiceFiles SaveFaceView::getChoiceFiles(const std::string& key) {
     return f;
 }
 
+void SaveFaceView::addDressFiles(SceneFiles& files) {
+    for (const char* key : {kTouShi, kLiZi, kLianYiQun, kTouFa, kXieZi, kChiBang, kShouChi}) {
+        ChoiceFiles choice = getChoiceFiles(key);
+        for (auto& picture : choice.pictures) files.pictures.push_back(std::move(picture));
+        if (!choice.skeleton.empty()) files.atlases.push_back(choice.skeleton + "_tex.json");
+    }
+}
+
 Node* SaveFaceView::decorationNode(const char* path) {
     Node* node = getUINode();
     std::istringstream parts(path);

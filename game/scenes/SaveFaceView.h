@@ -30,6 +30,7 @@
 #include "engine/core/Math.h"
 #include "game/widgets/BrixDropView.h"
 #include "game/widgets/BrixListView.h"
+#include "game/stage/ScenePictures.h"
 
 namespace game {
 
@@ -85,6 +86,8 @@ public:
         bool empty() const { return pictures.empty() && skeleton.empty(); }
     };
     static ChoiceFiles getChoiceFiles(const std::string& key);
+    // The girl as the dress-up and show scenes draw her, in what she wears now.
+    static void addDressFiles(SceneFiles& files);
 
     // Applies the category `key` with the given arguments; false for an unknown key.
     bool applyCategory(const std::string& key, bool withEffect, BrixListIconView* icon, const engine::Vec2& start);

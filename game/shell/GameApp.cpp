@@ -58,6 +58,7 @@ bool GameAppDelegate::didFinishLaunching() {
     if (engine::Settings::getInstance()->getParentGate())
         BrixSDKManager::setLeaveGate([](std::function<void()> leave) { ParentGateView::open(std::move(leave)); });
     engine::facts::provideInt("scene", [] { return BrixScreenManager::getInstance()->getCurrentScene(); });
+    setUpStage();
     BrixMain main;
     main.onRun();
     YinSiZhengCeManager::getInstance()->addYinSiHttp();

@@ -13,12 +13,25 @@
 #include "game/promotion/RateUsView.h"
 #include "game/stage/BrixEffectLayer.h"
 #include "game/stage/BrixScreenManager.h"
+#include "game/promotion/AddMoreView.h"
+#include "game/promotion/PromotionViews.h"
 
 namespace game {
 
 using namespace engine;
 
 BRIX_LAYOUT_CONTRACT("kaichang.csb", "title", "start");
+
+SceneFiles HomeView::sceneFiles() {
+    SceneFiles f;
+    f.layouts = {kBackground,  kLayout,   KeFuBtnView::kLayout,
+                 MoreGamesView::kLayout, AddMoreView::kLayout, YinSiZhengCeShuPingView::kLayout,
+                 RateUsView::kLayout};
+    f.particles = {MoreGamesView::kParticle};
+    f.pictures = {kNoticePicture, MoreGamesView::kButtonPicture, MoreGamesView::iconPicture(1),
+                  RateUsView::kPicture, BrixEffectLayer::kStarPicture, promotion::kSpinnerPicture};
+    return f;
+}
 
 void HomeView::onRun() {
     setName("home_view");

@@ -3,6 +3,7 @@
 // button leads to the map, small shell buttons (customer service, more games, privacy policy,
 // rate us) sit in the corners, a notice line at the bottom edge.
 #include "game/framework/BrixBaseView.h"
+#include "game/stage/ScenePictures.h"
 
 namespace game {
 
@@ -17,6 +18,8 @@ public:
     // Height of the row of small shell buttons at the bottom edge.
     static constexpr float kBottomButtonsY = 25;
 
+    // What the view opens as it is built or soon after, for the pictures decoded ahead.
+    static SceneFiles sceneFiles();
     void onRun() override;
     // The title's drop and wiggle, the start button's grow-in and pulse.
     virtual void onAnimate();

@@ -9,9 +9,9 @@
 #include "game/stage/BrixEffectManager.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/stage/BrixSDKManager.h"
-#include "game/promotion/MoreGamesView.h"
 #include "game/stage/BrixEffectLayer.h"
 #include "game/stage/BrixScreenManager.h"
+#include "game/stage/StageHooks.h"
 
 namespace game {
 
@@ -137,9 +137,13 @@ void BrixButtonLayer::onRun() {
     }
     setWidth_ = setOn_ ? setOn_->getContentSize().width : 0;
     mainMenu_->setPosition((setWidth_ / 2 + kMargin) * s, topEdge - (setWidth_ / 2 + kMargin) * s);
-    if (auto moreGames = MoreGamesBtnView::create()) {
-        addChild(moreGames);
-        moreGames_ = moreGames.get();
+    if (const auto& make = stageHooks().moreGamesButton) {
+        MoreGamesButton moreGames = make();
+        if (moreGames.node) {
+            addChild(moreGames.node);
+            moreGamesNode_ = moreGames.node.get();
+            moreGames_ = moreGames.view;
+        }
     }
 
     onSetOff(nullptr);
@@ -254,9 +258,9 @@ void BrixButtonLayer::onSetOff(Ref* sender) {
 
 void BrixButtonLayer::moveMoreGames(int steps) {
     // A child of the layer, not of the menu: placed from the menu's position.
-    if (!moreGames_ || !mainMenu_) return;
+    if (!moreGamesNode_ || !mainMenu_) return;
     Vec2 menu = mainMenu_->getPosition();
-    fanMove(moreGames_, {menu.x, menu.y - (steps * fanStep() + kMoreGamesGap)}, -kFanAngle);
+    fanMove(moreGamesNode_, {menu.x, menu.y - (steps * fanStep() + kMoreGamesGap)}, -kFanAngle);
 }
 
 void BrixButtonLayer::changeScene() {

@@ -90,6 +90,8 @@ private:
     engine::Menu* mainMenu_ = nullptr;
     engine::Menu* nextMenu_ = nullptr;
     engine::Node* timerNode_ = nullptr;
+    // The same button, as the node placed here and as the promotion view it is.
+    engine::Node* moreGamesNode_ = nullptr;
     MoreGamesBtnView* moreGames_ = nullptr;
     float setWidth_ = 0;
     bool interstitialAllowed_ = true;

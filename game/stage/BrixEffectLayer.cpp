@@ -1,5 +1,6 @@
 #include "game/stage/BrixEffectLayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/action/Action.h"
@@ -27,9 +28,35 @@ void BrixEffectLayer::onEnter() {
     if (listener_) events->removeEventListener(listener_);
     listener_ = engine::EventListenerTouchOneByOne::create();
     listener_->setSwallowTouches(true);
-    // While something is being dragged, no other touch may start.
-    listener_->onTouchBegan = [this](engine::Touch*) { return getChildByName(kDropViewName) != nullptr; };
+    listener_->onTouchBegan = [this](engine::Touch* t) { return guards(t->getLocation()); };
     events->addEventListenerWithFixedPriority(listener_, kDragGuardPriority, this);
+}
+
+void BrixEffectLayer::beginFlight(engine::Node* view, engine::Node* item) {
+    endFlight(view);
+    if (view) flights_.push_back({view, item});
+}
+
+void BrixEffectLayer::endFlight(engine::Node* view) {
+    for (auto it = flights_.begin(); it != flights_.end();)
+        it = it->view.get() == view ? flights_.erase(it) : std::next(it);
+}
+
+bool BrixEffectLayer::guards(const engine::Vec2& point) {
+    // Flights whose view was taken off this layer (a cleared layer) guard nothing.
+    for (auto it = flights_.begin(); it != flights_.end();)
+        it = it->view->getParent() != this ? flights_.erase(it) : std::next(it);
+    for (auto& child : getChildren()) {
+        if (child->getName() != kDropViewName) continue;
+        auto flight = std::find_if(flights_.begin(), flights_.end(),
+                                   [&](const Flight& f) { return f.view == child; });
+        // A drag under way: no other touch may start.
+        if (flight == flights_.end()) return true;
+        // Flying home: a touch on that item would grab it before it is back.
+        engine::Node* item = flight->item.get();
+        if (item && item->isRunning() && item->getWorldBoundingBox().containsPoint(point)) return true;
+    }
+    return false;
 }
 
 void BrixEffectLayer::onExit() {

@@ -1,7 +1,9 @@
 #pragma once
 // The top layer: screen stars, particles, the dragging view ("drop_view") and hint hands, the
-// loading curtain. While a drag is in progress it swallows every new touch.
+// loading curtain. While a drag is in progress it swallows every new touch; while a dragging
+// view flies home after a missed drop, only touches on the item it flies to.
 #include <string>
+#include <vector>
 
 #include "engine/event/EventListener.h"
 #include "engine/scene/Scene.h"
@@ -27,11 +29,22 @@ public:
     virtual bool getIsScreenStar() const { return isScreenStar_; }
     virtual void setIsScreenStar(bool flag) { isScreenStar_ = flag; }
 
+    // `view` (a "drop_view" child) is flying back to `item`: until endFlight, or until the
+    // view leaves this layer, the guard holds only touches on the item.
+    void beginFlight(engine::Node* view, engine::Node* item);
+    void endFlight(engine::Node* view);
+
     void onEnter() override;
     void onExit() override;
 
 private:
+    bool guards(const engine::Vec2& point);
+
     bool isScreenStar_ = false;
+    struct Flight {
+        engine::RefPtr<engine::Node> view, item;
+    };
+    std::vector<Flight> flights_;
     engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
 };
 

@@ -4,9 +4,8 @@
 #include "engine/scene/Director.h"
 #include "game/framework/BrixData.h"
 #include "game/framework/SavedKeys.h"
-#include "game/promotion/ParentGateView.h"
 #include "game/stage/BrixSDKManager.h"
-#include "game/shell/ShellViews.h"
+#include "game/stage/StageHooks.h"
 
 namespace game {
 
@@ -32,11 +31,12 @@ void BrixBgLayer::onExit() {
 void BrixBgLayer::onKeyReleased(engine::KeyCode key) {
     if (key != engine::KeyCode::Back) return;
     // Back over the grown-ups' gate closes the gate only.
-    if (ParentGateView::closeOpen()) return;
+    if (const auto& close = stageHooks().closeOnBack; close && close()) return;
     if (!savedkeys::getYinSiAgree()) return;
     engine::Scene* root = engine::Director::getInstance()->getRunningScene();
     if (!root || root->getChildByName(kExitDialogName)) return;
-    auto dialog = createExitDialog();
+    const auto& make = stageHooks().exitDialog;
+    auto dialog = make ? make() : nullptr;
     if (!dialog) return;
     dialog->setName(kExitDialogName);
     root->addChild(dialog);

@@ -1,18 +1,16 @@
 #include "game/stage/BrixSDKManager.h"
 
-#include <charconv>
-
 #include "engine/bridge/JavaBridge.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/framework/BrixData.h"
+#include "game/framework/HostNumber.h"
 #include "game/framework/LanguageManager.h"
-#include "game/privacy/YinSiZhengCeKuangView.h"
-#include "game/promotion/AppManager.h"
 #include "game/stage/BrixButtonLayer.h"
 #include "game/stage/BrixLayers.h"
 #include "game/stage/BrixScreenManager.h"
+#include "game/stage/StageHooks.h"
 
 namespace game {
 
@@ -63,16 +61,7 @@ void BrixSDKManager::changeBanner() {
 }
 
 std::optional<int> BrixSDKManager::hostNumber(const std::string& text, int lowest, int highest) {
-    size_t at = text.find_first_not_of(" \t");
-    if (at == std::string::npos) return std::nullopt;
-    const char* first = text.data() + at;
-    const char* last = text.data() + text.size();
-    if (*first == '+') ++first;
-    int value = 0;
-    auto [end, error] = std::from_chars(first, last, value);
-    (void)end;  // what follows the number ("32px") is ignored
-    if (error != std::errc() || value < lowest || value > highest) return std::nullopt;
-    return value;
+    return readHostNumber(text, lowest, highest);
 }
 
 int BrixSDKManager::getBannerHeight() {
@@ -102,7 +91,7 @@ void BrixSDKManager::showSplash() { callHostVoid("showSplash"); }
 
 void BrixSDKManager::onApp(const std::string& link, const std::string& package, bool isRecommend) {
     // The app list service decides whether this build may download directly.
-    bool selfType = AppManager::getInstance()->getSelfType();
+    bool selfType = BrixData::getInstance()->getSelfType();
     ENGINE_LOG_DEBUG("onApp isRecommend=%d selfType=%d", isRecommend ? 1 : 0, selfType ? 1 : 0);
     if (isRecommend && selfType && !package.empty()) {
         leaveGame([package] { callHostVoid("onDownApp", package); });
@@ -113,21 +102,14 @@ void BrixSDKManager::onApp(const std::string& link, const std::string& package, 
     leaveGame([link] { callHostVoid("onApp", link); });
 }
 
-void BrixSDKManager::getLanguage() {
-    auto text = callHostString("getLanguage");
-    if (!text) return;
-    // 0, no number or no language of the game would only ask the host again, or find no
-    // texts: the language stays as it is.
-    std::optional<int> language = hostNumber(*text, LANGUAGE_DEVICE, LANGUAGE_TAIYU);
-    if (!language) ENGINE_LOG_WARN("host: language \"%s\" is none of 1-%d; the language stays", text->c_str(), LANGUAGE_TAIYU);
-    if (!language || *language == LANGUAGE_DEVICE) return;
-    LanguageManager::getInstance()->setLanguage(*language);
-}
+void BrixSDKManager::getLanguage() { LanguageManager::getInstance()->askDeviceLanguage(); }
 
 void BrixSDKManager::onYinSiZhengCe() {
     engine::Scene* root = engine::Director::getInstance()->getRunningScene();
     if (!root) return;
-    if (auto viewer = YinSiZhengCeKuangView::create()) root->addChild(viewer);
+    const auto& make = stageHooks().policyViewer;
+    if (!make) return;
+    if (auto viewer = make()) root->addChild(viewer);
 }
 
 void BrixSDKManager::onExit() { callHostVoid("onExit"); }

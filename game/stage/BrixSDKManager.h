@@ -1,5 +1,6 @@
 #pragma once
-// The game's only way to the Java host: static calls of the host's methods through the Java
+// The game's calls to the Java host (but the device-language question, which the language
+// manager asks itself): static calls of the host's methods through the Java
 // bridge (a method that cannot be found is skipped), and the banner bookkeeping that keeps the
 // on-screen placeholders and the main layer's offset in step with the host's banner.
 #include <functional>
@@ -36,12 +37,11 @@ public:
     // A recommended app without a package name, where the host would download it, is opened
     // by its link (logged).
     static void onApp(const std::string& link, const std::string& package, bool isRecommend);
-    // Asks the host for the device language and hands it to the language manager.
+    // Has the language manager ask the host for the device language.
     static void getLanguage();
     // The policy text viewer over everything.
     static void onYinSiZhengCe();
-    // The whole number a host's text starts with (after white space; a sign allowed, what
-    // follows ignored) when it lies in [lowest, highest]; nullopt for anything else.
+    // readHostNumber (HostNumber.h): the number a host's text starts with, when in range.
     static std::optional<int> hostNumber(const std::string& text, int lowest, int highest);
     static void onExit();
     static void onAllInit();

@@ -1,52 +1,25 @@
 #include "game/stage/BrixScreenManager.h"
 
-#include <algorithm>
-
 #include "engine/action/Action.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Texture.h"
-#include "game/framework/BrixData.h"
 #include "game/framework/BrixSoundManager.h"
-#include "game/stage/BrixSDKManager.h"
-#include "game/progress/TrophyManager.h"
-#include "game/promotion/PingFenManager.h"
 #include "game/stage/BrixButtonLayer.h"
 #include "game/stage/BrixEffectLayer.h"
 #include "game/stage/BrixLayers.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/stage/LoadingView.h"
-#include "game/shell/ScenePictures.h"
-#include "game/shell/ShellViews.h"
-#include "game/widgets/BrixHeadManager.h"
+#include "game/stage/ScenePictures.h"
+#include "game/stage/StageHooks.h"
 
 namespace game {
 
 using namespace engine;
 
-float BrixScreenManager::getScreenBigScale(float w, float h) {
-    Size win = Director::getInstance()->getWinSize();
-    return std::max(win.width / w, win.height / h);
-}
-
-float BrixScreenManager::getScreenSmallScale(float w, float h) {
-    Size win = Director::getInstance()->getWinSize();
-    return std::min(win.width / w, win.height / h);
-}
-
-float BrixScreenManager::getScreenFullScaleX(float w) { return Director::getInstance()->getWinSize().width / w; }
-
-float BrixScreenManager::getScreenFullScaleY(float h) { return Director::getInstance()->getWinSize().height / h; }
-
-bool BrixScreenManager::getScreenNodeVisible(const Node* node) {
-    if (!node) return false;
-    for (const Node* p = node->getParent(); p; p = p->getParent())
-        if (!p->isVisible()) return false;
-    return true;
-}
-
 void BrixScreenManager::changeScene(int32_t scene, bool withLoading) {
     // A newly won trophy holds every change but the one to the shelf.
-    if (scene != SCENE_TROPHY && TrophyManager::getInstance()->getIsNewOpenTrophy()) return;
+    if (const auto& holds = getSceneTable().holdsChange; holds && holds(scene)) return;
     currentScene_ = scene;
     ++sceneChanges_;
     if (withLoading) preloadPictures(scene);
@@ -110,43 +83,16 @@ void BrixScreenManager::clearOldScene() {
     BrixBgLayer::getInstance()->removeAllChildren();
     BrixUiLayer::getInstance()->removeAllChildren();
     BrixSoundManager::getInstance()->onStopAllEffect();
-    BrixHeadManager::getInstance()->removeClickHead();
-    BrixHeadManager::getInstance()->removeMoveHead(MOVEHEAD_REMOVE);
+    if (const auto& teardown = getSceneTable().onTeardown) teardown();
 }
 
 void BrixScreenManager::loadingCallBack() {
     BrixButtonLayer::getInstance()->changeScene();
-    switch (currentScene_) {
-        case SCENE_LOGO:
-            break;
-        case SCENE_HOME:
-            BrixSDKManager::showBanner();
-            if (!BrixData::getInstance()->getFirstHome()) {
-                BrixSDKManager::onAllInit();
-                BrixData::getInstance()->setFirstHome(true);
-            }
-            BrixEffectLayer::getInstance()->setIsScreenStar(true);
-            break;
-        case SCENE_MAP:
-            PingFenManager::getInstance()->check_add_pingfen();
-            BrixSDKManager::showBanner();
-            break;
-        case SCENE_OPENDOOR:
-        case SCENE_TAKETOOTH:
-        case SCENE_BOX:
-        case SCENE_DRESSUP:
-        case SCENE_SHOW:
-            BrixSDKManager::showBanner();
-            break;
-        case SCENE_TROPHY:
-            BrixEffectLayer::getInstance()->setIsScreenStar(true);
-            BrixSDKManager::showBanner();
-            break;
-        default:
-            return;
-    }
-    auto view = createSceneView(currentScene_);
-    BrixMainLayer::getInstance()->addUINode(view);
+    const SceneEntry* entry = findScene(currentScene_);
+    if (!entry) return;
+    if (entry->onBuild) entry->onBuild();
+    if (!entry->createView) return;
+    BrixMainLayer::getInstance()->addUINode(entry->createView());
 }
 
 }  // namespace game

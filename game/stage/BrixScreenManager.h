@@ -5,6 +5,7 @@
 
 #include "engine/scene/Node.h"
 #include "game/framework/BrixSingleton.h"
+#include "game/framework/ScreenFit.h"
 
 namespace game {
 
@@ -22,8 +23,8 @@ enum CURRENTSCENE : int32_t {
 
 class BrixScreenManager : public BrixManagerSingleton<BrixScreenManager> {
 public:
-    static constexpr float kDesignWidth = 680;
-    static constexpr float kDesignHeight = 1024;
+    static constexpr float kDesignWidth = screen::kDesignWidth;
+    static constexpr float kDesignHeight = screen::kDesignHeight;
     // Local z-order of the loading curtain on the effect layer.
     static constexpr int kLoadingZOrder = 200;
     // Seconds into the logo scene at which the first curtain's and the home scene's pictures are
@@ -40,17 +41,17 @@ public:
     // can tell that one began.
     int getSceneChangeCount() const { return sceneChanges_; }
 
-    // W x H is the window size in pixels. These are the only place of the formulas.
-    static float getScreenBigScale(float w, float h);    // max(W / w, H / h): covers the window
-    static float getScreenSmallScale(float w, float h);  // min(W / w, H / h): fits inside
-    static float getScreenFullScaleX(float w);           // W / w
-    static float getScreenFullScaleY(float h);           // H / h
+    // W x H is the window size in pixels (the formulas are those of ScreenFit.h).
+    static float getScreenBigScale(float w, float h) { return screen::bigScale(w, h); }      // max(W / w, H / h)
+    static float getScreenSmallScale(float w, float h) { return screen::smallScale(w, h); }  // min(W / w, H / h)
+    static float getScreenFullScaleX(float w) { return screen::fullScaleX(w); }              // W / w
+    static float getScreenFullScaleY(float h) { return screen::fullScaleY(h); }              // H / h
     static float getScreenBigScale680_1024() { return getScreenBigScale(kDesignWidth, kDesignHeight); }
     static float getScreenSmallScale680_1024() { return getScreenSmallScale(kDesignWidth, kDesignHeight); }
     static float getScreenFullScaleX680_1024() { return getScreenFullScaleX(kDesignWidth); }
     static float getScreenFullScaleY680_1024() { return getScreenFullScaleY(kDesignHeight); }
     // True when every ancestor of `node` is visible; the node's own visibility is not looked at.
-    static bool getScreenNodeVisible(const engine::Node* node);
+    static bool getScreenNodeVisible(const engine::Node* node) { return screen::ancestorsVisible(node); }
 
 private:
     friend class BrixManagerSingleton<BrixScreenManager>;

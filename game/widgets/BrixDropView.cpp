@@ -114,6 +114,7 @@ void BrixDropView::onRemoveDropView(int mode) {
                 break;
             }
         if (view) {
+            BrixEffectLayer::getInstance()->endFlight(view);
             if (self->getDropingView() == view.get()) self->setDropingView(nullptr);
             if (view->getParent()) view->removeFromParent();
         }
@@ -126,8 +127,9 @@ void BrixDropView::onRemoveDropView(int mode) {
         if (self->getDropNode() == node.get()) self->setDropNode(nullptr);
     };
     // A picture off the stage, or a node that left it (its cell scrolled away, its view
-    // closed), has nowhere to fly: the drag ends at once.
-    if (!view || !view->isRunning() || (node && !node->isRunning())) {
+    // closed), has nowhere to fly: the drag ends at once. So does a drop that landed (its
+    // picture already hidden): nothing is seen flying, so nothing may hold the next touch.
+    if (!view || !view->isRunning() || !view->isVisible() || (node && !node->isRunning())) {
         if (view) view->stopAllActions();
         finish();
         return;
@@ -138,6 +140,7 @@ void BrixDropView::onRemoveDropView(int mode) {
         target = view->getParent() ? view->getParent()->convertToNodeSpace(world) : world;
     }
     flights_.emplace_back(view, finish);
+    if (view->getParent() == BrixEffectLayer::getInstance()) BrixEffectLayer::getInstance()->beginFlight(view, node);
     view->runAction(engine::Sequence::create(
         {engine::MoveTo::create(kFlyBackSeconds, target), engine::CallFunc::create(std::move(finish))}));
 }

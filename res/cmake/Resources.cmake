@@ -105,7 +105,7 @@ function(toothfairy_add_sound recipe rel)
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -DRECIPE=${recipe} -DOUT=${out} -DWAV=${TOOTHFAIRY_RES_WORK}/${id}.wav
             -DSOX=${SOX} -DLAME=${LAME} -P ${TOOTHFAIRY_RES_SCRIPTS}/SynthSound.cmake
-    DEPENDS ${recipe} ${TOOTHFAIRY_RES_SCRIPTS}/SynthSound.cmake
+    DEPENDS ${recipe} ${TOOTHFAIRY_RES_SCRIPTS}/SynthSound.cmake ${TOOTHFAIRY_RES_SCRIPTS}/SoundLevels.cmake
     COMMENT "Sound ${rel}" VERBATIM)
   _toothfairy_output(${out})
 endfunction()

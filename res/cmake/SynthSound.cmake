@@ -1,6 +1,9 @@
 # Synthesises one sound effect: cmake -DRECIPE= -DOUT= -DWAV= -DSOX= -DLAME= -P SynthSound.cmake
 # The recipe's lines (without # comments) are sox effect arguments applied to silence; they are
-# passed as separate arguments, never through a shell.
+# passed as separate arguments, never through a shell. The result is levelled to the loudness
+# of every effect (SoundLevels.cmake), so a recipe's own gain shapes it but does not set how
+# loud it plays.
+include(${CMAKE_CURRENT_LIST_DIR}/SoundLevels.cmake)
 file(STRINGS ${RECIPE} lines)
 set(args)
 foreach(line ${lines})
@@ -13,10 +16,23 @@ if(NOT args)
 endif()
 get_filename_component(wav_dir ${WAV} DIRECTORY)
 file(MAKE_DIRECTORY ${wav_dir})
-execute_process(COMMAND ${SOX} -n -r 44100 -c 1 -b 16 ${WAV} ${args} RESULT_VARIABLE rc ERROR_VARIABLE err)
+# -R: the same noise every build, so the same levels.
+execute_process(COMMAND ${SOX} -R -n -r 44100 -c 1 -b 16 ${WAV}.raw.wav ${args} RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${RECIPE}: sox failed: ${err}")
 endif()
+sound_levels(${SOX} ${WAV}.raw.wav rms peak ms)
+math(EXPR gain "${SOUND_TARGET_RMS_CB} - ${rms}")
+math(EXPR headroom "${SOUND_BUILD_PEAK_CB} - ${peak}")
+if(headroom LESS gain)
+  set(gain ${headroom})
+endif()
+sound_cb_to_db(${gain} gain_db)
+execute_process(COMMAND ${SOX} -R ${WAV}.raw.wav ${WAV} gain ${gain_db} RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${RECIPE}: sox gain failed: ${err}")
+endif()
+file(REMOVE ${WAV}.raw.wav)
 execute_process(COMMAND ${LAME} --quiet --noreplaygain -m m -b 96 ${WAV} ${OUT}.tmp RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${RECIPE}: lame failed: ${err}")

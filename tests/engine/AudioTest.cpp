@@ -92,6 +92,23 @@ TEST_F(AudioTest, TheHeadlessBackendRecordsStartsAndStopsOnGameTime) {
     EXPECT_EQ(audio.getBackgroundMusicVolume(), 1.0f);
 }
 
+// A game that plays all day keeps no record unless a reader asked for one, and a kept record
+// holds only the newest events.
+TEST_F(AudioTest, TheRecordIsKeptOnlyWhenAskedForAndThenBounded) {
+    RecordingAudio audio;
+    AudioEngine::setRecordKept(false);
+    for (int i = 0; i < 100; ++i) audio.stopEffect(audio.playEffect("click_btn.wav"));
+    EXPECT_TRUE(audio.getRecord().empty());
+    AudioEngine::setRecordKept(true);
+    const int plays = static_cast<int>(AudioEngine::kMaxRecord);  // two events each
+    int last = AudioEngine::kNoEffect;
+    for (int i = 0; i < plays; ++i) audio.stopEffect(last = audio.playEffect("click_btn.wav"));
+    ASSERT_EQ(audio.getRecord().size(), AudioEngine::kMaxRecord);
+    EXPECT_EQ(audio.getRecord().back().id, last);
+    EXPECT_EQ(audio.getRecord().back().kind, SoundEvent::Kind::Stopped);
+    EXPECT_EQ(audio.getRecord().front().id, last - plays / 2 + 1);
+}
+
 TEST_F(AudioTest, AMissingFilePlaysNothingAndIsLoggedOnce) {
     RecordingAudio audio;
     LogCapture log;

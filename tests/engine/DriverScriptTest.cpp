@@ -502,6 +502,28 @@ TEST(DriverRecords, MatchRulesForHostSoundAndRequest) {
     EXPECT_TRUE(requestMatches("http://host", "/"));
 }
 
+// Without a reader nothing is held however long the run; with one, only the newest entries,
+// and what a check has looked at is forgotten.
+TEST_F(DriverScriptTest, RecordsAreHeldOnlyForAReaderAndBounded) {
+    {
+        Records idle(false);
+        for (int i = 0; i < 100; ++i) records::soundPlayed("a.mp3");
+        bridge::callHostVoid("showBanner");
+        EXPECT_EQ(idle.sounds().size(), 0u);
+        EXPECT_EQ(idle.host().size(), 0u);
+    }
+    const size_t many = Records::kMaxKept + 100;
+    const size_t before = records->sounds().end();
+    for (size_t i = 0; i < many; ++i) records::soundPlayed(i + 1 == many ? "last.mp3" : "a.mp3");
+    EXPECT_EQ(records->sounds().size(), Records::kMaxKept);
+    EXPECT_EQ(records->sounds().end(), before + many);
+    EXPECT_EQ(records->sounds().at(before + many - 1).text, "last.mp3");
+    EXPECT_EQ(run("expect sound last.mp3\n").failed, 0);
+    EXPECT_EQ(records->sounds().size(), 0u);  // looked at: forgotten
+    records::soundPlayed("b.mp3");
+    EXPECT_EQ(run("expect sound b.mp3\nexpect sound last.mp3\n").failed, 1);  // only what came after the last check
+}
+
 TEST(DriverRecords, HostLogGetsEveryCallAndCallbackOneALine) {
     auto path = std::filesystem::temp_directory_path() / ("driver_host_" + std::to_string(::getpid()) + ".log");
     std::filesystem::remove(path);

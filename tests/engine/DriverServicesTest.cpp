@@ -83,7 +83,7 @@ TEST_F(DriverServicesTest, SoundConditionSeesEffectsTheAudioEngineStarted) {
     auto r = run("expect sound click_btn.mp3\nexpect sound click_btn.mp3\n");
     EXPECT_EQ(r.passed, 1) << out.str();
     EXPECT_EQ(r.failed, 1);  // played once, checked once
-    EXPECT_EQ(records.sounds().size(), 1u);
+    EXPECT_EQ(records.sounds().end(), 1u);  // one ever recorded
     audio.playEffect("missing.mp3");
     r = run("expect sound missing.mp3\n");
     EXPECT_EQ(r.failed, 1);
@@ -125,7 +125,7 @@ TEST_F(DriverServicesTest, RequestConditionAndResponsesFromALocalServer) {
         EXPECT_EQ(r.passed, 2) << out.str();
         EXPECT_EQ(r.failed, 1);
         EXPECT_NE(out.str().find("s.txt:2: failed"), std::string::npos);
-        EXPECT_EQ(records.requests().size(), 1u);
+        EXPECT_EQ(records.requests().end(), 1u);
         EXPECT_EQ(client.getPendingCount(), 0u);
     }
     server.stop();

@@ -309,6 +309,54 @@ TEST_F(KeyValueStoreTest, ADamagedFileFallsBackToThePreviousGenerationAndIsKeptA
     }
 }
 
+// A store a later release of the game wrote is no damage: it stays exactly as it is, and a
+// run of this release works in memory only (from the previous generation when that is one
+// it can read), start after start.
+TEST_F(KeyValueStoreTest, AStoreOfANewerFormatIsNamedSoAndLeftUntouched) {
+    struct Case {
+        const char* what;
+        std::string current, previous;
+        int language;  // what the run starts from
+    };
+    const std::string later = "TFKV 2\n7\nwhatever a later release keeps\n";
+    const Case cases[] = {
+        {"newer current, older previous", later, encodeStore(kOlder), 1},
+        {"newer current, two-digit version", "TFKV 12\n" + later.substr(7), encodeStore(kOlder), 1},
+        {"both newer", later, later + "(older)", 0},
+        {"newer current, no previous", later, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir data;
+        const std::string current = data / KeyValueStore::kFileName;
+        const std::string previous = data / KeyValueStore::kPreviousFileName;
+        writeFile(current, c.current);
+        if (!c.previous.empty()) writeFile(previous, c.previous);
+        for (int start = 0; start < 2; ++start) {
+            LogCapture log;
+            KeyValueStore store(data.path());
+            EXPECT_EQ(store.getInt("language"), c.language);
+            EXPECT_FALSE(store.isPersisting());
+            std::vector<std::string> told;  // warnings and errors
+            for (const auto& [level, line] : LogCapture::lines())
+                if (level >= LogLevel::Warning) told.push_back(line);
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_NE(told[0].find("newer release"), std::string::npos) << told[0];
+            EXPECT_EQ(told[0].find("damaged"), std::string::npos) << told[0];
+            store.setInt("language", 5);
+            EXPECT_EQ(store.getInt("language"), 5);  // in memory
+            store.flush();
+        }
+        EXPECT_EQ(readFile(current), c.current);
+        if (c.previous.empty()) {
+            EXPECT_FALSE(fs::exists(previous));
+        } else {
+            EXPECT_EQ(readFile(previous), c.previous);
+        }
+        EXPECT_TRUE(setAsideFiles(data.path()).empty());
+    }
+}
+
 TEST_F(KeyValueStoreTest, SetAsideFilesAreNumberedAndOnlyTheNewestAreKept) {
     writeFile(file() + ".corrupt", "kept by an older version");
     for (int i = 1; i <= KeyValueStore::kKeptAside + 2; ++i) {
@@ -355,6 +403,32 @@ TEST_F(KeyValueStoreTest, AnUnwritableDataDirectoryIsLoggedOnceAndValuesLiveOnIn
     EXPECT_FALSE(store.isPersisting());
     EXPECT_EQ(log.errorsContaining("kept in memory"), 1);
     EXPECT_EQ(store.getInt("language"), 4);
+}
+
+// A store the game wrote on x86-64 (with numbers past 32 bits and text of high bytes added):
+// every processor reads the same values from it and writes it back byte for byte.
+TEST_F(KeyValueStoreTest, AStoreWrittenOnX86_64ReadsTheSameOnEveryProcessor) {
+    const std::string written = readFile(fs::path(TEST_FIXTURE_DIR) / "store" / "x86_64.kv");
+    std::string error;
+    auto values = decodeStore(written, &error);
+    ASSERT_TRUE(values) << error;
+    EXPECT_EQ(values->size(), 25u);
+    EXPECT_EQ(values->at("zz_int_beyond_32_bits"), StoreValue::ofInt(6000000000LL));
+    EXPECT_EQ(values->at("zz_int_negative"), StoreValue::ofInt(-2147483649LL));
+    EXPECT_EQ(values->at("zz_int_min"), StoreValue::ofInt(INT64_MIN));
+    EXPECT_EQ(values->at("zz_text_high_bytes"),
+              StoreValue::ofString("\xe7\x89\x99\xe4\xbb\x99\xe5\xa5\xb3 \xff\x80\n\x01"));
+    EXPECT_EQ(values->at("zz_text_empty"), StoreValue::ofString(""));
+    EXPECT_EQ(encodeStore(*values), written);
+
+    writeFile(file(), written);
+    KeyValueStore store(dir.path());
+    EXPECT_TRUE(store.getBool("yinsi_agree"));
+    EXPECT_TRUE(store.getBool("map3_open"));
+    EXPECT_FALSE(store.getBool("collection4_open", true));
+    EXPECT_EQ(store.getInt("language"), 2);
+    EXPECT_EQ(store.getText("zz_int_beyond_32_bits"), "6000000000");
+    EXPECT_EQ(store.getString("zz_text_high_bytes"), values->at("zz_text_high_bytes").text);
 }
 
 TEST(StoreFormat, RoundTripsAnyKeyAndValueBytes) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 #include <map>
 
 #include "ServicesSupport.h"
@@ -99,6 +104,36 @@ TEST(Settings, ValuesThatDoNotFitAreLoggedAndLeaveTheLowerLayer) {
     load(s, {"--log-level", "loud"}, env);
     EXPECT_EQ(s.getLogLevel(), "info");
     EXPECT_EQ(log.errors(), 1);
+}
+
+// A settings file that is no small regular file is never waited on nor read whole: one log
+// line, and the values it would have set keep their defaults.
+TEST(Settings, ASettingsFileThatIsNoSmallRegularFileIsLoggedOnceAndLeavesTheDefaults) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+    };
+    const Case cases[] = {
+        {"a named pipe nobody writes to", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"a link to an endless device", [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }},
+        {"a directory", [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"a huge file", [](const std::string& p) {
+             writeFile(p, "server = http://big.example\n" + std::string(2 << 20, '#'));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::string path = dir.path() + "/" + Settings::kFileName;
+        c.make(path);
+        Settings s;
+        LogCapture log;
+        load(s, {}, Env{{{"TOOTHFAIRY_DATA_DIR", dir.path()}}});
+        EXPECT_EQ(s.getServerUrl(), "");
+        EXPECT_EQ(s.getLogLevel(), "info");
+        ASSERT_EQ(LogCapture::lines().size(), 1u);
+        EXPECT_EQ(log.errorsContaining(Settings::kFileName), 1);
+    }
 }
 
 TEST(Settings, TheParentGateIsOffUnlessASwitchTurnsItOn) {

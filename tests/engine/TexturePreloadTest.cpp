@@ -106,20 +106,32 @@ TEST_F(TexturePreloadTest, AskingBeforeTheWorkerIsDoneGivesTheSameTextures) {
 TEST_F(TexturePreloadTest, MissingAndBrokenFilesAreLoggedOnceAndLeftOut) {
     std::string good = picture("ok.png", 8, 8, 1);
     enginetest::writeFile(res / "broken.png", "\x89PNG\r\n\x1a\n this is no picture");
+    // A header that reads (so the decoder itself is handed it), damaged after that: the
+    // decoder's own error is left on the worker thread.
+    std::string damaged = enginetest::readFile(res / picture("damaged.png", 64, 64, 2));
+    for (size_t i = 41; i < damaged.size(); ++i) damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
+    enginetest::writeFile(res / "damaged.png", damaged);
     enginetest::LogCapture log;
-    cache()->preloadImages({"missing.png", "broken.png", good});
-    EXPECT_EQ(cache()->getPreloadingCount(), 2u);
+    cache()->preloadImages({"missing.png", "broken.png", "damaged.png", good});
+    EXPECT_EQ(cache()->getPreloadingCount(), 3u);
 
     ASSERT_TRUE(cache()->finishPreloading(kWaitMs));  // the worker's lines are in after this
     EXPECT_EQ(log.errorsContaining("missing.png"), 1);
     EXPECT_NE(cache()->getTextureForKey(good), nullptr);
     EXPECT_EQ(cache()->getTextureForKey("broken.png"), nullptr);
     EXPECT_EQ(log.errorsContaining("broken.png"), 1);
+    EXPECT_EQ(cache()->getTextureForKey("damaged.png"), nullptr);
+    EXPECT_EQ(log.errorsContaining("damaged.png"), 1);
+    EXPECT_GE(log.errorsContaining("cannot decode PNG"), 1);
+
     // The build that asks for it is told at once, without reading the file again.
     size_t decoded = cache()->getDecodedHereCount();
     EXPECT_EQ(cache()->addImage("broken.png"), nullptr);
     EXPECT_EQ(cache()->getDecodedHereCount(), decoded);
     EXPECT_EQ(log.errorsContaining("broken.png"), 1);
+    // The worker ends, as at quit: what the decoder kept for its thread goes with it (the
+    // sanitizer build's leak check sees anything left behind).
+    cache()->stopPreloading();
 }
 
 TEST_F(TexturePreloadTest, PurgesKeepWhatTheLastPreloadAskedForUntilItIsUsed) {

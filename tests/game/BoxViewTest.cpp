@@ -4,7 +4,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "game/framework/BrixData.h"
-#include "game/progress/MapManager.h"
+#include "game/framework/MapManager.h"
 #include "game/scenes/StepEndView.h"
 #include "game/scenes/XianZiView.h"
 #include "game/scenes/box/BoxListView.h"

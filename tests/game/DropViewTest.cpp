@@ -16,6 +16,20 @@ protected:
         main()->addChild(b);
         return b.get();
     }
+    // Counts the touches of finger 2 that get past the drag guard (it sits just under it).
+    struct Probe {
+        Probe() {
+            listener = EventListenerTouchOneByOne::create();
+            listener->onTouchBegan = [this](Touch* t) {
+                began += t->getId() == 2;
+                return false;
+            };
+            events()->addEventListenerWithFixedPriority(listener, game::BrixEffectLayer::kDragGuardPriority + 1);
+        }
+        ~Probe() { events()->removeEventListener(listener); }
+        RefPtr<EventListenerTouchOneByOne> listener;
+        int began = 0;
+    };
     static void expectNear(Vec2 a, Vec2 b) {
         EXPECT_NEAR(a.x, b.x, 0.01f);
         EXPECT_NEAR(a.y, b.y, 0.01f);
@@ -80,6 +94,41 @@ TEST_F(DropViewTest, AHitUsesTheNodeUpSoItIsSeenAgainButNeverGrabbedAgain) {
     EXPECT_EQ(dropView(), nullptr);
     EXPECT_EQ(board->getDropNode(), nullptr);
     up(board->worldCentre("wand", 1));
+}
+
+TEST_F(DropViewTest, ALandedDropIsNoGuardAndAFlyBackGuardsOnlyTheItemItFliesTo) {
+    DragBoard* board = addBoard();
+    Probe probe;
+    const Vec2 elsewhere(500, 900);
+
+    // Landed: the hidden picture has nowhere to fly, so the next tap anywhere is free.
+    down(board->worldCentre("wand", 1));
+    move(board->worldCentre("target", 2));
+    ASSERT_EQ(board->hits, 1);
+    up(board->worldCentre("target", 2));
+    EXPECT_EQ(dropView(), nullptr);
+    EXPECT_TRUE(board->node("wand", 1)->isVisible());
+    tap(elsewhere, 2);
+    EXPECT_EQ(probe.began, 1);
+
+    // Missed: while the picture flies home only the item it flies to is guarded.
+    board->removeFromParent();
+    board = addBoard();
+    Vec2 wand = board->worldCentre("wand", 1);
+    down(wand);
+    tap(elsewhere, 2);  // a second finger during the drag itself is held
+    EXPECT_EQ(probe.began, 1);
+    up(Vec2(60, 80));
+    frames(3);
+    ASSERT_TRUE(dropView());
+    tap(elsewhere, 2);
+    EXPECT_EQ(probe.began, 2);
+    tap(wand, 2);
+    EXPECT_EQ(probe.began, 2);
+    seconds(0.3);
+    EXPECT_EQ(dropView(), nullptr);
+    tap(wand, 2);
+    EXPECT_EQ(probe.began, 3);
 }
 
 TEST_F(DropViewTest, TheTrailFollowsAndGoesAtOnceWhileTheViewStillFliesBack) {

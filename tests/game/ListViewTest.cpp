@@ -62,7 +62,9 @@ TEST_F(ListViewTest, APullBeyondTheThresholdDragsTheIconOutAndNeverAlsoTaps) {
     ASSERT_EQ(list->clicks.size(), 1u);
     EXPECT_EQ(list->clicks[0].num, 3);
     EXPECT_TRUE(list->clicks[0].afterDrag);
-    EXPECT_FALSE(dropView()->isVisible());
+    // Applied, so its picture is gone at once: nothing flies back to hold the next touch.
+    EXPECT_FALSE(dropView());
+    EXPECT_TRUE(icons[2]->isVisible());
     for (size_t i = 0; i < icons.size(); ++i)
         EXPECT_EQ(iconPicture(icons[i])->getColor(), i == 2 ? Color3B(166, 166, 166) : Color3B::white());
     seconds(0.3);

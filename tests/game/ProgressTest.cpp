@@ -3,10 +3,10 @@
 #include "engine/bridge/JavaBridge.h"
 #include "engine/scene/ParticleSystem.h"
 #include "game/framework/SavedKeys.h"
-#include "game/progress/CollectionManager.h"
-#include "game/progress/MapManager.h"
+#include "game/framework/CollectionManager.h"
+#include "game/framework/MapManager.h"
 #include "game/progress/MapView.h"
-#include "game/progress/TrophyManager.h"
+#include "game/framework/TrophyManager.h"
 #include "game/progress/TrophyView.h"
 #include "tests/game/GameFixture.h"
 

@@ -16,7 +16,7 @@
 #include "game/stage/BrixLayers.h"
 #include "game/stage/BrixScreenManager.h"
 #include "game/stage/LoadingView.h"
-#include "game/shell/ScenePictures.h"
+#include "game/stage/ScenePictures.h"
 #include "tests/game/GameFixture.h"
 
 using namespace engine;

@@ -9,7 +9,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "game/progress/MapManager.h"
+#include "game/framework/MapManager.h"
 #include "game/scenes/SceneNodes.h"
 #include "game/scenes/StepEndView.h"
 #include "game/scenes/XianZiView.h"

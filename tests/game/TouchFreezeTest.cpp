@@ -54,12 +54,12 @@ TEST_F(TouchFreezeTest, ADragEndsWhenItsListLeavesTheSceneGraph) {
     struct Case {
         const char* what;
         bool closeThePopUp;  // the list's parent goes, not the list itself
-        bool lifted;         // the finger is up and the picture is flying back
+        bool lifted;         // the finger is up: the item was applied, nothing flies back
     };
     const Case cases[] = {
         {"the list goes under a held drag", false, false},
         {"the pop-up goes with its list under a held drag", true, false},
-        {"the pop-up goes during the fly-back", true, true},
+        {"the pop-up goes right after the drop", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -72,7 +72,7 @@ TEST_F(TouchFreezeTest, ADragEndsWhenItsListLeavesTheSceneGraph) {
         if (c.lifted) {
             up(1, Vec2(150, 400));
             frames(6);
-            ASSERT_TRUE(dropView());  // mid-flight
+            ASSERT_FALSE(dropView());
         }
         RefPtr<Node> keep(list);
         if (c.closeThePopUp)
@@ -204,7 +204,7 @@ TEST_F(TouchFreezeTest, ACellTapHoldsWhileTheFingerWobblesSideways) {
     EXPECT_FALSE(list->clicks[0].afterDrag);
 }
 
-TEST_F(TouchFreezeTest, ADiagonalPullStopsTheStripAndTheIconFliesHome) {
+TEST_F(TouchFreezeTest, ADiagonalPullStopsTheStripAndTheDroppedIconIsBackAtOnce) {
     ItemList* list = filledList(main(), 30);
     TableView* table = list->getTableView();
     RefPtr<game::BrixListIconView> icon = list->getIcons()[2];
@@ -224,9 +224,10 @@ TEST_F(TouchFreezeTest, ADiagonalPullStopsTheStripAndTheIconFliesHome) {
     ASSERT_TRUE(icon->isRunning()) << "its cell stays";
     Vec2 home = icon->getParent()->convertToWorldSpace(icon->getPosition());
     up(1, p);
-    frames(17);  // the last frame before the fly-back ends
-    ASSERT_TRUE(dropView());
-    EXPECT_LT(dropView()->getPosition().distance(home), p.distance(home) / 10);
+    // The item is applied on the drop: its picture is gone and the icon shows where it was.
+    EXPECT_FALSE(dropView());
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(icon->getParent()->convertToWorldSpace(icon->getPosition()), home);
     EXPECT_TRUE(backdropStillReached());
 }
 

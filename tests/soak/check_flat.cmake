@@ -2,7 +2,8 @@
 #
 #   cmake -DCSV=samples.csv -DSCENE=8 -DWARMUP=20 [-DCHECK_RSS=ON] -P tests/soak/check_flat.cmake
 #
-# Only the samples taken on scene SCENE count, from WARMUP seconds after the first of them. They
+# Only the samples taken on scene SCENE ("any": every sample) count, from WARMUP seconds after
+# the first of them. They
 # are split into an earlier and a later half: the later half's highest live node count must not
 # exceed the earlier half's (bursts come and go, a leak keeps rising), and with CHECK_RSS the
 # later half's highest resident size must stay within RSS_SLACK_KIB (default 2048) of the
@@ -41,7 +42,7 @@ foreach(line ${lines})
   list(GET fields 2 nodes)
   list(GET fields 3 rss)
   list(GET fields 4 scene)
-  if(NOT scene EQUAL SCENE)
+  if(NOT SCENE STREQUAL "any" AND NOT scene EQUAL SCENE)
     continue()
   endif()
   if(start_frame LESS 0)

@@ -78,6 +78,12 @@ RECTS = {
     "toushi": ((210, 100), (200, 140)),
 }
 ITEM_W, ITEM_H, ITEM_GRIP = 90, 190, (45, 150)
+# Room around still pictures for what their drawings put past their node (outlines, a wand's
+# star, a fur cuff, a flared hem), on each side: (x, y) in G units, at least 4 clear.
+STILL_HAIR_MARGIN = (6, 12)
+STILL_DRESS_MARGIN = (24, 14)
+STILL_SHOE_MARGIN = (4, 6)
+STILL_ITEM_MARGIN = (6, 6)
 SHOE_W, SHOE_H = 84, 50
 LEG_W, LEG_H = 36, 240
 LEG_TOP_Y = 300  # in layout units (y up) inside the girl
@@ -232,8 +238,14 @@ class Rig:
             f.write("\n")
 
 
-def still(rel, view, body, defs=""):
-    write(rel, svg_doc(view[2], view[3], body, defs, view))
+def still(rel, view, body, defs="", margin=(0, 0)):
+    """A still picture of `view`, grown by `margin` (x, y) on each side: the game centres a
+    picture on its node, so the drawing stays where it was while outlines and hems that reach
+    past the node are drawn whole instead of cut by the picture's edge."""
+    mx, my = margin
+    x, y, w, h = view
+    grown = (x - mx, y - my, w + 2 * mx, h + 2 * my)
+    write(rel, svg_doc(grown[2], grown[3], body, defs, grown))
 
 
 def icon(rel, view, body, defs="", size=96, pad=12):
@@ -480,7 +492,7 @@ def write_hair():
                     rig.part(name, body, bbox)
             rig.write(f"dragonbone/toufa{n}")
         else:
-            still(f"4/1/toufa{n}.svg", view, whole, defs)
+            still(f"4/1/toufa{n}.svg", view, whole, defs, margin=STILL_HAIR_MARGIN)
         icon_view = (FACE[0] - 130, FACE[1] - 140, 260, 260 if n not in (1, 6) else 300)
         icon(f"4/2/toufa_ui{n}.svg", icon_view, girl_head_silhouette() + whole, defs)
         if n == 1:
@@ -595,7 +607,8 @@ def write_dresses():
         parts, defs = dress_parts(n)
         whole = "".join(p[1] for p in parts)
         if n == 9:
-            still("4/1/yifu9.svg", view, whole, defs)
+            # The flared skirt and its zigzag hem reach past the dress node on three sides.
+            still("4/1/yifu9.svg", view, whole, defs, margin=STILL_DRESS_MARGIN)
         else:
             rig = Rig(f"yifu{n}", view, defs)
             rig.bone("skirt", (210, WAIST_Y))
@@ -820,8 +833,10 @@ def shoe_body(n):
 def write_shoes():
     for n in range(1, 11):
         body = shoe_body(n)
-        write(f"4/1/zuo{n}.svg", svg_doc(SHOE_W, SHOE_H, body))
-        write(f"4/1/you{n}.svg", svg_doc(SHOE_W, SHOE_H, f'<g transform="translate({SHOE_W} 0) scale(-1 1)">{body}</g>'))
+        shoe = (0, 0, SHOE_W, SHOE_H)
+        still(f"4/1/zuo{n}.svg", shoe, body, margin=STILL_SHOE_MARGIN)
+        still(f"4/1/you{n}.svg", shoe, f'<g transform="translate({SHOE_W} 0) scale(-1 1)">{body}</g>',
+              margin=STILL_SHOE_MARGIN)
         icon(f"4/2/xie_ui{n}.svg", (4, -14, 78, 78), body)
         if n == 1:
             tool_picture("4/3/xiezi.svg", (4, -14, 78, 78), body)
@@ -959,7 +974,7 @@ def mofa_body(n):
 def write_items():
     for n in range(1, 11):
         body = mofa_body(n)
-        write(f"4/1/mofa{n}.svg", svg_doc(ITEM_W, ITEM_H, body))
+        still(f"4/1/mofa{n}.svg", (0, 0, ITEM_W, ITEM_H), body, margin=STILL_ITEM_MARGIN)
         icon(f"4/2/shouchi_ui{n}.svg", (-50, 0, 190, 190), body)
         if n == 1:
             tool_picture("4/3/shouchi.svg", (-50, 0, 190, 190), body)

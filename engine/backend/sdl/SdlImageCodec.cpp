@@ -38,4 +38,10 @@ bool decodeImage(const uint8_t* data, size_t size, ImageFormat format, int* widt
     return true;
 }
 
+void releaseThreadState() {
+#if SDL_VERSION_ATLEAST(2, 0, 16)
+    SDL_TLSCleanup();
+#endif
+}
+
 }  // namespace engine::codec

@@ -53,7 +53,8 @@ inline uint32_t bilinear(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11,
     column = _mm_srli_epi16(_mm_add_epi16(column, _mm_srli_si128(column, 8)), 8);
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(column, column)));
 #else
-    return mix(mix(t00, t10, fx), mix(t01, t11, fx), wy.fy);
+    // Down each column first, then across, as the SSE2 path rounds.
+    return mix(mix(t00, t01, wy.fy), mix(t10, t11, wy.fy), fx);
 #endif
 }
 

@@ -7,7 +7,7 @@
 #include "game/stage/BrixEffectManager.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
-#include "game/progress/MapManager.h"
+#include "game/framework/MapManager.h"
 #include "game/scenes/StepEndView.h"
 #include "game/scenes/XianZiView.h"
 #include "game/scenes/box/BoxListView.h"
@@ -26,6 +26,13 @@ BRIX_LAYOUT_CONTRACT("3_bj.csb");
 Node* BoxView::part(const char* name) {
     Node* ui = getUINode();
     return ui ? ui->getChildByName(name) : nullptr;
+}
+
+SceneFiles BoxView::sceneFiles() {
+    // Every visit starts with an empty box: no decorations.
+    SceneFiles f;
+    f.layouts = {kBackground, kLayout, BoxToolView::kLayout, BoxListView::kLayout, XianZiView::kLayout};
+    return f;
 }
 
 void BoxView::onRun() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/scenes/SaveFaceView.h"
+#include "game/stage/ScenePictures.h"
 
 namespace game {
 
@@ -40,6 +41,8 @@ public:
 
     static engine::RefPtr<BoxView> create() { return engine::createNode<BoxView>(); }
 
+    // What the view opens as it is built or soon after, for the pictures decoded ahead.
+    static SceneFiles sceneFiles();
     void onRun() override;
     // The box stands open ("hezikai" and the cloth shown) or closed ("hezi" and the gem shown).
     void onOpenHeZi();

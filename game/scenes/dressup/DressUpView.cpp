@@ -3,11 +3,12 @@
 #include "engine/action/Action.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
-#include "game/progress/MapManager.h"
-#include "game/progress/TrophyManager.h"
+#include "game/framework/MapManager.h"
+#include "game/framework/TrophyManager.h"
 #include "game/scenes/dressup/DressUpList.h"
 #include "game/scenes/dressup/DressUpToolView.h"
 #include "game/stage/BrixButtonLayer.h"
+#include "game/widgets/ToolView.h"
 
 namespace game {
 
@@ -18,6 +19,14 @@ BRIX_LAYOUT_CONTRACT("4_bj.csb");
 
 engine::Node* DressUpView::addGirlLayouts(SaveFaceView* view) {
     return view->addSceneLayouts(kBackground, kLayout, ALIGN_CENTER, true);
+}
+
+SceneFiles DressUpView::sceneFiles() {
+    SceneFiles f;
+    f.layouts = {kBackground, kLayout, DressUpToolView::kLayout, DressUpListView::kLayout};
+    f.pictures = {ToolView::kPageCurrentPicture, ToolView::kPageOtherPicture};
+    addDressFiles(f);
+    return f;
 }
 
 void DressUpView::onRun() {

@@ -4,6 +4,7 @@
 // already counts as reaching the step (map entry 5, trophy 4); there is no goal and no next
 // button. The choices stay in BrixData for the show scene.
 #include "game/scenes/SaveFaceView.h"
+#include "game/stage/ScenePictures.h"
 
 namespace game {
 
@@ -21,6 +22,8 @@ public:
 
     static engine::RefPtr<DressUpView> create() { return engine::createNode<DressUpView>(); }
 
+    // What the view opens as it is built or soon after, for the pictures decoded ahead.
+    static SceneFiles sceneFiles();
     void onRun() override;
     // The stage and the girl's layout with her breathing timeline, as the UI background and UI
     // node of `view`; the show scene uses them too. Returns the UI node.

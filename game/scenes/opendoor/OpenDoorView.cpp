@@ -5,7 +5,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
-#include "game/progress/MapManager.h"
+#include "game/framework/MapManager.h"
 #include "game/scenes/StepEndView.h"
 #include "game/scenes/XianZiView.h"
 #include "game/scenes/opendoor/OpenDoorFlowerView.h"
@@ -33,6 +33,12 @@ constexpr int kNextMapEntry = 2;
 Node* OpenDoorView::part(const char* name) { return childAt(getUINode(), {name}); }
 Node* OpenDoorView::window() { return childAt(getUINode(), {"chuang", "chuang_kai"}); }
 Node* OpenDoorView::fairyBody() { return xianZi_ ? xianZi_->getBody() : nullptr; }
+
+SceneFiles OpenDoorView::sceneFiles() {
+    SceneFiles f;
+    f.layouts = {kBackground, kLayout, XianZiView::kLayout};
+    return f;
+}
 
 void OpenDoorView::onRun() {
     using namespace engine;

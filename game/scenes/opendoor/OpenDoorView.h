@@ -6,6 +6,7 @@
 // mini-game; the scene itself is a short step machine.
 #include "game/scenes/XianZiView.h"
 #include "game/widgets/BrixDropView.h"
+#include "game/stage/ScenePictures.h"
 
 namespace game {
 
@@ -34,6 +35,8 @@ public:
 
     static engine::RefPtr<OpenDoorView> create() { return engine::createNode<OpenDoorView>(); }
 
+    // What the view opens as it is built or soon after, for the pictures decoded ahead.
+    static SceneFiles sceneFiles();
     void onRun() override;
     // The floating fairy, still without her wand.
     void addXianZi();

@@ -26,6 +26,13 @@ Node* ShowView::girl() {
     return ui ? ui->getChildByName("girl") : nullptr;
 }
 
+SceneFiles ShowView::sceneFiles() {
+    SceneFiles f;
+    f.layouts = {DressUpView::kBackground, DressUpView::kLayout};
+    addDressFiles(f);
+    return f;
+}
+
 void ShowView::onRun() {
     using namespace engine;
     // The dress-up scene's stage and girl; unlike there, she does not float.

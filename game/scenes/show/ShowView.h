@@ -3,6 +3,7 @@
 // random places every 3 s. The child drags her anywhere and flips her with a tap. After 1.3 s
 // the you-may-like pop-up freezes the scene until it is closed.
 #include "game/scenes/SaveFaceView.h"
+#include "game/stage/ScenePictures.h"
 
 namespace game {
 
@@ -17,6 +18,8 @@ public:
 
     static engine::RefPtr<ShowView> create() { return engine::createNode<ShowView>(); }
 
+    // What the view opens as it is built or soon after, for the pictures decoded ahead.
+    static SceneFiles sceneFiles();
     void onRun() override;
     // One firework, "zhanshi1.plist" or "zhanshi2.plist", at a random place of the window.
     void addBurst();

@@ -7,7 +7,7 @@
 #include "game/stage/BrixEffectManager.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
-#include "game/progress/MapManager.h"
+#include "game/framework/MapManager.h"
 #include "game/scenes/SceneNodes.h"
 #include "game/scenes/StepEndView.h"
 #include "game/scenes/XianZiView.h"
@@ -53,6 +53,15 @@ Node* TakeToothView::part(const char* name) { return childAt(getUINode(), {name}
 Node* TakeToothView::lampPart(const char* name) { return childAt(getUINode(), {"deng", name}); }
 Node* TakeToothView::windowPart(const char* name) { return childAt(getUINode(), {"chuanghu", name}); }
 Node* TakeToothView::fairyBody() { return xianZi_ ? xianZi_->getBody() : nullptr; }
+
+SceneFiles TakeToothView::sceneFiles() {
+    SceneFiles f;
+    f.layouts = {kBackground, kLayout, TakeToothToolView::kLayout, XianZiView::kLayout};
+    // The dream, the tooth and the dark room come a few steps in.
+    f.atlases = {kDreamAtlas};
+    f.pictures = {kToothPicture, kDarkPicture};
+    return f;
+}
 
 void TakeToothView::onRun() {
     using namespace engine;

@@ -6,6 +6,7 @@
 // the window. The wand, the toy and the coin come from the tool strip; the toy and the coin
 // are chosen in two pop-ups.
 #include "game/widgets/BrixDropView.h"
+#include "game/stage/ScenePictures.h"
 
 namespace game {
 
@@ -41,6 +42,8 @@ public:
 
     static engine::RefPtr<TakeToothView> create() { return engine::createNode<TakeToothView>(); }
 
+    // What the view opens as it is built or soon after, for the pictures decoded ahead.
+    static SceneFiles sceneFiles();
     void onRun() override;
     // The fairy grows out of the open window to her place.
     void addXianZi();

@@ -1,4 +1,4 @@
-#include "game/progress/TrophyManager.h"
+#include "game/framework/TrophyManager.h"
 
 #include "game/framework/BrixLocalManager.h"
 

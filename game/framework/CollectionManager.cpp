@@ -1,4 +1,4 @@
-#include "game/progress/CollectionManager.h"
+#include "game/framework/CollectionManager.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/progress/MapManager.h"
+#include "game/framework/MapManager.h"
 
 #include "game/framework/BrixLocalManager.h"
 
