@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a driver script with the game files taken from a copy of the game-files archive alone,
-# and checks that the run passes and never opens a file of the build's runtime tree.
+# and checks that the run passes and never opens a file of the build's runtime tree or a font
+# of the machine.
 #
 #   run-from-archive.sh TOOTHFAIRY ARCHIVE TREE SCRIPT WORKDIR [game options...]
 #
@@ -16,6 +17,8 @@ cd "$work"
 watch=()
 if strace -f -e trace=open,openat -o /dev/null true 2>/dev/null; then
   watch=(strace -f -e trace=open,openat -o "$work/opened.txt")
+  # LeakSanitizer cannot work under ptrace; script_demo_playthrough checks leaks on this run.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 else
   echo "run-from-archive: strace cannot trace here; the runtime tree is not watched"
 fi
@@ -34,6 +37,13 @@ if [ ${#watch[@]} -gt 0 ]; then
   if [ -n "$opened" ]; then
     echo "run-from-archive: the game opened files of $tree:"
     echo "$opened"
+    failed=1
+  fi
+  # The fonts are game files too: none comes from the machine's font folders.
+  fonts=$(grep -E '"/usr/share/fonts/' opened.txt | grep -v ENOENT | head -n 5)
+  if [ -n "$fonts" ]; then
+    echo "run-from-archive: the game opened the machine's fonts:"
+    echo "$fonts"
     failed=1
   fi
   grep -q 'game-files.zip' opened.txt || { echo "run-from-archive: the archive was never opened"; failed=1; }
