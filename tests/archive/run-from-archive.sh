@@ -17,7 +17,7 @@ cd "$work"
 watch=()
 if strace -f -e trace=open,openat -o /dev/null true 2>/dev/null; then
   watch=(strace -f -e trace=open,openat -o "$work/opened.txt")
-  # LeakSanitizer cannot work under ptrace; script_demo_playthrough checks leaks on this run.
+  # LeakSanitizer cannot work under ptrace; script_demo_playthrough checks the same run for leaks.
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 else
   echo "run-from-archive: strace cannot trace here; the runtime tree is not watched"
