@@ -9,9 +9,9 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScrollView.h"
-#include "game/stage/BrixSDKManager.h"
 #include "game/privacy/YinSiZhengCeKuangView.h"
 #include "game/privacy/YinSiZhengCeManager.h"
+#include "game/stage/BrixSDKManager.h"
 #if __has_include("engine/scene/GlyphAtlas.h")
 #include "engine/scene/GlyphAtlas.h"
 #define HAVE_GLYPH_ATLAS 1

@@ -132,6 +132,37 @@ JNIEXPORT void JNICALL Java_com_brix_toothfairy_GameLibrary_foreground(JNIEnv*, 
     if (betweenFrames("foreground")) g_session->enterForeground();
 }
 
+// The activity's life (docs/jvm-host.md). Like the input, each belongs between two frames on
+// the loop thread: a host whose lifecycle arrives on another thread posts it there first.
+JNIEXPORT void JNICALL Java_com_brix_toothfairy_GameLibrary_pause(JNIEnv*, jclass) {
+    if (betweenFrames("pause")) g_session->pause();
+}
+
+JNIEXPORT void JNICALL Java_com_brix_toothfairy_GameLibrary_resume(JNIEnv*, jclass) {
+    if (betweenFrames("resume")) g_session->resume();
+}
+
+// The bytes of pictures given back.
+JNIEXPORT jlong JNICALL Java_com_brix_toothfairy_GameLibrary_lowMemory(JNIEnv*, jclass) {
+    if (!betweenFrames("lowMemory")) return 0;
+    return static_cast<jlong>(g_session->lowMemory());
+}
+
+JNIEXPORT void JNICALL Java_com_brix_toothfairy_GameLibrary_surfaceLost(JNIEnv*, jclass) {
+    if (betweenFrames("surfaceLost")) g_session->surfaceLost();
+}
+
+JNIEXPORT void JNICALL Java_com_brix_toothfairy_GameLibrary_surfaceMade(JNIEnv*, jclass) {
+    if (betweenFrames("surfaceMade")) g_session->surfaceMade();
+}
+
+// false when refused (not inside the window, or not between frames).
+JNIEXPORT jboolean JNICALL Java_com_brix_toothfairy_GameLibrary_setSafeArea(JNIEnv*, jclass, jfloat x, jfloat y,
+                                                                           jfloat w, jfloat h) {
+    if (!betweenFrames("setSafeArea")) return JNI_FALSE;
+    return g_session->setSafeArea(engine::Rect(x, y, w, h)) ? JNI_TRUE : JNI_FALSE;
+}
+
 JNIEXPORT void JNICALL Java_com_brix_toothfairy_GameLibrary_quit(JNIEnv*, jclass) {
     if (onLoopThread("quit")) g_session->quit();
 }

@@ -27,3 +27,8 @@ bash scripts/apt-install.sh xvfb
 for size in 540x960 1080x1920; do
     run "window $size (Xvfb)" xvfb-run -a -s "-screen 0 1280x2048x24" "$game" --window-renderer --size "$size"
 done
+# The phone's renderer: SDL's OpenGL ES 2 (Mesa).
+for size in 540x960 1080x1920; do
+    run "window $size, GLES2 (Xvfb)" env SDL_RENDER_DRIVER=opengles2 xvfb-run -a -s "-screen 0 1280x2048x24" \
+        "$game" --window-renderer --size "$size"
+done

@@ -7,7 +7,7 @@ pkgs=(
   fonts-dejavu-core fonts-wqy-microhei
   rapidjson-dev libcurl4-openssl-dev ca-certificates libpugixml-dev zlib1g-dev
   libfast-float-dev libzip-dev locales strace
-  librsvg2-bin sox lame
+  librsvg2-bin sox lame python3
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
   default-jdk-headless
 )

@@ -21,8 +21,9 @@ void soundPlayed(std::string_view file);
 // The HTTP client: a request was sent, by its full URL.
 void requestSent(std::string_view url);
 
-// Each HTTP client tells how many of its requests are in flight. Returns an id for
-// removePendingRequestsProbe.
+// Each HTTP client tells how many of its requests are in flight, and a service that works on
+// a download off the main thread (the app icons' decoder) how many it holds, so that headless
+// steps let them finish. Returns an id for removePendingRequestsProbe.
 int addPendingRequestsProbe(std::function<int()> probe);
 void removePendingRequestsProbe(int id);
 // The sum over the probes; 0 without any.

@@ -92,6 +92,7 @@ const char* usage() {
            "  --script FILE              run a driver script, print its summary, exit with its status\n"
            "  --screenshot FILE          write the last frame as PNG on exit\n"
            "  --frames N                 without a script: stop after N frames\n"
+           "  --stop-on-exit             a script ends where the game asks the host to exit\n"
            "  --sample FILE              headless: draw and append a memory sample (CSV) every few seconds\n"
            "  --sample-every S           seconds of game time between samples (default 10)\n"
            "  --demo-scene[=NAME]        run the driver's demo scene, or the fixture scene NAME, instead of the game (tests only)\n";
@@ -161,6 +162,8 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& out, std::s
             o.windowRenderer = true;
         } else if (a == "--no-ads") {
             o.noAds = true;
+        } else if (a == "--stop-on-exit") {
+            o.stopOnExit = true;
         } else if (a == "--demo-scene") {
             o.demoScene = true;
         } else if (it != valued.end()) {

@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "engine/backend/headless/HeadlessBackend.h"
-#include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/WindowBackend.h"
+#include "engine/core/Log.h"
 #include "engine/core/Memory.h"
 #include "engine/core/Numbers.h"
 #include "engine/core/Random.h"
@@ -17,6 +17,7 @@
 #include "engine/io/KeyValueStore.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Texture.h"
 
 namespace engine::driver {
 
@@ -109,8 +110,6 @@ bool Session::start() {
     } else {
         if (options_.safeArea) director->setSafeAreaRect(*options_.safeArea);
         impl_->window = std::make_unique<WindowBackend>(options_.windowSize(), "My Game");
-        // A person hears the effects; without an audio device the silent recorder stays.
-        if (auto audio = SdlAudio::create()) AudioEngine::setInstance(std::move(audio));
         if (!impl_->window->start()) return false;
     }
     status_ = 0;
@@ -119,8 +118,12 @@ bool Session::start() {
 
 bool Session::step() {
     if (!started_ || finished_ || status_ != 0) return false;
-    if (impl_->script) return impl_->script->stepFrame();
+    // The activity is away: the run is not over, but no frame runs.
+    if (paused_ || !surface_) return !Director::getInstance()->isEnding();
     Director* director = Director::getInstance();
+    // A script goes on past the host's exit, so that it can check what follows, unless asked
+    // to stop there as a person's run does.
+    if (impl_->script && !(options_.stopOnExit && director->isEnding())) return impl_->script->stepFrame();
     if (director->isEnding()) return false;
     if (impl_->window) {
         if (options_.frames >= 0 && frames_ >= options_.frames) return false;
@@ -172,10 +175,7 @@ int Session::finish() {
     impl_->target.reset();
     impl_->sampler.reset();
     director->reset();
-    if (impl_->window) {
-        impl_->window.reset();
-        AudioEngine::setInstance(nullptr);  // close the device while SDL is still up
-    }
+    impl_->window.reset();
     impl_->headless.reset();
     Application::getInstance()->setDelegate(nullptr);
     return status_;
@@ -229,6 +229,64 @@ void Session::enterBackground() {
 void Session::enterForeground() {
     if (!started_ || finished_) return;
     Application::getInstance()->enterForeground();
+}
+
+void Session::pause() {
+    if (!started_ || finished_ || paused_) return;
+    paused_ = true;
+    enterBackground();
+    AudioEngine::getInstance()->pause();
+}
+
+void Session::resume() {
+    if (!started_ || finished_ || !paused_) return;
+    paused_ = false;
+    AudioEngine::getInstance()->resume();
+    enterForeground();
+    if (impl_->window) impl_->window->restartClock();
+}
+
+size_t Session::lowMemory() {
+    if (!started_ || finished_) return 0;
+    long before = residentKib();
+    size_t dropped = TextureCache::getInstance()->releaseKeptTextures();
+    long after = residentKib();
+    ENGINE_LOG_INFO("low memory: %zu KiB of pictures dropped; resident %ld KiB before, %ld KiB after", dropped / 1024,
+                    before, after);
+    return dropped;
+}
+
+void Session::surfaceLost() {
+    if (!started_ || finished_ || !surface_) return;
+    surface_ = false;
+    if (impl_->headless) impl_->headless->forgetTextures();
+    if (impl_->window) impl_->window->forgetTextures();
+}
+
+void Session::surfaceMade() {
+    if (!started_ || finished_ || surface_) return;
+    surface_ = true;
+    // Anything drawn since the loss went to no surface: forgotten again.
+    if (impl_->headless) impl_->headless->forgetTextures();
+    if (impl_->window) {
+        impl_->window->forgetTextures();
+        impl_->window->restartClock();
+    }
+}
+
+bool Session::setSafeArea(const Rect& area) {
+    if (!started_ || finished_) return false;
+    Director* director = Director::getInstance();
+    Size win = director->getWinSize();
+    if (!(area.size.width > 0 && area.size.height > 0 && area.minX() >= 0 && area.minY() >= 0 &&
+          area.maxX() <= win.width && area.maxY() <= win.height)) {
+        ENGINE_LOG_WARN("safe area %d,%d,%dx%d refused: not inside the %dx%d window", int(area.minX()),
+                        int(area.minY()), int(area.size.width), int(area.size.height), int(win.width),
+                        int(win.height));
+        return false;
+    }
+    director->setSafeAreaRect(area);
+    return true;
 }
 
 void Session::quit() {

@@ -56,6 +56,27 @@ public:
     // Ends the run after this frame (a script still runs to its end, as on the command line).
     void quit();
 
+    // The life of a phone's activity (docs/jvm-host.md), between frames.
+    // Paused: fingers lifted as cancelled, the application in the background (the store
+    // written, the Director stopped), the sound held; step() runs no frame, and returns true,
+    // until resume(), whose first frame is one interval long whatever time passed.
+    void pause();
+    void resume();
+    bool paused() const { return paused_; }
+    // Short of memory: the texture cache's unused pictures, the kept ones too, are dropped and
+    // their memory handed back. Logs the resident memory before and after; returns the bytes
+    // of pixels dropped.
+    size_t lowMemory();
+    // The draw surface is gone: no frame is drawn until surfaceMade(), and every texture is
+    // made and uploaded again on the first draw after it.
+    void surfaceLost();
+    void surfaceMade();
+    bool hasSurface() const { return surface_; }
+    // A new safe area, in window pixels as --safe-area gives it; one outside the window or
+    // empty is refused (logged) and the last one stays. The game lays out by it from its next
+    // scene on.
+    bool setSafeArea(const Rect& area);
+
 private:
     struct Impl;
     Options options_;
@@ -66,6 +87,8 @@ private:
     bool finished_ = false;
     int status_ = 0;
     int frames_ = 0;
+    bool paused_ = false;
+    bool surface_ = true;
     std::map<int, Vec2> fingers_;  // touches down, in the engine's coordinates
 };
 

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/backend/headless/RecordingAudio.h"
+#include "engine/core/GameClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Records.h"
 #include "engine/io/FileUtils.h"
-#include "engine/scene/Director.h"
 
 namespace engine {
 
@@ -29,7 +28,7 @@ void AudioEngine::addToRecord(SoundEvent event) {
 
 AudioEngine* AudioEngine::getInstance() {
     auto& engine = current();
-    if (!engine) engine = std::make_unique<RecordingAudio>();
+    if (!engine) engine = std::make_unique<AudioEngine>();
     return engine.get();
 }
 
@@ -39,7 +38,21 @@ void AudioEngine::logOnce(const std::string& name, const std::string& message) {
     if (reported_.insert(name).second) ENGINE_LOG_ERROR("sound '%s': %s", name.c_str(), message.c_str());
 }
 
+void AudioEngine::pause() {
+    if (paused_) return;
+    paused_ = true;
+    holdOutput(true);
+}
+
+void AudioEngine::resume() {
+    if (!paused_) return;
+    paused_ = false;
+    holdOutput(false);
+}
+
 int AudioEngine::playEffect(const std::string& name) {
+    // Nothing starts while the application is away: it would sound behind another app.
+    if (paused_) return kNoEffect;
     std::string path = FileUtils::getInstance()->fullPathForFilename(name);
     if (path.empty()) {
         logOnce(name, "not found");
@@ -52,7 +65,7 @@ int AudioEngine::playEffect(const std::string& name) {
         return kNoEffect;
     }
     playing_[id] = name;
-    addToRecord({SoundEvent::Kind::Started, name, id, Director::getInstance()->getGameTime()});
+    addToRecord({SoundEvent::Kind::Started, name, id, GameClock::getInstance()->now()});
     records::soundPlayed(name);
     return id;
 }
@@ -61,12 +74,12 @@ void AudioEngine::stopEffect(int id) {
     auto it = playing_.find(id);
     if (it == playing_.end()) return;
     haltEffect(id);
-    addToRecord({SoundEvent::Kind::Stopped, it->second, id, Director::getInstance()->getGameTime()});
+    addToRecord({SoundEvent::Kind::Stopped, it->second, id, GameClock::getInstance()->now()});
     playing_.erase(it);
 }
 
 void AudioEngine::stopAllEffects() {
-    double now = Director::getInstance()->getGameTime();
+    double now = GameClock::getInstance()->now();
     for (const auto& [id, name] : getPlaying()) {
         haltEffect(id);
         addToRecord({SoundEvent::Kind::Stopped, name, id, now});

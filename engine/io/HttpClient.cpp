@@ -6,10 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/core/GameClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Records.h"
 #include "engine/core/Singletons.h"
-#include "engine/scene/Director.h"
 
 namespace engine {
 
@@ -69,7 +69,7 @@ HttpClient::HttpClient() {
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi_ = curl_multi_init();
-    hookId_ = Director::getInstance()->addFrameHook([this] { deliver(); });
+    hookId_ = GameClock::getInstance()->addFrameHook([this] { deliver(); });
     probeId_ = records::addPendingRequestsProbe([this] { return static_cast<int>(getPendingCount()); });
     worker_ = std::thread([this] { workerLoop(); });
 }
@@ -129,7 +129,7 @@ void HttpClient::shutdown(bool tellHandlers) {
     cancelledRequests_.clear();
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
     multi_ = nullptr;
-    Director::getInstance()->removeFrameHook(hookId_);
+    GameClock::getInstance()->removeFrameHook(hookId_);
     records::removePendingRequestsProbe(probeId_);
     if (!tellHandlers) return;
     for (auto& request : unanswered) {

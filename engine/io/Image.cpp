@@ -1,5 +1,6 @@
 #include "engine/io/Image.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -106,6 +107,44 @@ RefPtr<Image> Image::fromPixels(int width, int height, std::vector<uint8_t> rgba
         return nullptr;
     }
     return makeRef<Image>(width, height, std::move(rgba));
+}
+
+RefPtr<Image> Image::shrunkToFit(Image* image, int maxSide) {
+    if (!image || maxSide <= 0) return image;
+    int w = image->getWidth(), h = image->getHeight();
+    if (w <= maxSide && h <= maxSide) return image;
+    double scale = static_cast<double>(maxSide) / std::max(w, h);
+    int nw = std::clamp(static_cast<int>(w * scale + 0.5), 1, maxSide);
+    int nh = std::clamp(static_cast<int>(h * scale + 0.5), 1, maxSide);
+    const std::vector<uint8_t>& src = image->getPixels();
+    std::vector<uint8_t> out(static_cast<size_t>(nw) * nh * 4);
+    for (int y = 0; y < nh; ++y) {
+        int y0 = static_cast<int>(static_cast<int64_t>(y) * h / nh);
+        int y1 = std::max(y0 + 1, static_cast<int>(static_cast<int64_t>(y + 1) * h / nh));
+        for (int x = 0; x < nw; ++x) {
+            int x0 = static_cast<int>(static_cast<int64_t>(x) * w / nw);
+            int x1 = std::max(x0 + 1, static_cast<int>(static_cast<int64_t>(x + 1) * w / nw));
+            uint64_t r = 0, g = 0, b = 0, a = 0;
+            for (int sy = y0; sy < y1; ++sy) {
+                const uint8_t* p = &src[(static_cast<size_t>(sy) * w + x0) * 4];
+                for (int sx = x0; sx < x1; ++sx, p += 4) {
+                    r += uint64_t(p[0]) * p[3];
+                    g += uint64_t(p[1]) * p[3];
+                    b += uint64_t(p[2]) * p[3];
+                    a += p[3];
+                }
+            }
+            uint8_t* q = &out[(static_cast<size_t>(y) * nw + x) * 4];
+            uint64_t n = static_cast<uint64_t>(x1 - x0) * (y1 - y0);
+            if (a > 0) {
+                q[0] = static_cast<uint8_t>((r + a / 2) / a);
+                q[1] = static_cast<uint8_t>((g + a / 2) / a);
+                q[2] = static_cast<uint8_t>((b + a / 2) / a);
+            }
+            q[3] = static_cast<uint8_t>((a + n / 2) / n);
+        }
+    }
+    return fromPixels(nw, nh, std::move(out));
 }
 
 }  // namespace engine

@@ -20,6 +20,10 @@ public:
     static RefPtr<Image> loadFile(const std::string& fullPath);
     // An image of the given pixels (size must be width * height * 4).
     static RefPtr<Image> fromPixels(int width, int height, std::vector<uint8_t> rgba);
+    // The image itself when neither side is over `maxSide`; otherwise a copy shrunk to fit
+    // within it (aspect kept, each pixel the average of the area it covers, alpha-weighted so
+    // that clear pixels lend no colour to the edges).
+    static RefPtr<Image> shrunkToFit(Image* image, int maxSide);
 
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }

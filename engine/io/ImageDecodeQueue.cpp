@@ -17,10 +17,35 @@ RefPtr<Image> ImageDecodeQueue::decodeFile(const std::string& path) {
     return image;
 }
 
+RefPtr<Image> ImageDecodeQueue::decodeJob(const Job& job) {
+    if (!job.fromMemory) return decodeFile(job.path);
+    RefPtr<Image> image = Image::decode(job.bytes.data(), job.bytes.size());
+    if (!image) {
+        ENGINE_LOG_ERROR("image '%s' could not be decoded", job.path.c_str());
+        return nullptr;
+    }
+    return Image::shrunkToFit(image.get(), job.maxSide);
+}
+
 bool ImageDecodeQueue::push(const std::string& path) {
+    Job job;
+    job.path = path;
+    return pushJob(std::move(job));
+}
+
+bool ImageDecodeQueue::pushBytes(const std::string& key, std::vector<uint8_t> bytes, int maxSide) {
+    Job job;
+    job.path = key;
+    job.fromMemory = true;
+    job.bytes = std::move(bytes);
+    job.maxSide = maxSide;
+    return pushJob(std::move(job));
+}
+
+bool ImageDecodeQueue::pushJob(Job job) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_) return false;
-    queued_.push_back(path);
+    queued_.push_back(std::move(job));
     if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
     wake_.notify_one();
     return true;
@@ -38,11 +63,12 @@ std::vector<ImageDecodeQueue::Result> ImageDecodeQueue::takeFinished(size_t max)
 
 std::optional<RefPtr<Image>> ImageDecodeQueue::takeNow(const std::string& path) {
     std::unique_lock<std::mutex> lock(mutex_);
-    auto queued = std::find(queued_.begin(), queued_.end(), path);
+    auto queued = std::find_if(queued_.begin(), queued_.end(), [&](const Job& j) { return j.path == path; });
     if (queued != queued_.end()) {
+        Job job = std::move(*queued);
         queued_.erase(queued);
         lock.unlock();
-        return decodeFile(path);
+        return decodeJob(job);
     }
     // Waiting for the file in hand is never longer than decoding it here.
     done_.wait(lock, [&] { return inHand_ != path; });
@@ -92,12 +118,14 @@ void ImageDecodeQueue::workerLoop() {
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || !queued_.empty(); });
         if (stopping_) break;
-        std::string path = std::move(queued_.front());
+        Job job = std::move(queued_.front());
         queued_.pop_front();
+        std::string path = job.path;
         inHand_ = path;
         inHandDropped_ = false;
         lock.unlock();
-        RefPtr<Image> image = decodeFile(path);
+        RefPtr<Image> image = decodeJob(job);
+        job.bytes.clear();
         lock.lock();
         if (!inHandDropped_) finished_.push_back({std::move(path), std::move(image)});
         inHand_.clear();

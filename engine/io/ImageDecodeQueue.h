@@ -32,6 +32,9 @@ public:
 
     // Queues a file; the worker starts with the first one. False (nothing queued) after stop().
     bool push(const std::string& path);
+    // Queues picture bytes from memory (a download) under `key`, which the result carries as
+    // its path; decoded and, when `maxSide` > 0, shrunk to fit within it (Image::shrunkToFit).
+    bool pushBytes(const std::string& key, std::vector<uint8_t> bytes, int maxSide);
     // Finished files, oldest first, at most `max`.
     std::vector<Result> takeFinished(size_t max);
     // The image of a file pushed and not yet taken, needed now: a finished one is handed over,
@@ -53,12 +56,20 @@ public:
     static RefPtr<Image> decodeFile(const std::string& path);
 
 private:
+    struct Job {
+        std::string path;
+        bool fromMemory = false;
+        std::vector<uint8_t> bytes;
+        int maxSide = 0;
+    };
+    static RefPtr<Image> decodeJob(const Job& job);
+    bool pushJob(Job job);
     void workerLoop();
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;  // the worker: work or stop
     std::condition_variable done_;  // waiters: a file finished
-    std::deque<std::string> queued_;
+    std::deque<Job> queued_;
     std::string inHand_;  // the file the worker decodes; empty when idle
     bool inHandDropped_ = false;  // cleared while in hand: its result is thrown away
     std::deque<Result> finished_;

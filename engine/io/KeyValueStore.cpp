@@ -4,11 +4,10 @@
 #include <filesystem>
 #include <limits>
 
+#include "engine/core/GameClock.h"
 #include "engine/core/Log.h"
 #include "engine/io/Settings.h"
 #include "engine/io/StoreFile.h"
-#include "engine/scene/Application.h"
-#include "engine/scene/Director.h"
 
 namespace fs = std::filesystem;
 
@@ -60,17 +59,17 @@ KeyValueStore::KeyValueStore(const std::string& dataDir)
       previousPath_(dir_ + "/" + kPreviousFileName) {
     load();
     writer_ = std::thread([this] { writerLoop(); });
-    hookId_ = Director::getInstance()->addEndOfFrameHook([this] {
+    hookId_ = GameClock::getInstance()->addEndOfFrameHook([this] {
         if (dirty_) submit();
         reportWriterStatus();
     });
     // Going to the background may be the last thing the process does.
-    backgroundHookId_ = Application::getInstance()->addBackgroundHook([this] { flush(); });
+    backgroundHookId_ = GameClock::getInstance()->addBackgroundHook([this] { flush(); });
 }
 
 KeyValueStore::~KeyValueStore() {
-    Director::getInstance()->removeEndOfFrameHook(hookId_);
-    Application::getInstance()->removeBackgroundHook(backgroundHookId_);
+    GameClock::getInstance()->removeEndOfFrameHook(hookId_);
+    GameClock::getInstance()->removeBackgroundHook(backgroundHookId_);
     flush();
     {
         std::lock_guard<std::mutex> lock(mutex_);

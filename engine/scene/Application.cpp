@@ -27,7 +27,7 @@ void Application::enterBackground() {
     if (background_) return;
     background_ = true;
     if (delegate_) delegate_->didEnterBackground();
-    backgroundHooks_.run();
+    GameClock::getInstance()->runBackgroundHooks();
 }
 
 void Application::enterForeground() {

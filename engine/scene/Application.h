@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/HookList.h"
+#include "engine/core/GameClock.h"
 
 namespace engine {
 
@@ -62,8 +62,10 @@ public:
     void enterForeground();
     bool isInBackground() const { return background_; }
     // Services that must act before the game is suspended (the store persists its writes).
-    int addBackgroundHook(std::function<void()> fn) { return backgroundHooks_.add(std::move(fn)); }
-    void removeBackgroundHook(int id) { backgroundHooks_.remove(id); }
+    int addBackgroundHook(std::function<void()> fn) {
+        return GameClock::getInstance()->addBackgroundHook(std::move(fn));
+    }
+    void removeBackgroundHook(int id) { GameClock::getInstance()->removeBackgroundHook(id); }
     // Back to the state before launch (tests).
     void reset() { background_ = false; title_.clear(); }
 
@@ -73,7 +75,6 @@ private:
     ApplicationView* view_ = nullptr;
     std::string title_;
     bool background_ = false;
-    HookList backgroundHooks_;
 };
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 namespace engine {
 
 namespace {
-double gameClock() { return Director::getInstance()->getGameTime(); }
+double gameClock() { return GameClock::getInstance()->now(); }
 }  // namespace
 
 Director* Director::getInstance() {
@@ -50,19 +50,18 @@ void Director::purgeCachedData() { purgeHooks_.run(); }
 void Director::stepFrame(double dt) {
     if (!animating_) return;
     if (dt < 0) dt = 0;
-    time_ += dt;
-    lastDelta_ = dt;
-    ++frames_;
+    GameClock* clock = GameClock::getInstance();
+    clock->advance(dt);
     std::vector<std::function<void()>> work;
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
         work.swap(queue_);
     }
     for (auto& fn : work) fn();
-    frameHooks_.run();
+    clock->runFrameHooks();
     actions_->update(dt);
     scheduler_->update(dt);
-    endOfFrameHooks_.run();
+    clock->runEndOfFrameHooks();
 }
 
 void Director::drawFrame() {
@@ -85,9 +84,7 @@ void Director::reset() {
         queue_.clear();
     }
     events_->removeAllEventListeners();
-    time_ = 0;
-    frames_ = 0;
-    lastDelta_ = 0;
+    GameClock::getInstance()->reset();
     animating_ = true;
     ending_ = false;
     hasSafeArea_ = false;

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/GameClock.h"
 #include "engine/core/HookList.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -36,9 +37,10 @@ public:
     void setAnimationInterval(double seconds) { interval_ = seconds; }
     double getAnimationInterval() const { return interval_; }
 
-    double getGameTime() const { return time_; }
-    unsigned long getFrameCount() const { return frames_; }
-    double getLastDelta() const { return lastDelta_; }
+    // Game time lives in the GameClock, which services below the scene graph read.
+    double getGameTime() const { return GameClock::getInstance()->now(); }
+    unsigned long getFrameCount() const { return GameClock::getInstance()->frame(); }
+    double getLastDelta() const { return GameClock::getInstance()->lastDelta(); }
 
     // One frame's update: game time += dt, main-thread tasks and frame hooks, actions,
     // scheduled callbacks. Nothing runs while the loop is stopped.
@@ -64,12 +66,14 @@ public:
     void setMainThread(std::thread::id id) { mainThread_.store(id); }
     bool isMainThread() const { return std::this_thread::get_id() == mainThread_.load(); }
     // Called at the start of every frame step, before actions (the HTTP client delivers here).
-    int addFrameHook(std::function<void()> fn) { return frameHooks_.add(std::move(fn)); }
-    void removeFrameHook(int id) { frameHooks_.remove(id); }
+    int addFrameHook(std::function<void()> fn) { return GameClock::getInstance()->addFrameHook(std::move(fn)); }
+    void removeFrameHook(int id) { GameClock::getInstance()->removeFrameHook(id); }
     // Called at the end of every frame step, after the scheduled callbacks (the key-value
     // store persists the frame's writes here).
-    int addEndOfFrameHook(std::function<void()> fn) { return endOfFrameHooks_.add(std::move(fn)); }
-    void removeEndOfFrameHook(int id) { endOfFrameHooks_.remove(id); }
+    int addEndOfFrameHook(std::function<void()> fn) {
+        return GameClock::getInstance()->addEndOfFrameHook(std::move(fn));
+    }
+    void removeEndOfFrameHook(int id) { GameClock::getInstance()->removeEndOfFrameHook(id); }
 
     // Caches register what to drop when the scene switcher purges behind the loading curtain.
     int addPurgeHook(std::function<void()> fn) { return purgeHooks_.add(std::move(fn)); }
@@ -90,9 +94,6 @@ private:
     Rect safeArea_;
     bool hasSafeArea_ = false;
     double interval_ = 1.0 / 60;
-    double time_ = 0;
-    double lastDelta_ = 0;
-    unsigned long frames_ = 0;
     bool animating_ = true;
     bool ending_ = false;
     Renderer* renderer_ = nullptr;
@@ -102,8 +103,6 @@ private:
     std::atomic<std::thread::id> mainThread_{std::this_thread::get_id()};
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;
-    HookList frameHooks_;
-    HookList endOfFrameHooks_;
     HookList purgeHooks_;
 };
 

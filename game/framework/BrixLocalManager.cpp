@@ -2,10 +2,10 @@
 
 #include "engine/io/KeyValueStore.h"
 #include "game/framework/BrixSoundManager.h"
-#include "game/framework/LanguageManager.h"
-#include "game/framework/SavedKeys.h"
 #include "game/framework/CollectionManager.h"
+#include "game/framework/LanguageManager.h"
 #include "game/framework/MapManager.h"
+#include "game/framework/SavedKeys.h"
 #include "game/framework/TrophyManager.h"
 
 namespace game {

@@ -6,10 +6,10 @@
 #include "engine/scene/Scene.h"
 #include "game/framework/BrixData.h"
 #include "game/framework/BrixSoundManager.h"
-#include "game/stage/BrixSDKManager.h"
 #include "game/promotion/AppManager.h"
 #include "game/stage/BrixButtonLayer.h"
 #include "game/stage/BrixLayers.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/stage/BrixScreenManager.h"
 
 namespace game::callbacks {

@@ -6,8 +6,8 @@
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LayoutContract.h"
 #include "game/framework/SavedKeys.h"
-#include "game/stage/BrixSDKManager.h"
 #include "game/stage/BrixButtonLayer.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/stage/BrixScreenManager.h"
 
 BRIX_LAYOUT_CONTRACT("yinsizhengce_res/yinsi_view_shu.csb", "di", "di/agree", "di/disagree", "di/yinsi_lianjie",

@@ -7,8 +7,8 @@
 #include "engine/scene/Sprite.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
-#include "game/stage/BrixSDKManager.h"
 #include "game/privacy/YinSiZhengCeManager.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/stage/BrixScreenManager.h"
 
 BRIX_LAYOUT_CONTRACT("yinsizhengcekuang/yinsizhengcekuang_shu.csb", "info");

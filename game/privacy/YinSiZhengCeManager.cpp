@@ -46,6 +46,11 @@ void YinSiZhengCeManager::onResponseCallback(engine::HttpClient*, engine::HttpRe
 }
 
 bool YinSiZhengCeManager::onResponseBody(std::string_view body) {
+    if (body.size() > kMaxBodyBytes) {
+        ENGINE_LOG_WARN("http yinsizhengce: the answer of %zu bytes is over the limit of %zu", body.size(),
+                        kMaxBodyBytes);
+        return false;
+    }
     auto doc = engine::JsonDocument::parse(body);
     // Anything but {"data": {"p_content": "<text>"}} leaves the text as it was.
     if (!doc.ok()) {

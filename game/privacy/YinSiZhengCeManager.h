@@ -26,6 +26,9 @@ public:
     // A longer text is refused: decoding and laying out megabytes would stall the frames for
     // seconds (the real policy is about 6 KiB).
     static constexpr size_t kMaxContentBytes = 64u << 10;
+    // An answer longer than this is refused before it is read: room for such a text with every
+    // character written as an escape, and reading megabytes of JSON would stall a frame.
+    static constexpr size_t kMaxBodyBytes = 512u << 10;
 
     // Sends the request unless one is pending or the wait after a failure is not over.
     void addYinSiHttp();

@@ -1,5 +1,7 @@
 #include "game/promotion/AddMoreView.h"
 
+#include <algorithm>
+
 #include "engine/action/Action.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Label.h"
@@ -7,10 +9,10 @@
 #include "engine/studio/TimelineAction.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
-#include "game/stage/BrixSDKManager.h"
 #include "game/promotion/AppManager.h"
 #include "game/promotion/PromotionViews.h"
 #include "game/promotion/Recommendations.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/stage/BrixScreenManager.h"
 
 BRIX_LAYOUT_CONTRACT("apps/add_more_anim_node.csb", "root/#1", "root/#2", "root/#3", "name_root/#1",
@@ -52,7 +54,7 @@ void AddMoreView::onRun() {
                 spinner->setPosition(size.width / 2, size.height / 2);
                 slot->addChild(spinner);
             }
-            slot->setVisible(false);
+            showSlot(slot.get(), false);
         }
     }
 
@@ -99,6 +101,12 @@ void AddMoreView::addIcon() {
         // Nothing to draw from (and no remainder by zero).
         if (fresh.empty()) return;
         currentPick_ = randomMod(static_cast<int>(fresh.size()));
+        // The hot picks leave out the new one: the lists may both name it.
+        const std::string& link = fresh[static_cast<size_t>(currentPick_)].app_link;
+        auto& hot = apps->getHuoBaoList();
+        remaining_.erase(std::remove_if(remaining_.begin(), remaining_.end(),
+                                        [&](int i) { return hot[static_cast<size_t>(i)].app_link == link; }),
+                         remaining_.end());
         addIcon(slot, &fresh[static_cast<size_t>(currentPick_)]);
         return;
     }
@@ -107,9 +115,15 @@ void AddMoreView::addIcon() {
     addIcon(slot, &apps->getHuoBaoList()[static_cast<size_t>(currentPick_)]);
 }
 
+void AddMoreView::showSlot(Node* slot, bool shown) {
+    slot->setVisible(shown);
+    // A play button without its app above it would do nothing.
+    if (Node* button = childWithTag(getInstallButtons(), slot->getTag())) button->setVisible(shown);
+}
+
 void AddMoreView::addIcon(Node* slot, APP_TYPE* app) {
     if (!slot || !app) return;
-    slot->setVisible(true);
+    showSlot(slot, true);
     slot->setColor(Color3B(255, 255, 255));
     bool fromNewList = slotsFilled_ == 1;
     if (!app->icon) {
@@ -132,8 +146,7 @@ void AddMoreView::addIcon(Node* slot, APP_TYPE* app) {
         icon->setScale(size.width / (picture.width + 1), size.height / (picture.height + 1));
     }
     if (Node* spinner = slot->getChildByName(promotion::kSpinnerName)) slot->removeChild(spinner, true);
-    if (auto* name = dynamic_cast<Label*>(childWithTag(getNames(), slot->getTag())))
-        name->setString(promotion::cutAppName(app->app_name));
+    promotion::fitName(dynamic_cast<Label*>(childWithTag(getNames(), slot->getTag())), promotion::cutAppName(app->app_name));
     // The tap finds the app by the full name.
     slot->setName(app->app_name);
     if (slotsFilled_ == kShownApps)

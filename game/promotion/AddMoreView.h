@@ -54,6 +54,8 @@ private:
     // The waiting app looked up again by list and index: the list may have changed meanwhile.
     void retryIcon(engine::Node* slot, bool fromNewList, int pick);
     void startWiggling();
+    // A slot and its install button, shown or hidden together.
+    void showSlot(engine::Node* slot, bool shown);
 
     bool touchEnabled_ = true;
     std::vector<int> chosen_;

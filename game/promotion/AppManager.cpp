@@ -10,11 +10,15 @@
 #include "engine/core/Random.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/ImageCodec.h"
+#include "engine/io/ImageDecodeQueue.h"
+#include "engine/core/Records.h"
+#include "engine/action/Scheduler.h"
 #include "engine/io/Json.h"
 #include "engine/io/Settings.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/framework/BrixData.h"
+#include "game/promotion/Recommendations.h"
 
 namespace game {
 
@@ -46,6 +50,11 @@ int32_t intMember(const engine::JsonValue& app, const char* key) {
 }  // namespace
 
 AppManager::AppManager() : badgePattern_(engine::randomMod(6)) {}
+
+AppManager::~AppManager() {
+    if (decodeProbeId_) engine::records::removePendingRequestsProbe(decodeProbeId_);
+    if (decoder_) decoder_->stop();
+}
 
 void AppManager::BackOff::failed(double at) {
     ++failures;
@@ -140,6 +149,11 @@ void AppManager::onResponseCallback(engine::HttpClient*, engine::HttpResponse* r
 }
 
 bool AppManager::takeListBody(ListKind kind, const std::vector<char>& body, std::string* error) {
+    if (body.size() > kMaxListBodyBytes) {
+        *error = std::string(info(kind).tag) + ": body of " + std::to_string(body.size()) + " bytes is over the limit of " +
+                 std::to_string(kMaxListBodyBytes);
+        return false;
+    }
     if (!onListBody(info(kind), body, error)) return false;
     if (kind == ListKind::HuoBao) redrawBadges();
     return true;
@@ -339,19 +353,74 @@ void AppManager::onResponseCallbackApp(engine::HttpClient*, engine::HttpResponse
         return;
     }
     iconBackOff_.erase(tag);
-    const auto* bytes = reinterpret_cast<const uint8_t*>(response->getResponseData().data());
-    size_t size = response->getResponseData().size();
-    engine::RefPtr<engine::Image> image;
-    // Icons live for the run: a huge picture is refused before it is decoded.
+    decodeIcon(tag, response->getResponseData());
+}
+
+void AppManager::decodeIcon(const std::string& tag, const std::vector<char>& body) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(body.data());
+    // A huge picture is refused before it is decoded.
     engine::codec::ImageHeader header;
-    if (engine::codec::probeImage(bytes, size, &header) && header.width <= kMaxIconSide && header.height <= kMaxIconSide)
-        image = engine::Image::decode(bytes, size);
-    if (!image) {
+    if (!engine::codec::probeImage(bytes, body.size(), &header) || header.width > kMaxIconSide ||
+        header.height > kMaxIconSide) {
         // Kept as an empty picture: the slot shows nothing and the icon is not asked for again.
         ENGINE_LOG_WARN("AppList : icon %s does not decode", tag.c_str());
-        image = blankIcon();
+        setIcon(tag, blankIcon());
+        return;
     }
-    setIcon(tag, image.get());
+    if (!decoder_) {
+        decoder_ = std::make_unique<engine::ImageDecodeQueue>();
+        // Headless steps wait for decodes in hand as they wait for the network.
+        decodeProbeId_ = engine::records::addPendingRequestsProbe([this] { return static_cast<int>(decoder_->size()); });
+    }
+    // The tag stays among the icon request tags until the picture is taken: not asked twice.
+    decoder_->pushBytes(tag, std::vector<uint8_t>(bytes, bytes + body.size()), kIconSide);
+    engine::Scene* root = Director::getInstance()->getRunningScene();
+    engine::Scheduler* scheduler = Director::getInstance()->getScheduler();
+    if (root && !scheduler->isScheduled(kDecodeKey, root))
+        scheduler->schedule([](float) { AppManager::getInstance()->takeDecodedIcons(); }, root, kDecodeKey, 0,
+                            engine::Scheduler::kRepeatForever, 0, false);
+}
+
+size_t AppManager::getPendingDecodes() const { return decoder_ ? decoder_->size() : 0; }
+
+void AppManager::takeDecodedIcons() {
+    if (!decoder_) return;
+    for (auto& done : decoder_->takeFinished(16)) {
+        if (!done.image) {
+            setIcon(done.path, blankIcon());
+            continue;
+        }
+        // Rounded like the frames they are drawn in: no square corner shows beyond one.
+        done.image = promotion::roundCorners(done.image.get());
+        HeldIcon held{done.path, done.image,
+                      static_cast<size_t>(done.image->getWidth()) * static_cast<size_t>(done.image->getHeight()) * 4,
+                      ++useClock_};
+        evictedTags_.erase(done.path);
+        iconBytes_ += held.bytes;
+        held_.push_back(std::move(held));
+        setIcon(done.path, done.image.get());
+    }
+    trimIcons();
+}
+
+void AppManager::noteIconUsed(const engine::Image* icon) {
+    for (HeldIcon& held : held_)
+        if (held.image.get() == icon) held.lastUse = ++useClock_;
+}
+
+void AppManager::trimIcons() {
+    while (iconBytes_ > kIconBudgetBytes && held_.size() > 1) {
+        auto oldest = std::min_element(held_.begin(), held_.end(),
+                                       [](const HeldIcon& a, const HeldIcon& b) { return a.lastUse < b.lastUse; });
+        for (ListKind kind : {ListKind::TuiChu, ListKind::Xin, ListKind::HuoBao})
+            for (APP_TYPE& entry : list(kind))
+                if (entry.icon.get() == oldest->image.get()) entry.icon = nullptr;
+        // Shown sprites keep their own copy of the pixels; a view that needs it asks again.
+        iconTags_.erase(std::remove(iconTags_.begin(), iconTags_.end(), oldest->tag), iconTags_.end());
+        evictedTags_.insert(oldest->tag);
+        iconBytes_ -= oldest->bytes;
+        held_.erase(oldest);
+    }
 }
 
 void AppManager::setIcon(const std::string& tag, engine::Image* image) {
@@ -377,14 +446,18 @@ void AppManager::startIconPoll() {
 }
 
 void AppManager::onPollTick() {
+    // Fetching ahead stops when the budget is full: the rest come when a view asks for them.
+    if (iconBytes_ + static_cast<size_t>(kIconSide) * kIconSide * 4 > kIconBudgetBytes) return;
     double t = now();
     for (ListKind kind : {ListKind::TuiChu, ListKind::Xin, ListKind::HuoBao}) {
         std::vector<APP_TYPE>& entries = list(kind);
         const std::string prefix = info(kind).iconPrefix;
         for (size_t k = entries.size(); k-- > 0;) {
             if (entries[k].icon) continue;
+            std::string tag = prefix + entries[k].app_name;
+            if (evictedTags_.count(tag)) continue;
             // An icon waiting out its back-off does not hold up the ones behind it.
-            auto backOff = iconBackOff_.find(prefix + entries[k].app_name);
+            auto backOff = iconBackOff_.find(tag);
             if (backOff != iconBackOff_.end() && backOff->second.waiting(t)) continue;
             addIconHttp(kind, static_cast<int>(k));
             return;

@@ -7,6 +7,8 @@
 // icon), so a phone without network sends a few requests a minute, not one per frame.
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 namespace engine {
 class HttpClient;
 class HttpResponse;
+class ImageDecodeQueue;
 }  // namespace engine
 
 namespace game {
@@ -53,10 +56,20 @@ public:
     static constexpr double kLongestRetrySeconds = 60;
     // A list longer than this is cut: no screen shows more, and a hostile answer stays cheap.
     static constexpr size_t kMaxApps = 200;
+    // A list answer longer than this is refused before it is read, like a malformed one: real
+    // ones are a few KB, and reading megabytes would stall frames.
+    static constexpr size_t kMaxListBodyBytes = 256u << 10;
     // An icon larger than this on a side is kept as an empty picture, like one that does not decode.
     static constexpr int kMaxIconSide = 1024;
     // Failed tries (with their back-off) after which an icon is given up for the run.
     static constexpr int kMaxIconTries = 5;
+    // Icons are decoded off the main thread and kept at most this large on a side: twice the
+    // largest frame they are drawn in (140 design units), more than a phone's pixels there.
+    static constexpr int kIconSide = 256;
+    // Decoded icons held at once; past it the one used longest ago goes and is fetched again
+    // when a view needs it. The background poll fetches only while there is room.
+    static constexpr size_t kIconBudgetBytes = 16u << 20;
+    static constexpr const char* kDecodeKey = "app_icon_decodes";
     // Rounds of the badge-spreading loop before the slots are spread by rule.
     static constexpr int kMaxSpreadRounds = 1000;
     static constexpr int kNoBadPair = 666;
@@ -115,10 +128,17 @@ public:
     // The picture of an icon that is given up (undecodable, refused with a 4xx, or its tries used
     // up): one clear pixel, shared, so that the views place it and go on to the next app.
     static engine::Image* blankIcon();
+    // A view shows `icon`: it is the last to go when the budget is full.
+    void noteIconUsed(const engine::Image* icon);
+    // Bytes of the decoded icons held now, and decodes not yet taken.
+    size_t getIconBytes() const { return iconBytes_; }
+    size_t getPendingDecodes() const;
+    // Whether the icon of that tag went for the budget (and waits for a view to ask again).
+    bool isIconEvicted(const std::string& tag) const { return evictedTags_.count(tag) > 0; }
     // This application's own package: the setting, or kDefaultOwnPackage.
     static std::string getOwnPackage();
 
-    virtual ~AppManager() = default;
+    virtual ~AppManager();
 
 private:
     friend class BrixManagerSingleton<AppManager>;
@@ -151,6 +171,11 @@ private:
     void addIconHttp(ListKind kind, int index);
     // Every entry still without an icon whose tag is `tag` gets `image`.
     void setIcon(const std::string& tag, engine::Image* image);
+    // Hands the icon's bytes to the decode worker, and takes what it has finished.
+    void decodeIcon(const std::string& tag, const std::vector<char>& body);
+    void takeDecodedIcons();
+    // Drops the icons used longest ago until the held ones fit the budget.
+    void trimIcons();
     void redrawBadges();
     void startIconPoll();
     void onPollTick();
@@ -168,6 +193,20 @@ private:
     bool isFirst_ = true;
     BackOff listBackOff_[3];
     std::map<std::string, BackOff> iconBackOff_;
+
+    // A decoded icon held for the lists, by tag; `lastUse` orders them for the budget.
+    struct HeldIcon {
+        std::string tag;
+        engine::RefPtr<engine::Image> image;
+        size_t bytes = 0;
+        uint64_t lastUse = 0;
+    };
+    std::vector<HeldIcon> held_;
+    size_t iconBytes_ = 0;
+    uint64_t useClock_ = 0;
+    std::set<std::string> evictedTags_;
+    std::unique_ptr<engine::ImageDecodeQueue> decoder_;  // made at the first icon
+    int decodeProbeId_ = 0;
 };
 
 }  // namespace game

@@ -11,9 +11,10 @@
 #include "engine/scene/Sprite.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
-#include "game/stage/BrixSDKManager.h"
 #include "game/promotion/AppManager.h"
 #include "game/promotion/PromotionViews.h"
+#include "game/promotion/Recommendations.h"
+#include "game/stage/BrixSDKManager.h"
 
 BRIX_LAYOUT_CONTRACT("apps/apps_shu.csb", "gundong/xin/*/kuang", "gundong/xin/*/name", "gundong/gengduo", "end",
                      "close");
@@ -222,7 +223,7 @@ void AppView::addIcon(Node* slot, APP_TYPE* app, bool firstTry) {
     Node* kuang = slot->getChildByName("kuang");
     auto* name = dynamic_cast<Label*>(slot->getChildByName("name"));
     slot->setColor(Color3B(255, 255, 255));
-    if (name) name->setString(app->app_name);
+    promotion::fitName(name, app->app_name);
     slot->setName(app->app_name);
 
     Node* spinner = getSpinner();

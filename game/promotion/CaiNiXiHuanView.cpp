@@ -8,12 +8,12 @@
 #include "engine/scene/Sprite.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
-#include "game/stage/BrixSDKManager.h"
 #include "game/promotion/AppManager.h"
 #include "game/promotion/AppView.h"
 #include "game/promotion/PromotionViews.h"
 #include "game/promotion/Recommendations.h"
 #include "game/stage/BrixLayers.h"
+#include "game/stage/BrixSDKManager.h"
 
 BRIX_LAYOUT_CONTRACT("apps/app_zhanshi_shu.csb", "bg/kuang_root/*/kuang", "bg/kuang_root/*/name", "bg/btn_more",
                      "bg/btn_close");
@@ -126,8 +126,7 @@ void CaiNiXiHuanView::addIcon(Node* slot, APP_TYPE* app) {
     if (!slot || !app) return;
     slot->setVisible(true);
     slot->setColor(Color3B(255, 255, 255));
-    if (auto* name = dynamic_cast<Label*>(slot->getChildByName("name")))
-        name->setString(promotion::cutAppName(app->app_name));
+    promotion::fitName(dynamic_cast<Label*>(slot->getChildByName("name")), promotion::cutAppName(app->app_name));
     // The tap finds the app by the full name.
     slot->setName(app->app_name);
     ENGINE_LOG_DEBUG("cai slot: %s", slot->getName().c_str());

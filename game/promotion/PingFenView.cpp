@@ -3,8 +3,8 @@
 #include "engine/scene/Director.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
-#include "game/stage/BrixSDKManager.h"
 #include "game/promotion/PingFenManager.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/stage/BrixScreenManager.h"
 
 BRIX_LAYOUT_CONTRACT("pingfen_res/PingFen_node.csb", "bg/queren", "bg/quxiao", "bg/close");

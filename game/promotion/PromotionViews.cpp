@@ -36,6 +36,7 @@ bool anotherPromotionIsUp(engine::Node* parent) {
 
 engine::RefPtr<engine::Sprite> iconSprite(const APP_TYPE& app) {
     if (!app.icon) return nullptr;
+    AppManager::getInstance()->noteIconUsed(app.icon.get());
     return engine::Sprite::createWithImage(app.icon.get());
 }
 

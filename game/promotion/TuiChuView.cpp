@@ -9,11 +9,11 @@
 #include "engine/scene/Sprite.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
-#include "game/stage/BrixSDKManager.h"
 #include "game/promotion/AppManager.h"
 #include "game/promotion/AppView.h"
 #include "game/promotion/PromotionViews.h"
 #include "game/promotion/Recommendations.h"
+#include "game/stage/BrixSDKManager.h"
 
 BRIX_LAYOUT_CONTRACT("apps/tuichu_shu.csb", "gengduo/*/name", "gengduo/*/wan", "close", "tuichu", "more_apps");
 
@@ -125,7 +125,7 @@ void TuiChuView::addIcon(Node* slot, APP_TYPE* app) {
     }
     slot->setVisible(true);
     slot->setColor(Color3B(255, 255, 255));
-    if (auto* name = dynamic_cast<Label*>(slot->getChildByName("name"))) name->setString(app->app_name);
+    promotion::fitName(dynamic_cast<Label*>(slot->getChildByName("name")), app->app_name);
     slot->setName(app->app_name);
 
     promotion::addIconToFrame(slot, *app);

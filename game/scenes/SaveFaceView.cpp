@@ -7,8 +7,8 @@
 #include "engine/scene/Sprite.h"
 #include "game/framework/BrixData.h"
 #include "game/framework/BrixDragonBonesManager.h"
-#include "game/stage/BrixEffectManager.h"
 #include "game/stage/BrixEffectLayer.h"
+#include "game/stage/BrixEffectManager.h"
 #include "game/stage/BrixScreenManager.h"
 
 namespace game {

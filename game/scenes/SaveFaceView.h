@@ -28,9 +28,9 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/stage/ScenePictures.h"
 #include "game/widgets/BrixDropView.h"
 #include "game/widgets/BrixListView.h"
-#include "game/stage/ScenePictures.h"
 
 namespace game {
 

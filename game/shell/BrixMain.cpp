@@ -5,10 +5,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/framework/BrixLocalManager.h"
-#include "game/stage/BrixSDKManager.h"
 #include "game/stage/BrixButtonLayer.h"
 #include "game/stage/BrixEffectLayer.h"
 #include "game/stage/BrixLayers.h"
+#include "game/stage/BrixSDKManager.h"
 
 namespace game {
 

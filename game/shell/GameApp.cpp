@@ -4,18 +4,18 @@
 #include "engine/core/Memory.h"
 #include "engine/driver/Facts.h"
 #include "engine/driver/Options.h"
-#include "engine/scene/Director.h"
 #include "engine/io/Settings.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Texture.h"
-#include "game/host/HostChoice.h"
 #include "game/framework/SavedKeys.h"
+#include "game/host/HostChoice.h"
 #include "game/privacy/YinSiZhengCeManager.h"
 #include "game/promotion/ParentGateView.h"
+#include "game/shell/BrixMain.h"
+#include "game/shell/ShellViews.h"
 #include "game/stage/BrixLayers.h"
 #include "game/stage/BrixSDKManager.h"
-#include "game/shell/BrixMain.h"
 #include "game/stage/BrixScreenManager.h"
-#include "game/shell/ShellViews.h"
 
 namespace game {
 

@@ -3,18 +3,18 @@
 #include "engine/action/Action.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "game/stage/BrixEffectManager.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LayoutContract.h"
 #include "game/privacy/YinSiZhengCeShuPingView.h"
+#include "game/promotion/AddMoreView.h"
 #include "game/promotion/KeFuBtnView.h"
 #include "game/promotion/MoreGamesView.h"
+#include "game/promotion/PromotionViews.h"
 #include "game/promotion/RateUsView.h"
 #include "game/stage/BrixEffectLayer.h"
+#include "game/stage/BrixEffectManager.h"
 #include "game/stage/BrixScreenManager.h"
-#include "game/promotion/AddMoreView.h"
-#include "game/promotion/PromotionViews.h"
 
 namespace game {
 
@@ -24,9 +24,8 @@ BRIX_LAYOUT_CONTRACT("kaichang.csb", "title", "start");
 
 SceneFiles HomeView::sceneFiles() {
     SceneFiles f;
-    f.layouts = {kBackground,  kLayout,   KeFuBtnView::kLayout,
-                 MoreGamesView::kLayout, AddMoreView::kLayout, YinSiZhengCeShuPingView::kLayout,
-                 RateUsView::kLayout};
+    f.layouts = {kBackground, kLayout, KeFuBtnView::kLayout, MoreGamesView::kLayout, AddMoreView::kLayout,
+                 YinSiZhengCeShuPingView::kLayout, RateUsView::kLayout};
     f.particles = {MoreGamesView::kParticle};
     f.pictures = {kNoticePicture, MoreGamesView::kButtonPicture, MoreGamesView::iconPicture(1),
                   RateUsView::kPicture, BrixEffectLayer::kStarPicture, promotion::kSpinnerPicture};

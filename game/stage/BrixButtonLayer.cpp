@@ -6,10 +6,10 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/scene/Director.h"
 #include "game/framework/BrixData.h"
-#include "game/stage/BrixEffectManager.h"
 #include "game/framework/BrixSoundManager.h"
-#include "game/stage/BrixSDKManager.h"
 #include "game/stage/BrixEffectLayer.h"
+#include "game/stage/BrixEffectManager.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/stage/BrixScreenManager.h"
 #include "game/stage/StageHooks.h"
 

@@ -18,7 +18,7 @@ namespace game {
 using namespace engine;
 
 void BrixScreenManager::changeScene(int32_t scene, bool withLoading) {
-    // A newly won trophy holds every change but the one to the shelf.
+    // The scene table may hold a change (a newly won trophy holds all but the one to the shelf).
     if (const auto& holds = getSceneTable().holdsChange; holds && holds(scene)) return;
     currentScene_ = scene;
     ++sceneChanges_;

@@ -6,8 +6,8 @@
 #include "engine/action/Action.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "game/stage/BrixEffectManager.h"
 #include "game/framework/BrixSoundManager.h"
+#include "game/stage/BrixEffectManager.h"
 #include "game/stage/BrixScreenManager.h"
 
 namespace game {

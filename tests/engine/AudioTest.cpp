@@ -4,7 +4,6 @@
 
 #include "ServicesSupport.h"
 #include "TestSupport.h"
-#include "engine/backend/headless/RecordingAudio.h"
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/io/AudioEngine.h"
 #include "engine/io/FileUtils.h"
@@ -63,7 +62,7 @@ protected:
 };
 
 TEST_F(AudioTest, TheHeadlessBackendRecordsStartsAndStopsOnGameTime) {
-    RecordingAudio audio;
+    AudioEngine audio;
     frames(30);
     int a = audio.playEffect("click_btn.wav");
     frames(30);
@@ -95,7 +94,7 @@ TEST_F(AudioTest, TheHeadlessBackendRecordsStartsAndStopsOnGameTime) {
 // A game that plays all day keeps no record unless a reader asked for one, and a kept record
 // holds only the newest events.
 TEST_F(AudioTest, TheRecordIsKeptOnlyWhenAskedForAndThenBounded) {
-    RecordingAudio audio;
+    AudioEngine audio;
     AudioEngine::setRecordKept(false);
     for (int i = 0; i < 100; ++i) audio.stopEffect(audio.playEffect("click_btn.wav"));
     EXPECT_TRUE(audio.getRecord().empty());
@@ -110,7 +109,7 @@ TEST_F(AudioTest, TheRecordIsKeptOnlyWhenAskedForAndThenBounded) {
 }
 
 TEST_F(AudioTest, AMissingFilePlaysNothingAndIsLoggedOnce) {
-    RecordingAudio audio;
+    AudioEngine audio;
     LogCapture log;
     EXPECT_EQ(audio.playEffect("nope.mp3"), AudioEngine::kNoEffect);
     EXPECT_EQ(audio.playEffect("nope.mp3"), AudioEngine::kNoEffect);
@@ -123,7 +122,7 @@ TEST_F(AudioTest, AMissingFilePlaysNothingAndIsLoggedOnce) {
 TEST_F(AudioTest, TheGameSeesTheInstalledBackend) {
     auto* fallback = AudioEngine::getInstance();
     ASSERT_NE(fallback, nullptr);
-    auto mine = std::make_unique<RecordingAudio>();
+    auto mine = std::make_unique<AudioEngine>();
     auto* raw = mine.get();
     AudioEngine::setInstance(std::move(mine));
     EXPECT_EQ(AudioEngine::getInstance(), raw);

@@ -27,7 +27,7 @@ TEST(DriverOptions, ParsesEveryOption) {
     ASSERT_TRUE(parse({"--headless", "--size", "540x960", "--safe-area", "0,40,540,880", "--installed",
                        "com.a,com.b", "--language", "8", "--banner-height=60", "--no-ads", "--host-log",
                        "host.log", "--seed", "42", "--script", "s.txt", "--screenshot", "out.png", "--frames", "5", "--sample", "mem.csv", "--sample-every=0.5",
-                       "--memory-class", "192"},
+                       "--memory-class", "192", "--stop-on-exit"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -38,6 +38,7 @@ TEST(DriverOptions, ParsesEveryOption) {
     EXPECT_EQ(o.language, 8);
     EXPECT_EQ(o.bannerHeight, 60);
     EXPECT_TRUE(o.noAds);
+    EXPECT_TRUE(o.stopOnExit);
     EXPECT_EQ(o.hostLog, "host.log");
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.script, "s.txt");

@@ -7,7 +7,6 @@
 
 #include "ServicesSupport.h"
 #include "TestSupport.h"
-#include "engine/backend/headless/RecordingAudio.h"
 #include "engine/driver/Facts.h"
 #include "engine/driver/Records.h"
 #include "engine/driver/Script.h"
@@ -76,7 +75,7 @@ TEST_F(DriverServicesTest, SoundConditionSeesEffectsTheAudioEngineStarted) {
     files->setResourceRoot(res.path());
     files->clearSearchPaths();
     files->addSearchPath("sound");
-    RecordingAudio audio;
+    AudioEngine audio;
 
     audio.playEffect("click_btn.mp3");
     audio.playEffect("missing.mp3");  // not found: nothing played

@@ -269,4 +269,24 @@ TEST_F(HttpClientTest, NoHandlerRunsAfterShutdown) {
     EXPECT_FALSE(called);
 }
 
+// At the end of a run every request not answered yet hears it once, on this thread, as failed:
+// one answered but not yet handed over, one in flight, one not yet started. Nothing after.
+TEST_F(HttpClientTest, EndingARunTellsEveryWaitingHandlerOnce) {
+    client.send(HttpRequest::create(server.url("/echo/done"), "ready", record()));
+    ASSERT_TRUE(client.waitForResponse(10000));
+    get(server.url("/slow"), "in flight");
+    get(server.url("/echo/queued"), "queued");
+    client.shutdown(true);
+    server.release();
+    ASSERT_EQ(seen.size(), 3u);
+    for (const char* tag : {"ready", "in flight", "queued"}) {
+        const Seen& s = byTag(tag);
+        EXPECT_FALSE(s.ok) << tag;
+        EXPECT_EQ(s.error, HttpClient::kCancelledText) << tag;
+        EXPECT_EQ(s.thread, std::this_thread::get_id()) << tag;
+    }
+    frames(10);
+    EXPECT_EQ(seen.size(), 3u);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "ServicesSupport.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Image.h"
+#include "engine/io/ImageDecodeQueue.h"
 
 using namespace engine;
 using enginetest::LogCapture;
@@ -205,6 +206,43 @@ TEST(Image, FromPixelsChecksTheSize) {
     EXPECT_FALSE(Image::fromPixels(2, 2, std::vector<uint8_t>(15, 7)));
     EXPECT_FALSE(Image::fromPixels(0, 2, {}));
     EXPECT_EQ(log.errors(), 2);
+}
+
+// Downloads decoded off the main thread, shrunk to the size they are drawn at: the aspect is
+// kept, a small picture is handed over as it is, and clear pixels lend no colour to an edge.
+TEST(Image, BytesFromMemoryAreDecodedOnTheWorkerAndShrunkToFit) {
+    // Clear black up to x = 151, opaque red beyond.
+    std::string wide = makePng(300, 100, [](int x, int) { return x < 151 ? 0x00000000u : 0xff0000ffu; });
+    std::string small = solidPng(40, 20, 0x20408060u);
+    ImageDecodeQueue queue;
+    auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+    ASSERT_TRUE(queue.pushBytes("wide", bytes(wide), 64));
+    ASSERT_TRUE(queue.pushBytes("small", bytes(small), 64));
+    {
+        LogCapture log;
+        ASSERT_TRUE(queue.pushBytes("garbled", {1, 2, 3}, 64));
+        ASSERT_TRUE(queue.waitIdle(5000));
+        EXPECT_EQ(log.errors(), 2);  // the decoder's reason and the queue's
+    }
+    auto done = queue.takeFinished(10);
+    ASSERT_EQ(done.size(), 3u);
+    EXPECT_EQ(done[0].path, "wide");
+    ASSERT_TRUE(done[0].image);
+    EXPECT_EQ(done[0].image->getWidth(), 64);
+    EXPECT_EQ(done[0].image->getHeight(), 21);
+    const auto& px = done[0].image->getPixels();
+    // Column 32 covers source columns 150-153, one of them clear: three quarters covered, and
+    // still pure red.
+    size_t edge = (10 * 64 + 32) * 4;
+    EXPECT_EQ(px[edge + 0], 255);
+    EXPECT_EQ(px[edge + 1], 0);
+    EXPECT_EQ(px[edge + 3], 191);
+    EXPECT_EQ(px[(10 * 64 + 10) * 4 + 3], 0);
+    EXPECT_EQ(px[(10 * 64 + 60) * 4 + 3], 255);
+    ASSERT_TRUE(done[1].image);
+    EXPECT_EQ(done[1].image->getWidth(), 40);
+    EXPECT_EQ(done[1].image->getPixels()[0], 0x20);
+    EXPECT_FALSE(done[2].image);
 }
 
 }  // namespace

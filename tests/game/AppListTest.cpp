@@ -7,8 +7,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Records.h"
 #include "engine/scene/Scene.h"
-#include "game/stage/BrixSDKManager.h"
 #include "game/host/DesktopHost.h"
+#include "game/stage/BrixSDKManager.h"
 #include "tests/game/PromotionSupport.h"
 
 using namespace engine;
@@ -392,6 +392,10 @@ TEST_F(AppListTest, AnIconThatDoesNotDecodeLeavesAnEmptyPictureAndIsNotAskedAgai
 // list is asked for again later, an empty list is taken as it is.
 TEST_F(AppListTest, HostileListBodiesNeverCrash) {
     std::string deep(150000, '[');
+    // A valid list answer at its limit is read; one byte more is refused before reading.
+    std::string atLimit = R"({"data": {"apps": [{}]}})";
+    atLimit.resize(AppManager::kMaxListBodyBytes, ' ');
+    std::string overLimit = atLimit + ' ';
     struct Case {
         std::string body;
         bool loaded;
@@ -405,6 +409,8 @@ TEST_F(AppListTest, HostileListBodiesNeverCrash) {
         {R"({"data": [{"apps": []}]})", false},
         {R"({"data": {"apps": []}})", false},
         {R"({"data": {"apps": [7, "x", null, [], {}]}})", true},
+        {atLimit, true},
+        {overLimit, false},
         {R"({"data": {"apps": [{"app_id": 1e30, "app_name": 7, "app_link": ["l"], "app_image": {"u": 1},
              "is_recommend": "1", "ac_image1": true}]}})", true},
     };

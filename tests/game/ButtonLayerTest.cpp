@@ -8,8 +8,8 @@
 #include "engine/scene/ParticleSystem.h"
 #include "game/framework/BrixBaseView.h"
 #include "game/framework/SavedKeys.h"
-#include "game/stage/BrixSDKManager.h"
 #include "game/host/NativeCallbacks.h"
+#include "game/stage/BrixSDKManager.h"
 #include "tests/game/GameFixture.h"
 
 using namespace engine;

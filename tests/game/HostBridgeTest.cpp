@@ -3,10 +3,10 @@
 #include "engine/bridge/JavaBridge.h"
 #include "engine/io/AudioEngine.h"
 #include "game/framework/SavedKeys.h"
-#include "game/stage/BrixSDKManager.h"
-#include "game/promotion/AppManager.h"
 #include "game/host/DesktopHost.h"
 #include "game/host/NativeCallbacks.h"
+#include "game/promotion/AppManager.h"
+#include "game/stage/BrixSDKManager.h"
 #include "tests/game/GameFixture.h"
 
 using namespace engine;

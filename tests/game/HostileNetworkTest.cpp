@@ -5,12 +5,12 @@
 
 #include "engine/event/EventDispatcher.h"
 #include "game/framework/SavedKeys.h"
-#include "game/stage/BrixSDKManager.h"
 #include "game/privacy/YinSiZhengCeManager.h"
 #include "game/promotion/AppView.h"
 #include "game/promotion/CaiNiXiHuanView.h"
 #include "game/promotion/TuiChuView.h"
 #include "game/stage/BrixLayers.h"
+#include "game/stage/BrixSDKManager.h"
 #include "game/stage/BrixScreenManager.h"
 #include "tests/game/PromotionSupport.h"
 
@@ -32,7 +32,7 @@ struct FaultCase {
 };
 
 std::vector<FaultCase> faultCases() {
-    std::vector<FaultCase> cases(7);
+    std::vector<FaultCase> cases(8);
     cases[0].what = "slow (answers after the client gave up)";
     cases[0].faults.delayMs = 60'000;
     cases[1].what = "cut mid-body";
@@ -47,6 +47,9 @@ std::vector<FaultCase> faultCases() {
     cases[5].faults.status = 500;
     cases[6].what = "refused";
     cases[6].refused = true;
+    // Valid and under the client's 8 MiB, but over what a list or the policy answer may be.
+    cases[7].what = "600 KiB";
+    cases[7].faults.padBody = 600u << 10;
     return cases;
 }
 

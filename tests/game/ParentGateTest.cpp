@@ -6,7 +6,6 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/io/Settings.h"
 #include "game/framework/SavedKeys.h"
-#include "game/stage/BrixSDKManager.h"
 #include "game/promotion/AddMoreView.h"
 #include "game/promotion/AppView.h"
 #include "game/promotion/CaiNiXiHuanView.h"
@@ -15,6 +14,7 @@
 #include "game/promotion/PingFenView.h"
 #include "game/promotion/RateUsView.h"
 #include "game/promotion/TuiChuView.h"
+#include "game/stage/BrixSDKManager.h"
 #include "tests/game/PromotionSupport.h"
 
 using namespace engine;

@@ -11,8 +11,8 @@
 #include "engine/scene/ScrollView.h"
 #include "engine/scene/Sprite.h"
 #include "game/framework/SavedKeys.h"
-#include "game/stage/BrixSDKManager.h"
 #include "game/privacy/YinSiZhengCeManager.h"
+#include "game/stage/BrixSDKManager.h"
 #include "tests/game/PrivacySupport.h"
 
 using namespace engine;

@@ -1,8 +1,10 @@
 #pragma once
 // Shared by the privacy tests: the reference app server in-process, network-aware frame
 // steps, and node lookups.
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/core/Records.h"
 #include "engine/io/HttpClient.h"
@@ -34,9 +36,13 @@ protected:
     // and makes it the game's app server.
     appserver::AppServer& startServer(appserver::Faults faults = {}, const char* lists = "appList") {
         appserver::Options options;
-        options.dataDir = APPSERVER_DATA_DIR;
         options.faults = faults;
         options.lists = lists;
+        return startServerWith(options);
+    }
+    // The same with every option the test sets (the data folder is always the built one).
+    appserver::AppServer& startServerWith(appserver::Options options) {
+        options.dataDir = APPSERVER_DATA_DIR;
         options.quiet = true;
         server = std::make_unique<appserver::AppServer>(options);
         EXPECT_TRUE(server->start());
@@ -45,9 +51,13 @@ protected:
     }
 
     // One 1/60 s step; while a request is in flight, first waits (up to 50 ms of wall clock)
-    // for its answer, as the headless driver does.
+    // for its answer, as the headless driver does, and while only other work is (a download
+    // being decoded), a millisecond.
     static void netFrame() {
-        if (engine::records::pendingRequests() > 0) engine::HttpClient::getInstance()->waitForResponse(50);
+        if (engine::HttpClient::getInstance()->getPendingCount() > 0)
+            engine::HttpClient::getInstance()->waitForResponse(50);
+        else if (engine::records::pendingRequests() > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         director()->stepFrame(1.0 / 60);
     }
     static void netFrames(int n) {

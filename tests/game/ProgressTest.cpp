@@ -2,11 +2,11 @@
 // the map's steps and trophy picture under the finger, and the shelf of grey trophies.
 #include "engine/bridge/JavaBridge.h"
 #include "engine/scene/ParticleSystem.h"
-#include "game/framework/SavedKeys.h"
 #include "game/framework/CollectionManager.h"
 #include "game/framework/MapManager.h"
-#include "game/progress/MapView.h"
+#include "game/framework/SavedKeys.h"
 #include "game/framework/TrophyManager.h"
+#include "game/progress/MapView.h"
 #include "game/progress/TrophyView.h"
 #include "tests/game/GameFixture.h"
 

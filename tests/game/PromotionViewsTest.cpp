@@ -267,6 +267,66 @@ TEST_F(PromotionViewTest, IconsRefusedByTheServerLeaveBlanksAndEverySlotFills) {
     EXPECT_EQ(dialog()->getUINode()->getChildByName(TuiChuView::kLoadingNodeName)->getChildrenCount(), 0u);
 }
 
+// Big icons of long lists: decoded off the main thread at the size the slots draw, and held
+// within their budget; the wall still fills every slot, and an icon that went for the budget
+// is fetched again when a view asks for it.
+TEST_F(PromotionViewTest, BigIconsOfLongListsStaySmallAndWithinTheirBudget) {
+    appserver::Options options;
+    options.manyApps = 40;
+    options.iconSide = 512;
+    startServerWith(options);
+    loadLists();
+    auto held = [] {
+        std::set<const Image*> seen;
+        size_t bytes = 0;
+        int widest = 0;
+        for (auto* list : {&apps()->getTuiChuList(), &apps()->getXinList(), &apps()->getHuoBaoList()})
+            for (auto& app : *list)
+                if (app.icon && seen.insert(app.icon.get()).second) {
+                    bytes += static_cast<size_t>(app.icon->getWidth()) * app.icon->getHeight() * 4;
+                    widest = std::max({widest, app.icon->getWidth(), app.icon->getHeight()});
+                }
+        return std::make_pair(bytes, widest);
+    };
+    // The poll fetches ahead until the budget is full, and then stops.
+    netFrames(20 * 60);
+    auto [ahead, widestAhead] = held();
+    EXPECT_LE(ahead, AppManager::kIconBudgetBytes);
+    EXPECT_GT(ahead, AppManager::kIconBudgetBytes / 2);
+    EXPECT_EQ(widestAhead, AppManager::kIconSide);
+    // The server's icons are opaque squares; held, their corners are clear, like the frames'.
+    const Image* icon = apps()->getTuiChuList().back().icon.get();
+    ASSERT_NE(icon, nullptr);
+    auto alpha = [icon](int x, int y) { return icon->getPixels()[(static_cast<size_t>(y) * icon->getWidth() + x) * 4 + 3]; };
+    int last = icon->getWidth() - 1;
+    for (auto [x, y] : {std::pair{0, 0}, {last, 0}, {0, last}, {last, last}, {8, 8}}) EXPECT_EQ(alpha(x, y), 0) << x << "," << y;
+    for (auto [x, y] : {std::pair{last / 2, 0}, {0, last / 2}, {last / 2, last / 2}, {30, 30}})
+        EXPECT_EQ(alpha(x, y), 255) << x << "," << y;
+
+    AppView* view = openWall();
+    auto complete = [&] {
+        auto rows = children(view->getGengDuoNode());
+        if (rows.size() < 10) return false;
+        for (Node* slot : children(rows.back()->getChildByName("gengduo")))
+            if (!slot->isVisible()) return false;
+        return true;
+    };
+    ASSERT_GE(netFramesUntil(complete, 60 * 60), 0);
+    for (Node* slot : children(view->getXinNode())) EXPECT_TRUE(slot->isVisible());
+    EXPECT_LE(held().first, AppManager::kIconBudgetBytes);
+
+    // Exit-list icons fetched ahead made room for the wall's; asked for, one comes again.
+    auto& exits = apps()->getTuiChuList();
+    auto gone = std::find_if(exits.begin(), exits.end(), [](const APP_TYPE& a) { return !a.icon; });
+    ASSERT_NE(gone, exits.end());
+    EXPECT_TRUE(apps()->isIconEvicted(AppManager::kTuiChuIconPrefix + gone->app_name));
+    int index = static_cast<int>(gone - exits.begin());
+    apps()->addPngHttp2(index);
+    ASSERT_GE(netFramesUntil([&] { return exits[static_cast<size_t>(index)].icon != nullptr; }, 600), 0);
+    EXPECT_EQ(exits[static_cast<size_t>(index)].icon->getWidth(), AppManager::kIconSide);
+    EXPECT_LE(held().first, AppManager::kIconBudgetBytes);
+}
+
 // ---- the exit dialog ----
 
 TEST_F(PromotionViewTest, ExitDialogRecommendsThreeDifferentApps) {

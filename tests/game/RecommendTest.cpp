@@ -106,6 +106,45 @@ TEST(AppNameCut, KeepsWholeUtf8CharactersWithinEighteenBytes) {
     for (const auto& c : cases) EXPECT_EQ(promotion::cutAppName(c.name), c.shown) << c.name;
 }
 
+// Names fitted to the wall's label (132 x 40 units, 15 points): as they are when they fit, else
+// smaller, else cut after a whole character with an ellipsis, and always within the box.
+TEST_F(RecommendTest, NamesAreFittedToTheirBox) {
+    struct Case {
+        std::string name;
+        bool smaller, cut;
+    } cases[] = {
+        {"Owl", false, false},
+        {"泡泡浴 Bubble Bath", false, false},
+        {"Owl Night School for Very Curious Owls", true, false},
+        {"Sleepy Clouds and the Wonderful Wandering Weather Machine of Dreams", true, true},
+        {"梦想列车开往彩虹尽头的奇妙旅程梦想列车开往彩虹尽头的奇妙旅程梦想列车开往彩虹尽头的奇妙旅程", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto label = Label::createWithTTF("", "", 15, Size(132, 40), TextHAlignment::Center);
+        promotion::fitName(label.get(), c.name);
+        EXPECT_EQ(label->getFontSize() < 15, c.smaller);
+        EXPECT_GE(label->getFontSize(), 11);
+        const std::string& shown = label->getString();
+        EXPECT_EQ(shown != c.name, c.cut);
+        if (c.cut) {
+            ASSERT_GT(shown.size(), 3u);
+            EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026");
+            std::string kept = shown.substr(0, shown.size() - 3);
+            EXPECT_EQ(c.name.compare(0, kept.size(), kept), 0);
+            EXPECT_EQ(promotion::cutAppName(kept, kept.size()), kept);  // whole characters
+        }
+        EXPECT_LE(label->getRenderedSize().width, 132.5f);
+        EXPECT_LE(label->getRenderedSize().height, 40.5f);
+        EXPECT_LE(label->getLineCount(), 2u);
+        // The same name again: the same picture.
+        float size = label->getFontSize();
+        promotion::fitName(label.get(), c.name);
+        EXPECT_EQ(label->getString(), shown);
+        EXPECT_EQ(label->getFontSize(), size);
+    }
+}
+
 TEST_F(RecommendTest, TheShowSceneStaysFrozenUnderThePopUpAndMovesOnAfterItCloses) {
     serveSample();
     loadAll();
@@ -241,6 +280,7 @@ TEST_F(RecommendTest, TheClusterShowsANewAppAndTwoDifferentHotAppsAndWigglesOnce
         }
         EXPECT_NE(slots[1]->getName(), slots[2]->getName());
         for (auto& slot : slots) EXPECT_GT(slot->getNumberOfRunningActions(), 0u);
+        for (auto& button : pops->getInstallButtons()->getChildren()) EXPECT_TRUE(button->isVisible());
         pops->removeFromParent();
     }
     EXPECT_EQ(seenFirst, fresh);  // the new app is drawn, not always the first
@@ -257,6 +297,28 @@ TEST_F(RecommendTest, AnEmptyNewListLeavesTheClusterEmptyAndStill) {
     for (auto& slot : pops->getSlots()->getChildren()) {
         EXPECT_FALSE(slot->isVisible());
         EXPECT_EQ(slot->getNumberOfRunningActions(), 0u);
+    }
+    // No play button without its app above it.
+    for (auto& button : pops->getInstallButtons()->getChildren()) EXPECT_FALSE(button->isVisible());
+}
+
+// The new app may be in the hot list too: the hot picks leave it out, so no app shows twice.
+TEST_F(RecommendTest, TheClusterNeverShowsOneAppTwice) {
+    serveLists({{"1", body({app("Ant Hill", "exit.ant")})},
+                {"2", body({app("Moon Boat", "new.one"), app("Kite Day", "new.two")})},
+                {"5", body({app("Moon Boat", "new.one"), app("Kite Day", "new.two"), app("Bee", "hot.bee")})}});
+    loadAll();
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        std::srand(seed);
+        AddMoreView* pops = cluster();
+        const auto& slots = pops->getSlots()->getChildren();
+        std::set<std::string> shown;
+        for (auto& slot : slots)
+            if (slot->isVisible()) shown.insert(slot->getName());
+        EXPECT_EQ(pops->getSlotsFilled(), 3);
+        EXPECT_EQ(shown.size(), 3u);
+        pops->removeFromParent();
     }
 }
 

@@ -3,12 +3,12 @@
 #include <set>
 
 #include "engine/bridge/JavaBridge.h"
+#include "engine/core/Random.h"
 #include "engine/io/AudioEngine.h"
 #include "engine/io/KeyValueStore.h"
-#include "game/stage/BrixEffectManager.h"
-#include "engine/core/Random.h"
 #include "engine/scene/ParticleSystem.h"
 #include "game/framework/SavedKeys.h"
+#include "game/stage/BrixEffectManager.h"
 #include "tests/game/GameFixture.h"
 
 using namespace engine;

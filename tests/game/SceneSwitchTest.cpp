@@ -7,8 +7,8 @@
 #include "game/host/DesktopHost.h"
 #include "game/scenes/opendoor/OpenDoorView.h"
 #include "game/scenes/taketooth/TakeToothView.h"
-#include "game/stage/LoadingView.h"
 #include "game/shell/LogoView.h"
+#include "game/stage/LoadingView.h"
 #include "tests/game/GameFixture.h"
 
 using namespace engine;

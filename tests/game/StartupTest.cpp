@@ -7,8 +7,8 @@
 #include "engine/scene/Sprite.h"
 #include "game/framework/BrixBaseView.h"
 #include "game/framework/SavedKeys.h"
-#include "game/stage/LoadingView.h"
 #include "game/shell/LogoView.h"
+#include "game/stage/LoadingView.h"
 #include "tests/game/GameFixture.h"
 
 using namespace engine;

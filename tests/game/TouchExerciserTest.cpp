@@ -1,5 +1,6 @@
-// The random-touch exerciser: plays every scene as a child would, on a fixed seed, with one
-// or two fingers (taps, drags, a hand resting while the other plays, both on one target),
+// The random-touch exerciser: plays every scene as a child would, on a fixed seed, with one,
+// two or three fingers (taps, drags, a hand resting while the other plays, both on one
+// target, a whole hand landing and lifting in any order),
 // the back key, and going to the background and back, on game time. A run fails on a
 // crash or sanitizer report, on a "drop_view" that no drag holds, or on a scene from which
 // no touch leads anywhere within 30 s of game time.
@@ -8,9 +9,18 @@
 //   TOOTHFAIRY_TOUCH_SEEDS=1-200 TOOTHFAIRY_TOUCH_SECONDS=60
 //   build-asan/tests/game_tests --gtest_filter='TouchExerciser.Campaign'
 // A failure prints the seed, the scene and the last actions as driver-script lines.
+//
+// With TOOTHFAIRY_TOUCH_STATE=DIR the campaign's seeds make one long day of play: each seed
+// starts from the saved state (the key-value store) the seed before it left, and that start
+// state is kept as DIR/seed-N.kv (empty: a first start), the state it leaves as
+// DIR/seed-N.end.kv. TOOTHFAIRY_TOUCH_FROM=FILE starts the first seed from such a file, so a
+// failing seed is replayed from the state it failed from.
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <deque>
 #include <iostream>
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -278,6 +288,31 @@ private:
                 }
                 break;
             }
+            case 9: {  // a whole hand: three fingers land, wander and lift (or are taken) in any order
+                Vec2 p[3] = {point(), point(), point()};
+                for (int f = 1; f <= 3; ++f) {
+                    down(f, p[f - 1]);
+                    if (chance(0.5)) t += frames(below(4));
+                }
+                for (int step = 0, n = below(8); step < n; ++step) {
+                    int f = 1 + below(3);
+                    Vec2 to = p[f - 1] + Vec2(static_cast<float>(below(81) - 40), static_cast<float>(below(81) - 40));
+                    t += slide(f, p[f - 1], to, 1 + below(6));
+                    p[f - 1] = to;
+                }
+                int order[3] = {1, 2, 3};
+                std::shuffle(std::begin(order), std::end(order), rng_);
+                for (int f : order) {
+                    if (chance(0.15)) {
+                        log("cancel " + std::to_string(f));
+                        events()->touchCancelled(f, p[f - 1]);
+                    } else {
+                        up(f, p[f - 1]);
+                    }
+                    if (chance(0.5)) t += frames(below(6));
+                }
+                break;
+            }
             default: break;
         }
         int pause = below(30);
@@ -361,10 +396,20 @@ private:
     size_t dropViews_ = 0;
 };
 
+std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 class TouchExerciser : public gametest::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
+        // A carried-over day of play: the store the seed before left, read as at a start.
+        if (!startState.empty()) {
+            std::ofstream(dataDir / engine::KeyValueStore::kFileName, std::ios::binary) << startState;
+            store = engine::KeyValueStore::resetInstance(dataDir.string());
+        }
         savedkeys::setYinSiAgree(true);
         // The desktop host answers the game's calls (splash, banners, interstitials), all
         // but quitting, which would end the run.
@@ -378,7 +423,13 @@ protected:
         EXPECT_TRUE(ex.run()) << ex.failure;
         std::cout << ex.summary() << std::endl;
     }
+    // What the run saved so far, as the store's file holds it.
+    std::string savedState() {
+        store->flush();
+        return readBytes(dataDir / engine::KeyValueStore::kFileName);
+    }
     DesktopHost desktop;
+    std::string startState;  // empty: a first start
 };
 
 class TouchExerciserSeeds : public TouchExerciser, public ::testing::WithParamInterface<unsigned> {};
@@ -386,6 +437,25 @@ class TouchExerciserSeeds : public TouchExerciser, public ::testing::WithParamIn
 TEST_P(TouchExerciserSeeds, EveryScenePlaysOnAndCanBeLeft) { play(GetParam(), 10); }
 
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, TouchExerciserSeeds, ::testing::Values(1u, 2u, 3u));
+
+// A seed played on from another seed's saved state plays the same when it is replayed from
+// that state alone, so a campaign's failing seed can be looked at by itself.
+TEST_F(TouchExerciser, ACarriedOverSeedReplaysTheSameFromTheStateItStartedFrom) {
+    Exerciser first(21, 4);
+    ASSERT_TRUE(first.run()) << first.failure;
+    startState = savedState();
+    ASSERT_FALSE(startState.empty());
+    std::string summaries[2];
+    for (std::string& summary : summaries) {
+        TearDown();
+        SetUp();  // a fresh launch over the state the first seed left
+        Exerciser carried(22, 4);
+        ASSERT_TRUE(carried.run()) << carried.failure;
+        summary = carried.summary();
+    }
+    EXPECT_EQ(summaries[0], summaries[1]);
+    EXPECT_NE(summaries[0].find(" actions"), std::string::npos);
+}
 
 // The long campaign, on demand: seeds "A-B" or "A,B,C" and seconds per scene.
 TEST_F(TouchExerciser, Campaign) {
@@ -403,13 +473,22 @@ TEST_F(TouchExerciser, Campaign) {
         std::stringstream in(text);
         for (std::string s; std::getline(in, s, ',');) list.push_back(static_cast<unsigned>(std::stoul(s)));
     }
+    const char* stateDir = std::getenv("TOOTHFAIRY_TOUCH_STATE");
+    const char* from = std::getenv("TOOTHFAIRY_TOUCH_FROM");
+    std::string carried = from ? readBytes(from) : std::string();  // empty: a first start
+    if (stateDir) std::filesystem::create_directories(stateDir);
     for (unsigned s : list) {
         SCOPED_TRACE(testing::Message() << "seed " << s);
-        // Every seed starts from a fresh launch, as CI's do.
+        // Every seed is a fresh launch; carried over, it starts from the state the one before left.
         TearDown();
+        startState = carried;
         SetUp();
+        if (stateDir) std::ofstream(std::filesystem::path(stateDir) / ("seed-" + std::to_string(s) + ".kv"), std::ios::binary) << carried;
         play(s, perScene);
         if (HasFailure()) break;
+        if (!stateDir) continue;
+        carried = savedState();
+        std::ofstream(std::filesystem::path(stateDir) / ("seed-" + std::to_string(s) + ".end.kv"), std::ios::binary) << carried;
     }
 }
 

@@ -1,7 +1,7 @@
 # A short walking soak: tools/soak/walk.py's walk through every scene WALKS times, sampled
 # every EVERY seconds, then every sample after WARMUP seconds checked for flatness.
 #
-#   cmake -DTOOTHFAIRY=path -DWALKS=10 -DEVERY=5 -DWARMUP=120 -DWORK_DIR=dir [-DSERVER=url]
+#   cmake -DTOOTHFAIRY=path [-DRUNNER=emulator] -DWALKS=10 -DEVERY=5 -DWARMUP=120 -DWORK_DIR=dir [-DSERVER=url]
 #         [-DCHECK_RSS=ON] -P tests/soak/walk.cmake
 foreach(var TOOTHFAIRY WALKS EVERY WARMUP WORK_DIR)
   if(NOT DEFINED ${var})
@@ -20,7 +20,7 @@ set(server_options)
 if(SERVER)
   set(server_options --server ${SERVER})
 endif()
-execute_process(COMMAND ${TOOTHFAIRY} --headless --size 540x960 --data-dir data ${server_options}
+execute_process(COMMAND ${RUNNER} ${TOOTHFAIRY} --headless --size 540x960 --data-dir data ${server_options}
                         --sample samples.csv --sample-every ${EVERY} --script walk.txt
                 WORKING_DIRECTORY ${WORK_DIR} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(WRITE ${WORK_DIR}/log.txt "${out}${err}")

@@ -4,8 +4,11 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cctype>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -90,7 +93,91 @@ std::string withWrongTypes(const std::string& body) {
     return buffer.GetString();
 }
 
+void putBe32(std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xff);
+}
+
+void putChunk(std::string& out, const char* type, const std::string& data) {
+    putBe32(out, static_cast<uint32_t>(data.size()));
+    std::string body = std::string(type, 4) + data;
+    out += body;
+    putBe32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+}
+
 }  // namespace
+
+std::string makeIconPng(int side, unsigned seed) {
+    side = std::max(1, std::min(side, 8192));
+    const uint8_t r = static_cast<uint8_t>(40 + seed * 37 % 150), g = static_cast<uint8_t>(40 + seed * 71 % 150),
+                  b = static_cast<uint8_t>(40 + seed * 113 % 150);
+    std::string raw;
+    raw.reserve(static_cast<size_t>(side) * (side * 4 + 1));
+    double c = side / 2.0, radius = side * 0.28;
+    for (int y = 0; y < side; ++y) {
+        raw += '\0';  // no filter
+        for (int x = 0; x < side; ++x) {
+            double dx = x + 0.5 - c, dy = y + 0.5 - c;
+            bool in = dx * dx + dy * dy <= radius * radius;
+            raw += static_cast<char>(in ? 255 : r);
+            raw += static_cast<char>(in ? 244 : g);
+            raw += static_cast<char>(in ? 196 : b);
+            raw += static_cast<char>(255);
+        }
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(packedSize, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+              static_cast<uLong>(raw.size()), 6);
+    packed.resize(packedSize);
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    std::string header;
+    putBe32(header, static_cast<uint32_t>(side));
+    putBe32(header, static_cast<uint32_t>(side));
+    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter, not interlaced
+    putChunk(png, "IHDR", header);
+    putChunk(png, "IDAT", packed);
+    putChunk(png, "IEND", "");
+    return png;
+}
+
+std::string makeAppList(int type, int count) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("code");
+    writer.Int(200);
+    writer.Key("data");
+    writer.StartObject();
+    writer.Key("apps");
+    writer.StartArray();
+    for (int k = 0; k < count; ++k) {
+        std::string id = std::to_string(type) + "-" + std::to_string(k);
+        std::string name = "App " + id;
+        std::string link = "https://apps.example/app?package=com.example.gen.t" + std::to_string(type) + "k" +
+                           std::to_string(k);
+        std::string icon = "{{base}}/icons/gen-" + id + ".png";
+        writer.StartObject();
+        writer.Key("app_id");
+        writer.Int(k + 1);
+        writer.Key("app_name");
+        writer.String(name.c_str());
+        writer.Key("app_link");
+        writer.String(link.c_str());
+        writer.Key("app_image");
+        writer.String(icon.c_str());
+        writer.Key("ac_image1");
+        writer.String("");
+        writer.Key("ac_image2");
+        writer.String("");
+        writer.Key("is_recommend");
+        writer.Int(0);
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+    writer.EndObject();
+    return buffer.GetString();
+}
 
 struct AppServer::Impl {
     httplib::Server server;
@@ -110,7 +197,8 @@ struct AppServer::Impl {
         ++counts[path];
         ++total;
         const Faults& f = faults;
-        bool any = f.delayMs > 0 || f.status != 0 || f.malformed || f.cutBody || f.wrongTypes || f.hugeBody;
+        bool any = f.delayMs > 0 || f.status != 0 || f.malformed || f.cutBody || f.wrongTypes || f.hugeBody ||
+                   f.padBody > 0;
         if (!any || path.compare(0, f.pathPrefix.size(), f.pathPrefix) != 0) return false;
         if (f.times >= 0 && faultsUsed >= f.times) return false;
         ++faultsUsed;
@@ -179,6 +267,8 @@ bool AppServer::start() {
             if (f.wrongTypes && std::string(type) == "application/json") body = withWrongTypes(body);
             // Blanks after JSON keep it valid: only the size is wrong.
             if (f.hugeBody && body.size() < kHugeBodyBytes) body.resize(kHugeBodyBytes, ' ');
+            if (f.padBody > 0 && body.size() < f.padBody && std::string(type) == "application/json")
+                body.resize(f.padBody, ' ');
             if (f.malformed) body = body.substr(0, body.size() / 2) + "\"<<not json";
             if (f.cutBody) {
                 res.status = status;
@@ -213,6 +303,7 @@ bool AppServer::start() {
         std::string list;
         bool found = isNumber(type) && (readFile(data + "/" + lists + "/" + type + ".json", &list) ||
                                         readFile(data + "/appList/" + type + ".json", &list));
+        if (found && options_.manyApps > 0) list = makeAppList(std::stoi(type), options_.manyApps);
         if (!found) {
             answer(req, res, "{\"code\":404}", "application/json", 404);
             return;
@@ -222,6 +313,11 @@ bool AppServer::start() {
     server.Get(R"(/icons/([A-Za-z0-9_-]+)\.png)", [this, answer, data](const httplib::Request& req, httplib::Response& res) {
         std::string name = req.matches[1];
         std::string image;
+        if (isPlainName(name) && (options_.iconSide > 0 || name.rfind("gen-", 0) == 0)) {
+            unsigned seed = static_cast<unsigned>(std::hash<std::string>()(name));
+            answer(req, res, makeIconPng(options_.iconSide > 0 ? options_.iconSide : 128, seed), "image/png", 200);
+            return;
+        }
         if (!isPlainName(name) || !readFile(data + "/icons/" + name + ".png", &image)) {
             answer(req, res, "not found", "text/plain", 404);
             return;
@@ -272,7 +368,8 @@ void AppServer::stop() {
 const char* usage() {
     return "usage: appserver [--host ADDR] [--port N] [--data DIR] [--lists NAME] [--quiet]\n"
            "                 [--delay-ms N] [--status N] [--malformed] [--cut-body]\n"
-           "                 [--wrong-types] [--huge-body] [--fault-path PREFIX] [--fault-times N]\n"
+           "                 [--wrong-types] [--huge-body] [--pad-body BYTES] [--fault-path PREFIX]\n"
+           "                 [--fault-times N] [--many-apps N] [--icon-side N]\n"
            "Serves the policy text and the app lists on http://ADDR:PORT (127.0.0.1, a free port by\n"
            "default) and prints the port on the first line of standard output.\n";
 }
@@ -329,6 +426,15 @@ bool parseOptions(int argc, const char* const* argv, Options* o, std::string* er
         } else if (arg == "--status") {
             if (!take() || !number(arg, value, 100, 599, &v)) return false;
             o->faults.status = static_cast<int>(v);
+        } else if (arg == "--pad-body") {
+            if (!take() || !number(arg, value, 0, 64L << 20, &v)) return false;
+            o->faults.padBody = static_cast<size_t>(v);
+        } else if (arg == "--many-apps") {
+            if (!take() || !number(arg, value, 0, 100'000, &v)) return false;
+            o->manyApps = static_cast<int>(v);
+        } else if (arg == "--icon-side") {
+            if (!take() || !number(arg, value, 0, 8192, &v)) return false;
+            o->iconSide = static_cast<int>(v);
         } else if (arg == "--fault-path") {
             if (!take()) return false;
             o->faults.pathPrefix = value;

@@ -26,6 +26,7 @@ struct Faults {
     bool cutBody = false;      // promise the whole body, send half, close the connection
     bool wrongTypes = false;   // JSON of the same shape with every plain value of another type
     bool hugeBody = false;     // the body padded with blanks to kHugeBodyBytes
+    size_t padBody = 0;        // JSON bodies padded with blanks to this many bytes (0: as they are)
     std::string pathPrefix;    // only requests whose path starts with this (empty: all)
     long times = -1;           // only the first N matching requests (-1: every one)
 };
@@ -38,7 +39,18 @@ struct Options {
     std::string lists = "appList";
     Faults faults;
     bool quiet = false;        // no log line per request
+    // Every app list made up of this many apps of its own, each with its own icon URL
+    // ("/icons/gen-TYPE-K.png"), in place of the data folder's lists (0: the folder's).
+    int manyApps = 0;
+    // Every icon answered as a made-up picture this many pixels a side (0: the data folder's
+    // pictures; made-up icons of --many-apps are then 128 a side). A few KB on the wire.
+    int iconSide = 0;
 };
+
+// An opaque PNG of `side` x `side` pixels: a pale disc on a square of a colour picked by `seed`.
+std::string makeIconPng(int side, unsigned seed);
+// The list of `count` made-up apps for list `type`, with "{{base}}" for the server's URL.
+std::string makeAppList(int type, int count);
 
 class AppServer {
 public:

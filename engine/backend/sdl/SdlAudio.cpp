@@ -87,6 +87,16 @@ void SdlAudio::haltEffect(int id) {
     channelOf_.erase(it);
 }
 
+void SdlAudio::holdOutput(bool hold) {
+    if (hold) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
+}
+
 void SdlAudio::applyMusicVolume(float volume) { Mix_VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f)); }
 
 bool SdlAudio::isStillPlaying(int id) {

@@ -27,6 +27,7 @@ protected:
     void haltEffect(int id) override;
     void applyMusicVolume(float volume) override;
     bool isStillPlaying(int id) override;
+    void holdOutput(bool hold) override;
 
 private:
     SdlAudio() = default;

@@ -7,9 +7,11 @@
 
 #include "engine/backend/Pictures.h"
 #include "engine/backend/sdl/InputRouter.h"
+#include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Log.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/io/AudioEngine.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 
@@ -64,6 +66,7 @@ struct WindowBackend::Impl : ApplicationView {
     bool minimised = false;
     bool quit = false;
     bool videoUp = false;
+    bool audioInstalled = false;  // this backend put its mixer in as the AudioEngine
     double last = 0;  // when the last frame was stepped, in seconds
 
     static double now() {
@@ -96,6 +99,9 @@ struct WindowBackend::Impl : ApplicationView {
             window = nullptr;
             return false;
         }
+        // Named in the log, so that a run can tell which of SDL's renderers drew it.
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(r, &info) == 0) ENGINE_LOG_INFO("window renderer: %s", info.name);
         renderer = std::make_unique<backend::SdlRenderer>(r);
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(r, &w, &h);
@@ -134,7 +140,11 @@ struct WindowBackend::Impl : ApplicationView {
                     default: break;
                 }
                 break;
+            // A lost device takes every texture with it; lost render targets keep their
+            // textures but not what was drawn into them. Both are made again in full: each
+            // texture is uploaded again and each target drawn again on its next use.
             case SDL_RENDER_DEVICE_RESET:
+            case SDL_RENDER_TARGETS_RESET:
                 if (renderer) renderer->forgetTextures();
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
@@ -212,6 +222,11 @@ WindowBackend::WindowBackend(Size size, std::string title) : impl_(std::make_uni
     Director::getInstance()->setWinSize(size);
     impl_->input.setWindowSize(size);
     Application::getInstance()->setView(impl_.get());
+    // A person hears the effects; without an audio device the silent engine stays.
+    if (auto audio = SdlAudio::create()) {
+        AudioEngine::setInstance(std::move(audio));
+        impl_->audioInstalled = true;
+    }
 }
 
 WindowBackend::~WindowBackend() {
@@ -220,6 +235,7 @@ WindowBackend::~WindowBackend() {
     if (Application::getInstance()->getView() == impl_.get()) Application::getInstance()->setView(nullptr);
     impl_->renderer.reset();
     if (impl_->window) SDL_DestroyWindow(impl_->window);
+    if (impl_->audioInstalled) AudioEngine::setInstance(nullptr);  // close the device while SDL is still up
     if (impl_->videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -232,6 +248,12 @@ bool WindowBackend::start() {
     if (!impl_->window && !impl_->createView(impl_->title)) return false;
     impl_->last = impl_->now();
     return true;
+}
+
+void WindowBackend::restartClock() { impl_->last = impl_->now(); }
+
+void WindowBackend::forgetTextures() {
+    if (impl_->renderer) impl_->renderer->forgetTextures();
 }
 
 bool WindowBackend::frame() {

@@ -35,6 +35,12 @@ public:
     bool start();
     bool frame();
     bool saveScreenshot(const std::string& path);
+    // The next frame steps no more than one interval, however long the caller kept away
+    // (an activity paused): game time never jumps.
+    void restartClock();
+    // The draw surface is gone (a lost device, a surface destroyed): every texture is made and
+    // uploaded again on its next draw, render targets included.
+    void forgetTextures();
 
 private:
     struct Impl;

@@ -4,7 +4,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "game/framework/BrixData.h"
-#include "game/stage/BrixEffectManager.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
 #include "game/framework/MapManager.h"
@@ -13,6 +12,7 @@
 #include "game/scenes/box/BoxListView.h"
 #include "game/scenes/box/BoxToolView.h"
 #include "game/stage/BrixButtonLayer.h"
+#include "game/stage/BrixEffectManager.h"
 #include "game/widgets/BrixHeadManager.h"
 
 namespace game {

@@ -1,11 +1,11 @@
 #include "game/scenes/opendoor/OpenDoorFlowerView.h"
 
 #include "engine/action/Action.h"
-#include "game/stage/BrixEffectManager.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
 #include "game/scenes/opendoor/OpenDoorNodes.h"
 #include "game/scenes/opendoor/OpenDoorView.h"
+#include "game/stage/BrixEffectManager.h"
 #include "game/widgets/BrixHeadManager.h"
 
 namespace game {

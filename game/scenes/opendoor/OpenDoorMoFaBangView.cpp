@@ -4,12 +4,12 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "game/framework/BrixData.h"
-#include "game/stage/BrixEffectManager.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LayoutContract.h"
 #include "game/scenes/opendoor/OpenDoorNodes.h"
 #include "game/scenes/opendoor/OpenDoorView.h"
+#include "game/stage/BrixEffectManager.h"
 #include "game/widgets/BrixHeadManager.h"
 
 namespace game {

@@ -5,8 +5,8 @@
 // and taps the window, through which the fairy flies away. Three of these open a pop-up
 // mini-game; the scene itself is a short step machine.
 #include "game/scenes/XianZiView.h"
-#include "game/widgets/BrixDropView.h"
 #include "game/stage/ScenePictures.h"
+#include "game/widgets/BrixDropView.h"
 
 namespace game {
 

@@ -1,11 +1,11 @@
 #include "game/scenes/taketooth/TakeToothChoiceView.h"
 
 #include "engine/core/Color.h"
-#include "game/stage/BrixEffectManager.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
 #include "game/scenes/SceneNodes.h"
 #include "game/scenes/taketooth/TakeToothView.h"
+#include "game/stage/BrixEffectManager.h"
 
 namespace game {
 

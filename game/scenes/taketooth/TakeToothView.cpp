@@ -4,7 +4,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "game/framework/BrixDragonBonesManager.h"
-#include "game/stage/BrixEffectManager.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/LayoutContract.h"
 #include "game/framework/MapManager.h"
@@ -14,6 +13,7 @@
 #include "game/scenes/taketooth/TakeToothChoiceView.h"
 #include "game/scenes/taketooth/TakeToothToolView.h"
 #include "game/stage/BrixButtonLayer.h"
+#include "game/stage/BrixEffectManager.h"
 #include "game/widgets/BrixHeadManager.h"
 
 namespace game {

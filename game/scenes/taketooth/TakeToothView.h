@@ -5,8 +5,8 @@
 // leaves a silver coin, puts the pillow back, turns off the lamp (the fairy leaves) and closes
 // the window. The wand, the toy and the coin come from the tool strip; the toy and the coin
 // are chosen in two pop-ups.
-#include "game/widgets/BrixDropView.h"
 #include "game/stage/ScenePictures.h"
+#include "game/widgets/BrixDropView.h"
 
 namespace game {
 

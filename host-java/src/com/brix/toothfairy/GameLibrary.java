@@ -28,6 +28,21 @@ public final class GameLibrary {
     public static native void foreground();
     // The run ends after this frame (a script still runs to its end).
     public static native void quit();
+
+    // An activity's life, between frames on the loop thread (a host whose lifecycle arrives on
+    // another thread posts it there, as GameMain.Loop.post does). Paused: fingers lifted, the
+    // store written, the sound held, step() runs no frame until resume(), whose first frame
+    // is one interval long.
+    public static native void pause();
+    public static native void resume();
+    // Short of memory: the pictures nothing shows are dropped; the bytes given back.
+    public static native long lowMemory();
+    // The draw surface is gone: no frame until surfaceMade(), after which every texture is
+    // uploaded again.
+    public static native void surfaceLost();
+    public static native void surfaceMade();
+    // A new safe area in window pixels (as --safe-area); false when it is not inside the window.
+    public static native boolean setSafeArea(float x, float y, float width, float height);
     public static native double gameTime();
     // "N passed, N failed" of the script; null without one.
     public static native String scriptResult();

@@ -17,7 +17,10 @@ public final class GameMain {
         Loop loop = prepare(args);
         int status = GameLibrary.start(args);
         if (status != 0) return status;
-        while (GameLibrary.step()) loop.deliverDue();
+        while (GameLibrary.step()) {
+            loop.deliverDue();
+            loop.runPosted();
+        }
         status = GameLibrary.finish();
         System.out.println("java host: " + loop.hostCalls() + " host calls, " + loop.callbacksDelivered()
                            + " callbacks delivered");
@@ -34,11 +37,19 @@ public final class GameMain {
     // What the loop does between two frames, and what it has counted.
     public static final class Loop {
         private final CallbackQueue queue = new CallbackQueue();
+        private final java.util.concurrent.ConcurrentLinkedQueue<Runnable> posted =
+            new java.util.concurrent.ConcurrentLinkedQueue<>();
 
         private Loop() {}
 
         // The host's callbacks that are due, on this thread.
         public void deliverDue() { queue.deliverDue(); }
+        // From any thread (an activity's lifecycle on the UI thread): runs on the loop thread
+        // between two frames, in the order posted.
+        public void post(Runnable r) { posted.add(r); }
+        public void runPosted() {
+            for (Runnable r; (r = posted.poll()) != null;) r.run();
+        }
         public int hostCalls() { return HostService.callCount(); }
         public int callbacksDelivered() { return queue.deliveredCount(); }
     }
