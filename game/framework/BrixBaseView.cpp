@@ -1,5 +1,7 @@
 #include "game/framework/BrixBaseView.h"
 
+#include <algorithm>
+
 #include "engine/action/Action.h"
 #include "engine/core/Log.h"
 #include "engine/event/EventDispatcher.h"
@@ -120,6 +122,32 @@ bool BrixBaseView::getIsClickNodeRect(Node* node, const Vec2& point, float size)
     Vec2 local = node->getParent()->convertToNodeSpace(point);
     engine::Rect square(local.x - size / 2, local.y - size / 2, size, size);
     return node->getBoundingBox().intersects(square);
+}
+
+float BrixBaseView::getMinTouchSide() {
+    return engine::Director::getInstance()->getWinSize().width * kMinTouchDp / kPhoneWidthDp;
+}
+
+bool BrixBaseView::getIsClickNodeAtLeast(Node* node, const Vec2& point) {
+    if (!isTouchable(node)) return false;
+    // In window space: the box's world extent, grown where it is short of the side.
+    Node* parent = node->getParent();
+    engine::Rect box = node->getBoundingBox();
+    Vec2 a = parent->convertToWorldSpace(Vec2(box.minX(), box.minY()));
+    Vec2 b = parent->convertToWorldSpace(Vec2(box.maxX(), box.maxY()));
+    float side = getMinTouchSide();
+    float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x), y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    if (x1 - x0 < side) {
+        float grow = (side - (x1 - x0)) / 2;
+        x0 -= grow;
+        x1 += grow;
+    }
+    if (y1 - y0 < side) {
+        float grow = (side - (y1 - y0)) / 2;
+        y0 -= grow;
+        y1 += grow;
+    }
+    return point.x >= x0 && point.x <= x1 && point.y >= y0 && point.y <= y1;
 }
 
 void BrixBaseView::addGrayLayer() {

@@ -60,14 +60,14 @@ bool YinSiView::onTouchBegan(Touch* touch) {
     } else if (getIsClickNode(find("di", "disagree"), p)) {
         playButton();
         BrixSDKManager::onExit();
-    } else if (getIsClickNode(find("di", "yinsi_lianjie"), p)) {
+    } else if (getIsClickNodeAtLeast(find("di", "yinsi_lianjie"), p)) {
         playButton();
         BrixSDKManager::onYinSiZhengCe();
-    } else if (getIsClickNode(find("quanxian_root", "btn_agree"), p)) {
+    } else if (getIsClickNodeAtLeast(find("quanxian_root", "btn_agree"), p)) {
         playButton();
         show(find("quanxian_root", "btn_agree"), false);
         show(find("quanxian_root", "btn_disagree"), true);
-    } else if (getIsClickNode(find("quanxian_root", "btn_disagree"), p)) {
+    } else if (getIsClickNodeAtLeast(find("quanxian_root", "btn_disagree"), p)) {
         playButton();
         show(find("quanxian_root", "btn_agree"), true);
         show(find("quanxian_root", "btn_disagree"), false);

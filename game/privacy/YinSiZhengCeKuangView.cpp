@@ -135,7 +135,7 @@ bool YinSiZhengCeKuangView::onTouchBegan(Touch* touch) {
     ScrollView* page = getScrollView();
     if (page && page->isTouching() && page->getTouchId() != touch->getId()) page->letGo();
     Node* close = closeNode_ ? closeNode_->getChildByName("close") : nullptr;
-    if (getIsClickNode(close, touch->getLocation())) {
+    if (getIsClickNodeAtLeast(close, touch->getLocation())) {
         setClickNode(close);
     } else if (ScrollView* scroll = getScrollView()) {
         scroll->onTouchBegan(touch);

@@ -202,7 +202,7 @@ bool AddMoreView::onTouchBegan(Touch* touch) {
         }
     if (Node* buttons = getInstallButtons())
         for (auto& button : buttons->getChildren())
-            if (getIsClickNode(button.get(), at)) {
+            if (getIsClickNodeAtLeast(button.get(), at)) {
                 setClickNode(childWithTag(slots, button->getTag()));
                 break;
             }

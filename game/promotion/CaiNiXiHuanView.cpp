@@ -172,7 +172,7 @@ bool CaiNiXiHuanView::onTouchBegan(Touch* touch) {
     for (const char* button : {"btn_more", "btn_close"}) {
         if (getClickNode() || !bg) break;
         Node* node = bg->getChildByName(button);
-        if (getIsClickNode(node, at)) setClickNode(node);
+        if (getIsClickNodeAtLeast(node, at)) setClickNode(node);
     }
     // Claimed even beside everything: nothing below the pop-up gets the touch.
     return true;

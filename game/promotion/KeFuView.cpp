@@ -25,7 +25,7 @@ std::string KeFuView::whatIsMissing() {
 bool KeFuView::onTouchBegan(Touch* touch) {
     setClickNode(nullptr);
     Node* close = getUINode() ? getUINode()->getChildByName("close") : nullptr;
-    if (getIsClickNode(close, touch->getLocation())) setClickNode(close);
+    if (getIsClickNodeAtLeast(close, touch->getLocation())) setClickNode(close);
     // Modal: every touch is swallowed.
     return true;
 }

@@ -42,7 +42,7 @@ bool PingFenView::onTouchBegan(Touch* touch) {
     if (bg && !getIsClose()) {
         for (const char* name : kButtons) {
             Node* button = bg->getChildByName(name);
-            if (getIsClickNode(button, touch->getLocation())) {
+            if (getIsClickNodeAtLeast(button, touch->getLocation())) {
                 setClickNode(button);
                 break;
             }

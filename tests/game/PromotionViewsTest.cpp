@@ -9,6 +9,10 @@
 #include "engine/scene/ScrollView.h"
 #include "engine/scene/Sprite.h"
 #include "game/framework/SavedKeys.h"
+#include "game/privacy/YinSiView.h"
+#include "game/stage/BrixSDKManager.h"
+#include "game/privacy/YinSiZhengCeKuangView.h"
+#include "game/promotion/AddMoreView.h"
 #include "game/promotion/AppView.h"
 #include "game/promotion/CaiNiXiHuanView.h"
 #include "game/promotion/KeFuView.h"
@@ -501,6 +505,64 @@ TEST_F(PromotionViewTest, MoreAppsOverAnOpenWallBringsItToTheFront) {
     seconds(1);
     tap(centreOf(over->getUINode()->getChildByName("close")));
     EXPECT_FALSE(over->getTouchEnabled());
+}
+
+// Buttons a grown-up must hit answer within at least 48 dp (a phone 360 dp across), however
+// small their pictures: the close buttons of the policy viewer, the customer-service panel,
+// the rating prompt and the you-may-like pop-up, the permission switch, the consent dialog's
+// policy link and the home cluster's install buttons.
+TEST_F(PromotionViewTest, SmallButtonsAnswerWithinFortyEightDp) {
+    // The views hit-test that way: a tap at the edge of the close button's 48 dp closes the panel.
+    float side = director()->getWinSize().width * 48 / 360;
+    auto alone = KeFuView::create();
+    BrixUiLayer::getInstance()->addChild(alone);
+    Node* panelClose = alone->getUINode()->getChildByName("close");
+    ASSERT_LT(panelClose->getWorldBoundingBox().size.height, side);
+    tap(centreOf(panelClose) + Vec2(0, side / 2 - 2));
+    EXPECT_EQ(alone->getParent(), nullptr);
+
+    BrixSDKManager::onYinSiZhengCe();
+    YinSiZhengCeKuangView* policy = viewer();
+    ASSERT_NE(policy, nullptr);
+    auto kefu = KeFuView::create();
+    BrixUiLayer::getInstance()->addChild(kefu);
+    auto rating = PingFenView::create();
+    BrixEffectLayer::getInstance()->addChild(rating);
+    auto cai = CaiNiXiHuanView::create();
+    BrixUiLayer::getInstance()->addChild(cai);
+    auto consent = YinSiView::create();
+    BrixMainLayer::getInstance()->addChild(consent);
+    Node* permissions = consent->getUINode()->getChildByName("quanxian_root");
+    permissions->setVisible(true);
+    auto cluster = AddMoreView::create();
+    BrixMiniGameLayer::getInstance()->addChild(cluster);
+    cluster->setPosition(director()->getWinSize().width / 2, director()->getWinSize().height / 2);
+    cluster->play_anim();
+    for (auto& slot : cluster->getSlots()->getChildren()) slot->setVisible(true);
+    for (auto& button : cluster->getInstallButtons()->getChildren()) button->setVisible(true);
+    seconds(1);  // every pop-up slid in
+
+    struct Case {
+        const char* what;
+        Node* node;
+    } cases[] = {
+        {"policy viewer close", policy->getCloseNode()->getChildByName("close")},
+        {"customer service close", kefu->getUINode()->getChildByName("close")},
+        {"rating close", rating->getUINode()->getChildByName("bg")->getChildByName("close")},
+        {"you-may-like close", cai->getUINode()->getChildByName("bg")->getChildByName("btn_close")},
+        {"permission switch", permissions->getChildByName("btn_disagree")},
+        {"policy link", consent->getUINode()->getChildByName("di")->getChildByName("yinsi_lianjie")},
+        {"install button", cluster->getInstallButtons()->getChildren()[1].get()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.node, nullptr);
+        Vec2 mid = centreOf(c.node);
+        float reach = side / 2 - 1;
+        for (Vec2 off : {Vec2(reach, 0), Vec2(-reach, 0), Vec2(0, reach), Vec2(0, -reach)})
+            EXPECT_TRUE(BrixBaseView::getIsClickNodeAtLeast(c.node, mid + off)) << off.x << "," << off.y;
+        EXPECT_FALSE(BrixBaseView::getIsClickNodeAtLeast(c.node, mid + Vec2(0, side)));
+    }
 }
 
 // A modal pop-up whose layout is missing has no way out: it is not made, and nothing waits for
