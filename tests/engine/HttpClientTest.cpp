@@ -70,6 +70,8 @@ public:
     }
     ~TestServer() {
         release();
+        // stop() before the listening thread has begun would be lost, and join() would wait forever.
+        while (!server.is_running()) std::this_thread::yield();
         server.stop();
         thread.join();
     }

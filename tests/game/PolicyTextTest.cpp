@@ -76,6 +76,8 @@ public:
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
     ~BodyServer() {
+        // stop() before the listening thread has begun would be lost, and join() would wait forever.
+        while (!server_.is_running()) std::this_thread::yield();
         server_.stop();
         thread_.join();
     }
