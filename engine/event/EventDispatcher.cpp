@@ -1,24 +1,8 @@
 #include "engine/event/EventDispatcher.h"
 
 #include <algorithm>
-#include <unordered_map>
-
-#include "engine/scene/Director.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
 
 namespace engine {
-
-namespace {
-// Draw order of every node in the running scene: children with negative z, the node, the rest.
-void numberInDrawOrder(const Node* node, std::unordered_map<const Node*, unsigned>& order, unsigned& next) {
-    const auto& children = node->getChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(children[i], order, next);
-    order[node] = next++;
-    for (; i < children.size(); ++i) numberInDrawOrder(children[i], order, next);
-}
-}  // namespace
 
 void EventDispatcher::add(EventListener* listener, int priority, Node* node) {
     if (!listener || listener->registered_) return;
@@ -26,7 +10,7 @@ void EventDispatcher::add(EventListener* listener, int priority, Node* node) {
     listener->owner_ = node;
     listener->priority_ = priority;
     listener->serial_ = ++serial_;
-    listener->paused_ = node ? (!node->isRunning() || node->isPaused()) : false;
+    listener->paused_ = node && graph_.isWaiting ? graph_.isWaiting(node) : false;
     listeners_.emplace_back(listener);
 }
 
@@ -90,8 +74,7 @@ std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(bool touchL
         if (isTouch == touchListeners) result.push_back(l);
     }
     std::unordered_map<const Node*, unsigned> drawOrder;
-    unsigned next = 0;
-    if (Scene* scene = Director::getInstance()->getRunningScene()) numberInDrawOrder(scene, drawOrder, next);
+    if (graph_.numberInDrawOrder) graph_.numberInDrawOrder(drawOrder);
     auto rank = [&](const EventListener* l) -> long {
         if (l->priority_ != 0) return 0;
         auto it = drawOrder.find(l->owner_);

@@ -3,7 +3,9 @@
 // ordered by the scene graph (the node drawn on top first), then fixed priorities above zero.
 // Listeners belong to nodes: they wait while the node is paused or outside the running
 // scene and go away with it. Adding or removing listeners during a dispatch is safe.
+#include <functional>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/event/EventListener.h"
@@ -14,6 +16,16 @@ class Node;
 
 class EventDispatcher {
 public:
+    // What the dispatcher asks of the scene graph it serves; the director fills it in. Without
+    // it every listener is live and scene-graph listeners keep the order they came in.
+    struct SceneGraph {
+        // Whether a node's listeners wait: it is paused or outside the running scene.
+        std::function<bool(const Node*)> isWaiting;
+        // Numbers every node of the running scene in draw order, the one drawn first lowest.
+        std::function<void(std::unordered_map<const Node*, unsigned>&)> numberInDrawOrder;
+    };
+    void setSceneGraph(SceneGraph graph) { graph_ = std::move(graph); }
+
     // Ordered by where `node` is drawn.
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     // Ordered by `priority` (not 0); `node`, when given, owns it and pauses it.
@@ -61,6 +73,7 @@ private:
     std::vector<RefPtr<EventListener>> listeners_;
     std::map<int, RefPtr<Touch>> touches_;
     unsigned serial_ = 0;
+    SceneGraph graph_;
 };
 
 }  // namespace engine

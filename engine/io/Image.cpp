@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
-#include "engine/io/ImageCodec.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
 
@@ -98,6 +98,16 @@ RefPtr<Image> Image::loadFile(const std::string& path) {
     auto image = decode(data->data(), data->size());
     if (!image) ENGINE_LOG_ERROR("image '%s' could not be loaded", path.c_str());
     return image;
+}
+
+bool Image::probeFile(const std::string& path, int* width, int* height) {
+    auto data = FileUtils::getInstance()->getDataFromFile(path);
+    codec::ImageHeader header;
+    if (!data || !codec::probeImage(data->data(), data->size(), &header)) return false;
+    if (header.width <= 0 || header.height <= 0 || header.width > kMaxSide || header.height > kMaxSide) return false;
+    *width = header.width;
+    *height = header.height;
+    return true;
 }
 
 RefPtr<Image> Image::fromPixels(int width, int height, std::vector<uint8_t> rgba) {

@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
-#include "engine/io/ImageCodec.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
 

@@ -6,15 +6,9 @@
 #include <string>
 
 #include "engine/core/GameClock.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
-
-// The drawing context a window asks the GPU for, in bits per channel and samples per pixel.
-struct GraphicsContextRequest {
-    int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8;
-    int depthBits = 24, stencilBits = 8;
-    int multisamples = 0;  // 0: no multisampling
-};
 
 class ApplicationDelegate {
 public:
@@ -25,14 +19,6 @@ public:
     virtual bool didFinishLaunching() = 0;
     virtual void didEnterBackground() {}
     virtual void willEnterForeground() {}
-};
-
-// What a backend draws into: a window, or the headless offscreen frame.
-class ApplicationView {
-public:
-    virtual ~ApplicationView() = default;
-    virtual bool hasView() const = 0;
-    virtual bool createView(const std::string& title) = 0;
 };
 
 class Application {

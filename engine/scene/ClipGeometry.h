@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/scene/Renderer.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
 

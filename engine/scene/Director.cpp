@@ -1,16 +1,27 @@
 #include "engine/scene/Director.h"
 
+#include <unordered_map>
+
 #include "engine/action/ActionManager.h"
 #include "engine/action/Scheduler.h"
 #include "engine/core/Log.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/scene/Renderer.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
 
 namespace {
 double gameClock() { return GameClock::getInstance()->now(); }
+
+// Draw order of every node under `node`: children with negative z, the node, the rest.
+void numberInDrawOrder(const Node* node, std::unordered_map<const Node*, unsigned>& order, unsigned& next) {
+    const auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(children[i], order, next);
+    order[node] = next++;
+    for (; i < children.size(); ++i) numberInDrawOrder(children[i], order, next);
+}
 }  // namespace
 
 Director* Director::getInstance() {
@@ -22,6 +33,14 @@ Director* Director::getInstance() {
 
 Director::Director() : scheduler_(new Scheduler), actions_(new ActionManager), events_(new EventDispatcher) {
     log::setClock(&gameClock);
+    // Touches go to the listeners of the running scene, the node drawn on top first.
+    EventDispatcher::SceneGraph graph;
+    graph.isWaiting = [](const Node* node) { return !node->isRunning() || node->isPaused(); };
+    graph.numberInDrawOrder = [this](std::unordered_map<const Node*, unsigned>& order) {
+        unsigned next = 0;
+        if (scene_) numberInDrawOrder(scene_.get(), order, next);
+    };
+    events_->setSceneGraph(std::move(graph));
 }
 
 void Director::setWinSize(Size s) { winSize_ = s; }

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <unordered_map>
 
-#include "engine/backend/Fonts.h"
+#include "engine/platform/Platform.h"
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
 #include "engine/io/FileUtils.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/scene/Node.h"
-#include "engine/scene/Renderer.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Texture.h"
 
 namespace engine {

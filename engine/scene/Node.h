@@ -8,7 +8,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/scene/Renderer.h"
+#include "engine/platform/Platform.h"
 
 namespace engine {
 

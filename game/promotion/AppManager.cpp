@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/io/HttpClient.h"
-#include "engine/io/ImageCodec.h"
+#include "engine/platform/Platform.h"
 #include "engine/io/ImageDecodeQueue.h"
 #include "engine/core/Records.h"
 #include "engine/action/Scheduler.h"

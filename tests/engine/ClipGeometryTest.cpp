@@ -7,7 +7,7 @@
 
 #include "DrawingSupport.h"
 #include "engine/scene/ClipGeometry.h"
-#include "engine/scene/Renderer.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Sprite.h"
 
 using namespace engine;

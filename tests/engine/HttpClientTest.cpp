@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 #include "engine/action/Scheduler.h"
 #include "engine/io/HttpClient.h"
+#include "tests/HttpServerStop.h"
 
 using namespace engine;
 
@@ -70,10 +71,7 @@ public:
     }
     ~TestServer() {
         release();
-        // stop() before the listening thread has begun would be lost, and join() would wait forever.
-        while (!server.is_running()) std::this_thread::yield();
-        server.stop();
-        thread.join();
+        testsupport::stopServer(server, thread, port > 0);
     }
     void release() {
         std::lock_guard<std::mutex> lock(m);

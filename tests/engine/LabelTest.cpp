@@ -5,7 +5,7 @@
 #include "engine/core/Utf8.h"
 #include "engine/scene/GlyphAtlas.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/Renderer.h"
+#include "engine/platform/Platform.h"
 
 using namespace engine;
 using namespace enginetest;

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "DrawingSupport.h"
-#include "engine/backend/Pictures.h"
+#include "engine/platform/Platform.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Menu.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "DrawingSupport.h"
-#include "engine/backend/Pictures.h"
+#include "engine/platform/Platform.h"
 #include "engine/io/Base64.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/PropertyList.h"

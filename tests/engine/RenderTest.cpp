@@ -3,8 +3,7 @@
 
 
 #include "DrawingSupport.h"
-#include "engine/backend/Pictures.h"
-#include "engine/scene/Renderer.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Sprite.h"
 
 using namespace engine;

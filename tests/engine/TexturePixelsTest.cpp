@@ -8,7 +8,7 @@
 
 #include "DrawingSupport.h"
 #include "ServicesSupport.h"
-#include "engine/backend/Pictures.h"
+#include "engine/platform/Platform.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"

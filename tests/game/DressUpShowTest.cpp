@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/Pictures.h"
+#include "engine/platform/Platform.h"
 #include "engine/core/Random.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"

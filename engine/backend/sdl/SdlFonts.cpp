@@ -10,7 +10,7 @@
 #include <map>
 #include <set>
 
-#include "engine/backend/Fonts.h"
+#include "engine/platform/Platform.h"
 #include "engine/backend/sdl/SurfacePixels.h"
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "engine/backend/sdl/SurfacePixels.h"
-#include "engine/io/ImageCodec.h"
+#include "engine/platform/Platform.h"
 
 namespace engine::codec {
 

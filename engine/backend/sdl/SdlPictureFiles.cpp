@@ -2,7 +2,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "engine/backend/Pictures.h"
+#include "engine/platform/Platform.h"
 #include "engine/core/Log.h"
 
 namespace engine::backend {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/DrawDevice.h"
-#include "engine/scene/Renderer.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Texture.h"
 
 namespace engine::backend {

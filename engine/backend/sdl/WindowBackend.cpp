@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/backend/Pictures.h"
+#include "engine/platform/Platform.h"
 #include "engine/backend/sdl/InputRouter.h"
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlRenderer.h"
