@@ -54,6 +54,8 @@ void freshRunState() {
     singletons::dropAll();
     // A singleton's destructor may have left a scene or an action behind.
     director->reset();
+    // A run that ended while paused must not leave the next one silent.
+    AudioEngine::getInstance()->resume();
     AudioEngine::getInstance()->stopAllEffects();
     FileUtils::getInstance()->clearSearchPaths();
     Application::getInstance()->reset();

@@ -100,6 +100,16 @@ RefPtr<Image> Image::loadFile(const std::string& path) {
     return image;
 }
 
+bool Image::probeFile(const std::string& path, int* width, int* height) {
+    auto data = FileUtils::getInstance()->getDataFromFile(path);
+    codec::ImageHeader header;
+    if (!data || !codec::probeImage(data->data(), data->size(), &header)) return false;
+    if (header.width <= 0 || header.height <= 0 || header.width > kMaxSide || header.height > kMaxSide) return false;
+    *width = header.width;
+    *height = header.height;
+    return true;
+}
+
 RefPtr<Image> Image::fromPixels(int width, int height, std::vector<uint8_t> rgba) {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
         rgba.size() != size_t(width) * size_t(height) * 4) {

@@ -18,6 +18,9 @@ public:
     static RefPtr<Image> decode(const uint8_t* data, size_t size);
     // Reads and decodes a file by full path (see FileUtils::fullPathForFilename).
     static RefPtr<Image> loadFile(const std::string& fullPath);
+    // The size of the picture in a file, from its header alone; false (nothing logged) when it
+    // is unreadable, neither PNG nor JPEG, or outside 1 ... kMaxSide on a side.
+    static bool probeFile(const std::string& fullPath, int* width, int* height);
     // An image of the given pixels (size must be width * height * 4).
     static RefPtr<Image> fromPixels(int width, int height, std::vector<uint8_t> rgba);
     // The image itself when neither side is over `maxSide`; otherwise a copy shrunk to fit

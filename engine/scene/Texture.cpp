@@ -35,12 +35,37 @@ RefPtr<Texture2D> Texture2D::createWithFile(const std::string& fullPath, Image& 
     return tex;
 }
 
+RefPtr<Texture2D> Texture2D::createArriving(const std::string& fullPath, int width, int height) {
+    if (width <= 0 || height <= 0 || fullPath.empty()) return nullptr;
+    auto tex = makeRef<Texture2D>(width, height, std::vector<uint8_t>(), false);
+    tex->sourcePath_ = fullPath;
+    tex->arriving_ = true;
+    return tex;
+}
+
+bool Texture2D::isOnItsWay() const { return arriving_ && TextureCache::getInstance()->isPreloading(sourcePath_); }
+
+bool Texture2D::arrive(Image* decoded) {
+    if (!arriving_) return false;
+    arriving_ = false;
+    if (!decoded || decoded->getWidth() != width_ || decoded->getHeight() != height_) {
+        sourceLost_ = true;
+        ENGINE_LOG_ERROR("texture '%s': the file no longer gives its %dx%d picture; drawn as nothing",
+                         sourcePath_.c_str(), width_, height_);
+        return false;
+    }
+    rgba_ = decoded->takePixels();
+    ++version_;
+    return true;
+}
+
 RefPtr<Texture2D> Texture2D::createRenderTarget(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
     return makeRef<Texture2D>(width, height, std::vector<uint8_t>(), true);
 }
 
 const std::vector<uint8_t>& Texture2D::getPixels() const {
+    if (arriving_) TextureCache::getInstance()->takeArriving(const_cast<Texture2D*>(this));
     if (rgba_.empty() && !sourcePath_.empty() && !sourceLost_) {
         RefPtr<Image> image = Image::loadFile(sourcePath_);
         if (image && image->getWidth() == width_ && image->getHeight() == height_) {
@@ -131,6 +156,21 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         return nullptr;
     }
     if (Entry* e = find(path)) return e->texture.get();
+    if (decodeLater_ > 0 && !failedPreloads_.count(path)) {
+        if (!preloading_.count(path)) {
+            if (!decoder_) decoder_ = std::make_unique<ImageDecodeQueue>();
+            decoder_->push(path);
+            preloading_[path] = OnItsWay{uses_, 0};
+        }
+        int w = 0, h = 0;
+        if (Image::probeFile(path, &w, &h)) {
+            RefPtr<Texture2D> tex = Texture2D::createArriving(path, w, h);
+            // Stamped as a picture decoded here would be, so the cache is the same either way.
+            textures_[path] = Entry{tex, ++uses_};
+            arriving_.push_back(tex);
+            return tex.get();
+        }
+    }
     bool onItsWay = false;
     if (Texture2D* t = takePreloaded(path, &onItsWay)) return t;
     if (onItsWay) return nullptr;  // its file failed on the worker, which logged why

@@ -38,6 +38,9 @@ public:
     static RefPtr<Texture2D> createWithFile(const std::string& fullPath, Image& decoded);
     // A texture to draw into (Renderer::pushTarget); it has no pixels in memory.
     static RefPtr<Texture2D> createRenderTarget(int width, int height);
+    // The picture of the file at `fullPath`, of this size (read from its header), whose pixels
+    // are still being decoded by the texture cache's preload worker (TextureCache::DecodeLater).
+    static RefPtr<Texture2D> createArriving(const std::string& fullPath, int width, int height);
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
@@ -59,6 +62,15 @@ public:
     const std::string& getSourcePath() const { return sourcePath_; }
     // Whether the pixels are in memory now (getPixels would not read the file).
     bool holdsPixels() const { return !rgba_.empty(); }
+    // Made by createArriving and the worker not done with it yet: the renderer draws it as
+    // nothing meanwhile. getPixels takes the pixels at once (waiting for the worker).
+    bool isArriving() const { return arriving_; }
+    // Arriving and still with the preload worker (not lost on the way: a cache emptied meanwhile).
+    bool isOnItsWay() const;
+    // For the texture cache: the decoded pixels of an arriving texture, taken over. A picture of
+    // another size than its header said (or none: it failed) leaves it drawn as nothing, with
+    // one logged error. Returns whether the pixels were taken.
+    bool arrive(Image* decoded);
     // For the backend, once it holds the pixels: frees the copy in memory of a file's picture
     // (its opacity is worked out first). Does nothing to other textures; true if freed.
     bool dropPixels();
@@ -92,6 +104,7 @@ private:
     mutable std::vector<uint8_t> rgba_;  // empty once dropped, until decoded again
     std::string sourcePath_;
     mutable bool sourceLost_ = false;  // decoding the file again failed: not tried again
+    mutable bool arriving_ = false;
     std::unique_ptr<TextureBinding> binding_;
 };
 
@@ -144,6 +157,28 @@ public:
     size_t getDecodedHereCount() const { return decodedHere_; }
     // Pictures asked for by preloadImages and not yet cached.
     size_t getPreloadingCount() const { return preloading_.size(); }
+    bool isPreloading(const std::string& key) const { return preloading_.count(key) > 0; }
+
+    // While one lives, addImage of a picture not cached does not decode it nor wait for it: the
+    // preload worker decodes it (after what it has already been asked for), and addImage returns
+    // at once a texture of the picture's size (read from the file's header;
+    // Texture2D::isArriving) whose pixels the cache puts in when the worker is done.
+    // The renderer draws it as nothing until then; a frame read back takes them first
+    // (takeArrivingTextures). For the first thing a fresh start shows: its first frame is drawn
+    // at once while its pictures are decoded off the main thread.
+    class DecodeLater {
+    public:
+        DecodeLater() { ++getInstance()->decodeLater_; }
+        ~DecodeLater() { --getInstance()->decodeLater_; }
+        DecodeLater(const DecodeLater&) = delete;
+        DecodeLater& operator=(const DecodeLater&) = delete;
+    };
+    // Puts the pixels into every arriving texture now, waiting for the worker (or decoding a
+    // file still queued here); returns how many there were. Before reading a frame back, so
+    // that what is read never depends on how far the worker got.
+    size_t takeArrivingTextures();
+    // The pixels of this arriving texture, now (Texture2D::getPixels).
+    void takeArriving(Texture2D* texture);
     // Waits until the worker has decoded everything asked for (or `maxMs` passed) and caches it;
     // true when nothing is left on the way. For tests and benchmarks; the game never waits.
     bool finishPreloading(long maxMs);
@@ -174,6 +209,8 @@ private:
     uint64_t uses_ = 0;
     size_t keepBytes_ = 0;
     size_t decodedHere_ = 0;
+    int decodeLater_ = 0;
+    std::vector<RefPtr<Texture2D>> arriving_;  // made by DecodeLater, pixels not yet in
     // Preloading. A picture on its way keeps the use stamp it was asked for with, so that the
     // cache ends up the same whenever it arrives.
     struct OnItsWay {

@@ -1,6 +1,7 @@
 // The texture cache's preloading: pictures decoded on a worker thread, then turned into cached
 // textures and sent to the renderer on the main thread. Only the main thread touches the cache's
 // maps; the worker sees nothing but full paths and hands back images.
+#include <algorithm>
 #include <chrono>
 
 #include "engine/core/Log.h"
@@ -56,6 +57,24 @@ Texture2D* TextureCache::adopt(const std::string& key, Image& image, uint64_t us
     return tex.get();
 }
 
+void TextureCache::takeArriving(Texture2D* texture) {
+    if (!texture || !texture->isArriving()) return;
+    const std::string& key = texture->getSourcePath();
+    std::optional<RefPtr<Image>> image;
+    if (preloading_.erase(key) && decoder_) image = decoder_->takeNow(key);
+    // Not with the worker any more (the cache was emptied meanwhile): decoded here.
+    if (!image) image = Image::loadFile(key);
+    texture->arrive(image->get());
+    arriving_.erase(std::remove(arriving_.begin(), arriving_.end(), texture), arriving_.end());
+}
+
+size_t TextureCache::takeArrivingTextures() {
+    std::vector<RefPtr<Texture2D>> all;
+    all.swap(arriving_);
+    for (auto& t : all) takeArriving(t.get());
+    return all.size();
+}
+
 Texture2D* TextureCache::takePreloaded(const std::string& key, bool* onItsWay) {
     *onItsWay = false;
     if (failedPreloads_.count(key)) {
@@ -90,6 +109,15 @@ bool TextureCache::adoptStep() {
         if (it == preloading_.end()) continue;  // taken or dropped meanwhile
         OnItsWay way = it->second;
         preloading_.erase(it);
+        if (auto cached = textures_.find(done.front().path);
+            cached != textures_.end() && cached->second.texture->isArriving()) {
+            RefPtr<Texture2D> tex = cached->second.texture;
+            arriving_.erase(std::remove(arriving_.begin(), arriving_.end(), tex), arriving_.end());
+            if (!tex->arrive(done.front().image.get())) return true;
+            tex->isOpaque();
+            uploading_.emplace_back(tex);
+            return true;
+        }
         Texture2D* tex =
             done.front().image ? adopt(done.front().path, *done.front().image, way.use, way.batch == preloadBatch_) : nullptr;
         if (!tex) {

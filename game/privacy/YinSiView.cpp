@@ -2,6 +2,9 @@
 
 #include "engine/action/Action.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Texture.h"
+#include "engine/studio/LayoutData.h"
+#include "engine/studio/LayoutReader.h"
 #include "game/framework/BrixReaderManager.h"
 #include "game/framework/BrixSoundManager.h"
 #include "game/framework/LayoutContract.h"
@@ -32,8 +35,17 @@ Node* YinSiView::find(const char* panel, const char* name) {
     return parent->getChildByName(name);
 }
 
+void YinSiView::preloadPictures() {
+    TextureCache::getInstance()->preloadImages(studio::listPictures(studio::loadLayout(kLayout)));
+}
+
 void YinSiView::onRun() {
     BrixSoundManager::getInstance()->onPlayEffect(kOpenSound);
+    // The first thing a fresh start shows: its pictures are decoded off the main thread and the
+    // first frame is drawn at once, without those not in yet (they pop in a few frames later,
+    // while the panel grows from nothing).
+    preloadPictures();
+    TextureCache::DecodeLater later;
     auto ui = BrixReaderManager::getNodeFromStudio680_1024(kLayout, ALIGN_CENTER, SCALE_SMALL);
     setUINode(ui.get());
     addChild(ui);

@@ -14,6 +14,9 @@ public:
 
     static engine::RefPtr<YinSiView> create() { return engine::createNode<YinSiView>(); }
 
+    // Has the preload worker decode the dialog's pictures (those not cached), first of all.
+    static void preloadPictures();
+
     void onRun() override;
     bool onTouchBegan(engine::Touch* touch) override;
 

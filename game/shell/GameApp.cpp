@@ -1,5 +1,7 @@
 #include "game/shell/GameApp.h"
 
+#include <optional>
+
 #include "engine/bridge/JavaBridge.h"
 #include "engine/core/Memory.h"
 #include "engine/driver/Facts.h"
@@ -9,6 +11,7 @@
 #include "engine/scene/Texture.h"
 #include "game/framework/SavedKeys.h"
 #include "game/host/HostChoice.h"
+#include "game/privacy/YinSiView.h"
 #include "game/privacy/YinSiZhengCeManager.h"
 #include "game/promotion/ParentGateView.h"
 #include "game/shell/BrixMain.h"
@@ -59,6 +62,14 @@ bool GameAppDelegate::didFinishLaunching() {
         BrixSDKManager::setLeaveGate([](std::function<void()> leave) { ParentGateView::open(std::move(leave)); });
     engine::facts::provideInt("scene", [] { return BrixScreenManager::getInstance()->getCurrentScene(); });
     setUpStage();
+    // A first start shows the consent dialog at once: no picture is decoded on the way to its
+    // first frame. The worker decodes the dialog's pictures first, then the rest the launch asks
+    // for (the global buttons, hidden behind the dialog); each shows once it is in.
+    std::optional<engine::TextureCache::DecodeLater> later;
+    if (!savedkeys::getYinSiAgree()) {
+        YinSiView::preloadPictures();
+        later.emplace();
+    }
     BrixMain main;
     main.onRun();
     YinSiZhengCeManager::getInstance()->addYinSiHttp();

@@ -15,6 +15,7 @@
 #include "engine/io/HttpClient.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/scene/Label.h"
+#include "tests/HttpServerStop.h"
 
 using namespace engine;
 using namespace engine::driver;
@@ -127,8 +128,7 @@ TEST_F(DriverServicesTest, RequestConditionAndResponsesFromALocalServer) {
         EXPECT_EQ(records.requests().end(), 1u);
         EXPECT_EQ(client.getPendingCount(), 0u);
     }
-    server.stop();
-    thread.join();
+    testsupport::stopServer(server, thread, port > 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 #include "engine/io/HttpClient.h"
 #include "engine/scene/Scheduler.h"
+#include "tests/HttpServerStop.h"
 
 using namespace engine;
 
@@ -70,8 +71,7 @@ public:
     }
     ~TestServer() {
         release();
-        server.stop();
-        thread.join();
+        testsupport::stopServer(server, thread, port > 0);
     }
     void release() {
         std::lock_guard<std::mutex> lock(m);

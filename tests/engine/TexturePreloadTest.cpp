@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -277,4 +278,103 @@ TEST_F(BandedUploadTest, APictureDrawsTheSameHoweverFarItsBandsGot) {
                   }
               }),
               changed);
+}
+
+// Pictures decoded later (TextureCache::DecodeLater): the build gets textures of the right size
+// at once, nothing is decoded on the calling thread, and a frame read back has every picture,
+// however far the worker got. A file whose header is fine but whose data is not draws nothing.
+class DecodeLaterTest : public enginetest::DrawingTest {
+protected:
+    void SetUp() override {
+        DrawingTest::SetUp();
+        savedRoot = FileUtils::getInstance()->getResourceRoot();
+        FileUtils::getInstance()->setResourceRoot(res.path());
+        cache()->removeAllTextures();
+    }
+    void TearDown() override {
+        scene->removeAllChildren();
+        cache()->finishPreloading(kWaitMs);
+        cache()->removeAllTextures();
+        FileUtils::getInstance()->setResourceRoot(savedRoot);
+        DrawingTest::TearDown();
+    }
+    static TextureCache* cache() { return TextureCache::getInstance(); }
+    void picture(const std::string& name, int w, int h, uint8_t seed) {
+        std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+        for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 5 + seed);
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+        ASSERT_TRUE(backend::writePng(res / name, w, h, rgba));
+    }
+    std::vector<Sprite*> build() {
+        scene->removeAllChildren();
+        std::vector<Sprite*> out;
+        for (auto [name, x, y] : {std::tuple{"a.png", 40.f, 40.f}, std::tuple{"b.png", 110.f, 70.f}}) {
+            auto s = Sprite::create(name);
+            if (!s) continue;
+            s->setPosition(x, y);
+            scene->addChild(s);
+            out.push_back(s.get());
+        }
+        return out;
+    }
+    enginetest::TempDir res;
+    std::string savedRoot;
+};
+
+TEST_F(DecodeLaterTest, TheBuildDoesNotWaitAndAFrameReadBackHasEveryPicture) {
+    picture("a.png", 60, 40, 1);
+    picture("b.png", 30, 50, 2);
+    build();
+    backend->draw();
+    const std::vector<uint8_t> expected = backend->pixels();
+    scene->removeAllChildren();
+    cache()->removeAllTextures();
+
+    for (bool workerDone : {false, true}) {
+        SCOPED_TRACE(workerDone ? "the worker done first" : "read back at once");
+        size_t decoded = cache()->getDecodedHereCount();
+        std::vector<Sprite*> sprites;
+        {
+            TextureCache::DecodeLater later;
+            sprites = build();
+        }
+        ASSERT_EQ(sprites.size(), 2u);
+        EXPECT_TRUE(sprites[0]->getTexture()->isArriving());
+        EXPECT_EQ(sprites[0]->getContentSize(), Size(60, 40));
+        EXPECT_EQ(sprites[1]->getContentSize(), Size(30, 50));
+        EXPECT_EQ(cache()->getDecodedHereCount(), decoded);
+        if (workerDone) {
+            ASSERT_TRUE(cache()->finishPreloading(kWaitMs));
+            EXPECT_FALSE(sprites[0]->getTexture()->isArriving());
+        }
+        backend->draw();
+        EXPECT_TRUE(backend->pixels() == expected);
+        EXPECT_FALSE(sprites[1]->getTexture()->isArriving());
+        scene->removeAllChildren();
+        cache()->removeAllTextures();
+    }
+}
+
+TEST_F(DecodeLaterTest, APictureThatFailsOnTheWayDrawsNothing) {
+    picture("a.png", 60, 40, 1);
+    auto png = FileUtils::readFile(res / "a.png");
+    ASSERT_TRUE(png && png->size() > 40);
+    png->resize(40);  // the header and a cut-off start of the data
+    enginetest::writeFile(res / "b.png", std::string(png->begin(), png->end()));
+    scene->removeAllChildren();
+    backend->draw();
+    const std::vector<uint8_t> empty = backend->pixels();
+
+    enginetest::LogCapture log;
+    std::vector<Sprite*> sprites;
+    {
+        TextureCache::DecodeLater later;
+        sprites = build();
+    }
+    ASSERT_EQ(sprites.size(), 2u);
+    sprites[0]->setVisible(false);
+    EXPECT_EQ(sprites[1]->getContentSize(), Size(60, 40));  // what the header says
+    backend->draw();
+    EXPECT_TRUE(backend->pixels() == empty);
+    EXPECT_GE(log.errorsContaining("b.png"), 1);
 }

@@ -13,6 +13,7 @@
 #include "game/framework/SavedKeys.h"
 #include "game/privacy/YinSiZhengCeManager.h"
 #include "game/stage/BrixSDKManager.h"
+#include "tests/HttpServerStop.h"
 #include "tests/game/PrivacySupport.h"
 
 using namespace engine;
@@ -75,10 +76,7 @@ public:
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
-    ~BodyServer() {
-        server_.stop();
-        thread_.join();
-    }
+    ~BodyServer() { testsupport::stopServer(server_, thread_, port_ > 0); }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 private:

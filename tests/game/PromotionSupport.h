@@ -19,6 +19,7 @@
 #include "game/framework/BrixData.h"
 #include "game/host/NativeCallbacks.h"
 #include "game/promotion/AppManager.h"
+#include "tests/HttpServerStop.h"
 #include "tests/game/PrivacySupport.h"
 
 namespace gametest {
@@ -65,10 +66,7 @@ public:
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
-    ~ListServer() {
-        server_.stop();
-        thread_.join();
-    }
+    ~ListServer() { testsupport::stopServer(server_, thread_, port_ > 0); }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 private:

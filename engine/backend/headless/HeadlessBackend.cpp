@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Texture.h"
 
 namespace engine {
 
@@ -110,6 +111,9 @@ int HeadlessBackend::run(int frames) {
 
 const std::vector<uint8_t>& HeadlessBackend::pixels() {
     if (!impl_->pixelsFresh) {
+        // A frame read back never depends on how far the preload worker got: pictures drawn as
+        // nothing because they were still arriving are taken now and the frame drawn again.
+        if (TextureCache::getInstance()->takeArrivingTextures() > 0) Director::getInstance()->drawFrame();
         impl_->pixels.clear();
         if (impl_->renderer) {
             int w = 0, h = 0;

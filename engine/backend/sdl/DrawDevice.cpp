@@ -100,7 +100,9 @@ public:
             return nullptr;
         }
         auto t = std::make_unique<DeviceTexture>();
-        t->picture = soft::Picture(w, h);
+        // A picture to draw from gets all its rows from updateTexture before it is drawn (the
+        // renderer sends what is missing first), so it is not cleared; one to draw into is.
+        t->picture = target ? soft::Picture(w, h) : soft::Picture::unfilled(w, h);
         t->target = target;
         DeviceTexture* raw = t.get();
         textures_.emplace(raw, std::move(t));

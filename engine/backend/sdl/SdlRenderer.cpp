@@ -143,6 +143,8 @@ DeviceTexture* SdlRenderer::textureFor(Texture2D* texture) {
         dropCopy(texture);
         return binding->texture;
     }
+    // Still being decoded off the main thread: drawn as nothing until its pixels are in.
+    if (texture->isOnItsWay()) return nullptr;
     // A file's picture is decoded again here when its copy went with an earlier renderer.
     const std::vector<uint8_t>* px = nullptr;
     if (!texture->isRenderTarget()) {

@@ -8,14 +8,37 @@
 // its centre lies inside the triangle, an edge shared by two triangles filling it once.
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace engine::backend::soft {
 
+// Leaves new elements uninitialised (resize without a value): for pixels about to be written
+// over, which would otherwise be cleared first.
+template <class T>
+struct NoFillAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = NoFillAllocator<U>;
+    };
+    NoFillAllocator() = default;
+    template <class U>
+    NoFillAllocator(const NoFillAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using Pixels = std::vector<uint32_t, NoFillAllocator<uint32_t>>;
+
 // RGBA pixels, rows from the top; one uint32 a pixel with red in the lowest byte.
 struct Picture {
     int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
+    Pixels pixels;
     // Per row, the columns [shownFirst, shownEnd) outside which every texel is clear, so that
     // blending skips a picture's clear margins; empty when not known (drawn into).
     std::vector<int> shownFirst, shownEnd;
@@ -25,6 +48,14 @@ struct Picture {
     uint32_t oneColour = 0;
     Picture() = default;
     Picture(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0) {}
+    // Of that size, its pixels not set: for a picture whose every pixel is written next.
+    static Picture unfilled(int w, int h) {
+        Picture p;
+        p.width = w;
+        p.height = h;
+        p.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        return p;
+    }
 };
 
 // Works out the shown columns of rows [rowBegin, rowEnd) after their pixels changed, and

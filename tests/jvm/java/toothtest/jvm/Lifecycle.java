@@ -76,6 +76,9 @@ public final class Lifecycle {
             }
             if (run == 3) check(life.pauses == 2, "run 3 was paused twice: " + life.pauses);
             if (run == 4) check(life.shotsCompared == 2, "run 4 compared both pairs of shots: " + life.shotsCompared);
+            // Destroyed while paused, as an activity in the background is: the next one starts
+            // with its sound on.
+            if (run == 2) GameLibrary.pause();
             String result = GameLibrary.scriptResult();
             check(result != null && result.endsWith(" 0 failed"), "run " + run + ": the script's checks: " + result);
             check(GameLibrary.finish() == 0, "run " + run + " ends with status 0");
