@@ -105,6 +105,8 @@ TEST_F(DriverServicesTest, RequestConditionAndResponsesFromALocalServer) {
     });
     int port = server.bind_to_any_port("127.0.0.1");
     std::thread thread([&] { server.listen_after_bind(); });
+    // A stop() before the thread is listening would be lost, and the join would wait forever.
+    for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     auto status = Label::createWithSystemFont("waiting", "", 20);
     status->setName("status");

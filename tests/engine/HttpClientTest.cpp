@@ -68,6 +68,8 @@ public:
         // Bound and listening from here on; connections wait in the backlog until accepted.
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
+        // A stop() before the thread is listening would be lost, and the join would wait forever.
+        for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~TestServer() {
         release();

@@ -1,6 +1,7 @@
 package toothtest.jvm;
 
 import com.brix.toothfairy.ADBannerManager;
+import com.brix.toothfairy.ADInterstialManager;
 import com.brix.toothfairy.ADSplashActivity;
 import com.brix.toothfairy.APPListManager;
 import com.brix.toothfairy.GameLibrary;
@@ -71,6 +72,8 @@ public final class Lifecycle {
                     check(!GameLibrary.setSafeArea(0, 40, 0, 880), "an empty safe area is refused");
                     check(GameLibrary.setSafeArea(0, 40, 540, 880), "a safe area inside the window is taken");
                 }
+                // An ads library answering on its own thread: handed to the game's thread.
+                if (run == 5 && ++frame == 20) life.fromAnotherThread(ADInterstialManager::onInterstitialSuccess);
                 if (run == 3) life.pauses();
                 if (run == 4) life.surfaceAndMemory();
             }
@@ -89,6 +92,9 @@ public final class Lifecycle {
         String log = new String(Files.readAllBytes(new File("host-2.log").toPath()), StandardCharsets.UTF_8);
         check(log.contains("callback APPListManager.setAppList \"com.a\\x00b,com.moonbeamkids.toothfairy\""),
               "the NUL is written escaped in the host log");
+        String log5 = new String(Files.readAllBytes(new File("host-5.log").toPath()), StandardCharsets.UTF_8);
+        check(log5.contains("callback ADInterstialManager.onInterstitialSuccess"),
+              "a callback from another thread reached the game on its thread");
         check(!new File(xdg, "toothfairy").exists(), "nothing was written outside the given data folders");
 
         System.out.println("Lifecycle: " + (failures == 0 ? "all checks passed" : failures + " checks failed"));
@@ -137,8 +143,10 @@ public final class Lifecycle {
             check(Math.abs(step - 1.0 / 60) < 1e-9, "the first frame after resume is one step: " + step);
         }
 
-        private void postFromAnotherThread(Runnable r) {
-            Thread ui = new Thread(() -> loop.post(r), "ui");
+        private void postFromAnotherThread(Runnable r) { fromAnotherThread(() -> loop.post(r)); }
+
+        void fromAnotherThread(Runnable r) {
+            Thread ui = new Thread(r, "ui");
             ui.start();
             try {
                 ui.join();
