@@ -134,6 +134,9 @@ public final class Lifecycle {
             postFromAnotherThread(GameLibrary::pause);
             loop.runPosted();
             double before = GameLibrary.gameTime();
+            // Input a paused activity cannot get is ignored: the scene stays as it is.
+            GameLibrary.touch(GameLibrary.TOUCH_DOWN, 8, 270, 480);
+            GameLibrary.back();
             for (int i = 0; i < steps; i++) check(GameLibrary.step(), "the run goes on while paused");
             check(GameLibrary.gameTime() == before, "game time stands while paused");
             postFromAnotherThread(GameLibrary::resume);
