@@ -12,8 +12,8 @@
 
 #include "ServicesSupport.h"
 #include "TestSupport.h"
-#include "engine/action/Scheduler.h"
 #include "engine/io/HttpClient.h"
+#include "engine/scene/Scheduler.h"
 #include "tests/HttpServerStop.h"
 
 using namespace engine;
