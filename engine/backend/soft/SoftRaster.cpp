@@ -259,6 +259,14 @@ void fillUprightBilinearRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t 
 template <Sample S, Tint T, Blend B>
 void fillUprightInside(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, const uint32_t* r0,
                        const uint32_t* r1, const RowWeights& wy, uint32_t* c, const uint32_t* dc, const Setup& st) {
+    if constexpr (S == Sample::Nearest && T == Tint::None && B == Blend::Copy) {
+        // An opaque picture at its own size: its row, as it is.
+        if (ds == 0x10000u) {
+            if (x1 > x0)
+                std::memcpy(row + x0, r0 + (static_cast<int32_t>(s) >> 16), static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+            return;
+        }
+    }
 #if defined(__SSE2__)
     if constexpr (S == Sample::Bilinear && T != Tint::Varying && B != Blend::Additive) {
         fillUprightBilinearRun<T, B>(row, x0, x1, s, ds, r0, r1, wy, st);
