@@ -45,6 +45,8 @@ int prepare(int argc, const char* const* argv, Options& options, bool hasDemo) {
                      files->getResourceError().c_str());
         return 1;
     }
+    ENGINE_LOG_INFO("game files: %s '%s'", files->isResourceArchive() ? "the archive" : "the folder",
+                    files->getResourceRoot().c_str());
     Label::setDefaultFontPaths(settings->getFontPaths());
     return 0;
 }
