@@ -14,7 +14,7 @@ root=$(pwd)
 out="${1:-out/gles2}"
 source scripts/lib.sh
 build_default toothfairy
-bash scripts/apt-install.sh xvfb xauth libgles2 libegl-mesa0 libgl1-mesa-dri python3-pil python3-numpy
+bash scripts/apt-install.sh xvfb xauth libgles2 libegl1 libegl-mesa0 libgl1-mesa-dri python3-pil python3-numpy
 rm -rf "$out"
 status=0
 run() {  # DIR SIZE DEMO MODE [launcher...]: one run of DEMO into DIR; prints its result line

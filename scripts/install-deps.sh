@@ -6,7 +6,7 @@ pkgs=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   fonts-dejavu-core fonts-wqy-microhei
   rapidjson-dev libcurl4-openssl-dev ca-certificates libpugixml-dev zlib1g-dev
-  libfast-float-dev libzip-dev locales
+  libfast-float-dev libzip-dev locales strace
   librsvg2-bin sox lame python3
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
   default-jdk-headless

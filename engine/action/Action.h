@@ -1,7 +1,7 @@
 #pragma once
-// Actions change a node over game time. Time is carried exactly: when an action ends partway
-// through a frame, the rest of that frame's time goes to whatever follows it, so sequences
-// fire in the frame in which their time has passed and repeats never drift.
+// The actions a game runs on its nodes: instants, moves, fades, tints, sequences, repeats,
+// eases and tweens. Their base classes, and the time rules every action keeps, are in
+// engine/scene/ActionBase.h, beside the action manager that runs them.
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -9,66 +9,11 @@
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/scene/ActionBase.h"
 
 namespace engine {
 
 class Node;
-
-// Times closer than this count as reached; frame sums such as 30 * (1/60) land within it.
-constexpr double kTimeEpsilon = 1e-7;
-
-class Action : public Ref {
-public:
-    static constexpr int kInvalidTag = -1;
-
-    virtual void startWithTarget(Node* target);
-    // Advances by dt seconds; returns the part of dt left over once the action is done
-    // (it may be a hair below zero, which the next action absorbs).
-    virtual double step(double dt) = 0;
-    virtual bool isDone() const { return done_; }
-    // Called by the action manager when the action ends or is stopped.
-    virtual void stop() { target_ = nullptr; }
-    virtual double getDuration() const { return 0; }
-
-    Node* getTarget() const { return target_; }
-    void setTag(int tag) { tag_ = tag; }
-    int getTag() const { return tag_; }
-
-protected:
-    Node* target_ = nullptr;
-    bool done_ = false;
-
-private:
-    int tag_ = kInvalidTag;
-};
-
-// Runs once, taking no time.
-class ActionInstant : public Action {
-public:
-    double step(double dt) override;
-    // Ease and composite wrappers drive their children through update(t).
-    virtual void update(float t);
-
-protected:
-    virtual void execute() = 0;
-};
-
-// Takes a duration; update(t) sets the look at fraction t (0..1, eases may overshoot).
-class ActionInterval : public Action {
-public:
-    explicit ActionInterval(double duration) : duration_(duration < 0 ? 0 : duration) {}
-    void startWithTarget(Node* target) override;
-    double step(double dt) override;
-    double getDuration() const override { return duration_; }
-    double getElapsed() const { return elapsed_; }
-    virtual void update(float t) = 0;
-
-protected:
-    double duration_;
-    double elapsed_ = 0;
-};
-
-using ActionPtr = RefPtr<Action>;
 
 // --- instants
 class CallFunc : public ActionInstant {

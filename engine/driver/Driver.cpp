@@ -36,6 +36,13 @@ int prepare(int argc, const char* const* argv, Options& options, bool hasDemo) {
         return 2;
     }
     settings->apply();
+    // Without its files the game would start black: one clear error instead.
+    FileUtils* files = FileUtils::getInstance();
+    if (!files->getResourceError().empty()) {
+        std::fprintf(stderr, "toothfairy: the game files '%s' cannot be read: %s\n", files->getResourceRoot().c_str(),
+                     files->getResourceError().c_str());
+        return 1;
+    }
     Label::setDefaultFontPaths(settings->getFontPaths());
     return 0;
 }
@@ -54,6 +61,8 @@ void freshRunState() {
     singletons::dropAll();
     // A singleton's destructor may have left a scene or an action behind.
     director->reset();
+    // A run that ended while paused must not leave the next one silent.
+    AudioEngine::getInstance()->resume();
     AudioEngine::getInstance()->stopAllEffects();
     FileUtils::getInstance()->clearSearchPaths();
     Application::getInstance()->reset();

@@ -26,9 +26,9 @@ void shutDown();
 // Before a new run in the same process (a re-created activity, a test's next case): every
 // listed singleton dropped (engine/core/Singletons.h: the game's managers and layers, the
 // HTTP client with its waiting handlers told), the scene, its schedules and listeners gone,
-// the sounds stopped, the search paths cleared, the store closed so that its next use opens
-// it in the new run's data directory. Only what is saved on disk carries over; the caches of
-// what was read from the resource files stay.
+// the sounds stopped and no longer held, the search paths cleared, the store closed so that
+// its next use opens it in the new run's data directory. Only what is saved on disk carries
+// over; the caches of what was read from the resource files stay.
 void freshRunState();
 
 // main(): prepare(), run() with the game's delegate or the demo's, shutDown().

@@ -80,7 +80,7 @@ const char* usage() {
            "  --data-dir DIR             where the key-value store and the settings file live\n"
            "  --server URL               app server base URL (also TOOTHFAIRY_SERVER, settings file)\n"
            "  --package NAME             the application's own package name (also TOOTHFAIRY_PACKAGE)\n"
-           "  --res DIR                  resource root\n"
+           "  --res PATH                 the game files: a folder or a zip archive (files under assets/)\n"
            "  --fonts A:B                font files tried in order\n"
            "  --log-level L / --log-file FILE   debug, info, warning, error, off / log to a file\n"
            "  --installed a,b,c          installed packages the desktop host reports besides this game\n"

@@ -182,7 +182,8 @@ int Session::finish() {
 }
 
 void Session::touch(TouchPhase phase, int id, float x, float yFromTop) {
-    if (!started_ || finished_) return;
+    // A paused activity gets no input; its fingers were lifted when it paused.
+    if (!started_ || finished_ || paused_) return;
     Vec2 p(x, Director::getInstance()->getWinSize().height - yFromTop);
     EventDispatcher* events = Director::getInstance()->getEventDispatcher();
     bool down = fingers_.count(id) > 0;
@@ -211,7 +212,7 @@ void Session::touch(TouchPhase phase, int id, float x, float yFromTop) {
 }
 
 void Session::back() {
-    if (!started_ || finished_) return;
+    if (!started_ || finished_ || paused_) return;
     EventDispatcher* events = Director::getInstance()->getEventDispatcher();
     events->keyPressed(KeyCode::Back);
     events->keyReleased(KeyCode::Back);

@@ -58,8 +58,9 @@ public:
 
     // The life of a phone's activity (docs/jvm-host.md), between frames.
     // Paused: fingers lifted as cancelled, the application in the background (the store
-    // written, the Director stopped), the sound held; step() runs no frame, and returns true,
-    // until resume(), whose first frame is one interval long whatever time passed.
+    // written, the Director stopped), the sound held, touches and the back key ignored; step()
+    // runs no frame, and returns true, until resume(), whose first frame is one interval long
+    // whatever time passed.
     void pause();
     void resume();
     bool paused() const { return paused_; }

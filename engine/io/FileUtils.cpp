@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
+#include "engine/io/GameFiles.h"
 #include "engine/io/ResourceRoot.h"
 
 namespace fs = std::filesystem;
@@ -21,20 +22,10 @@ bool isSafeRelativeName(const std::string& name) {
     return true;
 }
 
-bool isUnder(const fs::path& file, const fs::path& root) {
-    auto f = fs::weakly_canonical(file).lexically_normal();
-    auto r = fs::weakly_canonical(root).lexically_normal();
-    auto rel = f.lexically_relative(r);
-    return !rel.empty() && *rel.begin() != "..";
-}
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
-    static FileUtils* instance = [] {
-        auto* f = new FileUtils();
-        f->root_ = defaultResourceRoot();
-        return f;
-    }();
+    static FileUtils* instance = new FileUtils();
     return instance;
 }
 
@@ -48,12 +39,40 @@ std::string FileUtils::defaultResourceRoot() {
 
 FileUtils::FileUtils() { setResourceRoot(defaultResourceRoot()); }
 
-void FileUtils::setResourceRoot(const std::string& dir) {
+bool FileUtils::setResourceRoot(const std::string& location) {
     std::error_code ec;
-    fs::path p = dir.empty() ? fs::current_path(ec) : fs::absolute(dir, ec);
-    root_ = ec ? dir : p.lexically_normal().string();
+    fs::path p = location.empty() ? fs::current_path(ec) : fs::absolute(location, ec);
+    root_ = ec ? location : p.lexically_normal().string();
     // "a/b/" and "a/b" are one root.
     while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+    auto next = std::make_shared<Source>();
+    next->root = root_;
+    next->files = GameFiles::open(root_, &rootError_);
+    {
+        std::lock_guard<std::mutex> lock(sourceMutex_);
+        source_ = next;
+    }
+    return rootError_.empty();
+}
+
+std::shared_ptr<const FileUtils::Source> FileUtils::source() const {
+    std::lock_guard<std::mutex> lock(sourceMutex_);
+    return source_;
+}
+
+bool FileUtils::isResourceArchive() const {
+    auto s = source();
+    return s && s->files && s->files->isArchive();
+}
+
+bool FileUtils::underRoot(const std::string& root, const std::string& path, std::string* relative) {
+    if (root.empty() || path.size() <= root.size() + 1 || path.compare(0, root.size(), root) != 0 ||
+        path[root.size()] != '/')
+        return false;
+    std::string rest = fs::path(path.substr(root.size() + 1)).lexically_normal().generic_string();
+    if (!isSafeRelativeName(rest)) return false;
+    *relative = rest;
+    return true;
 }
 
 void FileUtils::addSearchPath(const std::string& path) {
@@ -66,23 +85,22 @@ void FileUtils::addSearchPath(const std::string& path) {
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
+    auto src = source();
+    if (!src || !src->files) return {};
     // A full path this lookup handed out earlier is accepted as it is.
-    if (fs::path(name).is_absolute() && !root_.empty() && isUnder(name, root_)) {
-        std::error_code ec;
-        return fs::is_regular_file(name, ec) ? name : std::string();
-    }
+    std::string relative;
+    if (fs::path(name).is_absolute() && underRoot(src->root, name, &relative))
+        return src->files->isFile(relative) ? name : std::string();
     if (!isSafeRelativeName(name)) {
         ENGINE_LOG_ERROR("refused resource name '%s': it leaves the resource root", name.c_str());
         return {};
     }
-    fs::path root(root_);
-    std::error_code ec;
     for (const auto& sp : searchPaths_) {
-        fs::path candidate = root / sp / name;
-        if (fs::is_regular_file(candidate, ec)) return candidate.string();
+        std::string candidate = (fs::path(sp) / name).lexically_normal().generic_string();
+        if (src->files->isFile(candidate)) return src->root + "/" + candidate;
     }
-    fs::path candidate = root / name;
-    if (fs::is_regular_file(candidate, ec)) return candidate.string();
+    std::string candidate = fs::path(name).lexically_normal().generic_string();
+    if (src->files->isFile(candidate)) return src->root + "/" + candidate;
     return {};
 }
 
@@ -93,6 +111,16 @@ std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string
 }
 
 std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& path) {
+    auto src = getInstance()->source();
+    std::string relative;
+    if (src && underRoot(src->root, path, &relative)) {
+        if (!src->files) {
+            ENGINE_LOG_ERROR("cannot read '%s': the game files cannot be read", path.c_str());
+            return std::nullopt;
+        }
+        return src->files->read(relative);
+    }
+    // Outside the game files: a file the user named (a font on the command line).
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         ENGINE_LOG_ERROR("cannot read '%s'", path.c_str());

@@ -32,8 +32,8 @@ const Key kKeys[] = {
 };
 
 const char* kDefaultFonts[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+    "fonts/DejaVuSans.ttf",
+    "fonts/wqy-microhei.ttc",
 };
 
 std::string trim(const std::string& s) {

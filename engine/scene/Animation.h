@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/Action.h"
+#include "engine/scene/ActionBase.h"
 #include "engine/scene/SpriteFrame.h"
 
 namespace engine {

@@ -2,12 +2,12 @@
 
 #include <unordered_map>
 
-#include "engine/action/ActionManager.h"
-#include "engine/action/Scheduler.h"
 #include "engine/core/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/platform/Platform.h"
+#include "engine/scene/ActionManager.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 
 namespace engine {
 

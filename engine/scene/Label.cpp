@@ -17,8 +17,8 @@ namespace engine {
 namespace {
 std::vector<std::string>& defaultFonts() {
     static auto* paths = new std::vector<std::string>{
-        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-        "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+        "fonts/DejaVuSans.ttf",
+        "fonts/wqy-microhei.ttc",
     };
     return *paths;
 }
@@ -88,17 +88,24 @@ void Label::setHorizontalAlignment(TextHAlignment a) {
     refresh();
 }
 
+namespace {
+// A game file found through the file layer, or a font file the user named by its full path.
+std::string resolveFont(const std::string& name) {
+    if (name.empty()) return {};
+    std::error_code ec;
+    if (std::filesystem::path(name).is_absolute() && std::filesystem::is_regular_file(name, ec)) return name;
+    return FileUtils::getInstance()->fullPathForFilename(name);
+}
+}  // namespace
+
 std::vector<std::string> Label::fontPaths(const std::string& fontFile) {
     std::vector<std::string> paths;
-    if (!fontFile.empty()) {
-        std::string full = FileUtils::getInstance()->fullPathForFilename(fontFile);
-        std::error_code ec;
-        if (full.empty() && std::filesystem::path(fontFile).is_absolute() &&
-            std::filesystem::is_regular_file(fontFile, ec))
-            full = fontFile;
+    std::string own = resolveFont(fontFile);
+    if (!own.empty()) paths.push_back(own);
+    for (const auto& name : defaultFonts()) {
+        std::string full = resolveFont(name);
         if (!full.empty()) paths.push_back(full);
     }
-    for (auto& p : defaultFonts()) paths.push_back(p);
     return paths;
 }
 

@@ -21,7 +21,8 @@ public:
     // Longer texts show their beginning (logged): a bound on memory for text from outside.
     static constexpr size_t kMaxCharacters = 1u << 18;
 
-    // The fallback fonts (full paths), in order; settings replace Debian's defaults here.
+    // The fallback fonts, in order: game files ("fonts/DejaVuSans.ttf") or font files named by
+    // their full path; the settings replace the game's two fonts here.
     static void setDefaultFontPaths(std::vector<std::string> paths);
     static const std::vector<std::string>& getDefaultFontPaths();
 

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <typeinfo>
 
-#include "engine/action/ActionManager.h"
-#include "engine/action/Scheduler.h"
 #include "engine/core/Log.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/scene/ActionManager.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
 
 namespace engine {
 

@@ -154,4 +154,25 @@ TEST_F(AudioTest, TheMixerBackendPlaysABurstAndRefusesUndecodableFilesOnce) {
     EXPECT_EQ(audio->getBackgroundMusicVolume(), 0.5f);
 }
 
+// An activity paused: what sounds is held (the mixer's channels still hold it), nothing new
+// starts, and after resume both go on.
+TEST_F(AudioTest, PausedTheMixerHoldsWhatSoundsAndStartsNothing) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    auto audio = SdlAudio::create();
+    if (!audio) GTEST_SKIP() << "no audio driver";
+    int held = audio->playEffect("click_btn.wav");
+    ASSERT_NE(held, AudioEngine::kNoEffect);
+    audio->pause();
+    audio->pause();
+    EXPECT_TRUE(audio->isPaused());
+    EXPECT_EQ(audio->playEffect("click_btn.wav"), AudioEngine::kNoEffect);
+    EXPECT_EQ(audio->getPlaying().count(held), 1u);
+    EXPECT_EQ(audio->getRecord().size(), 1u);
+    audio->resume();
+    EXPECT_FALSE(audio->isPaused());
+    EXPECT_EQ(audio->getPlaying().count(held), 1u);
+    EXPECT_NE(audio->playEffect("click_btn.wav"), AudioEngine::kNoEffect);
+    audio->stopAllEffects();
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/io/HttpClient.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/scene/Label.h"
+#include "tests/HttpServerStop.h"
 
 using namespace engine;
 using namespace engine::driver;
@@ -104,6 +105,8 @@ TEST_F(DriverServicesTest, RequestConditionAndResponsesFromALocalServer) {
     });
     int port = server.bind_to_any_port("127.0.0.1");
     std::thread thread([&] { server.listen_after_bind(); });
+    // A stop() before the thread is listening would be lost, and the join would wait forever.
+    for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     auto status = Label::createWithSystemFont("waiting", "", 20);
     status->setName("status");
@@ -127,8 +130,7 @@ TEST_F(DriverServicesTest, RequestConditionAndResponsesFromALocalServer) {
         EXPECT_EQ(records.requests().end(), 1u);
         EXPECT_EQ(client.getPendingCount(), 0u);
     }
-    server.stop();
-    thread.join();
+    testsupport::stopServer(server, thread, port > 0);
 }
 
 }  // namespace

@@ -12,8 +12,9 @@
 
 #include "ServicesSupport.h"
 #include "TestSupport.h"
-#include "engine/action/Scheduler.h"
 #include "engine/io/HttpClient.h"
+#include "engine/scene/Scheduler.h"
+#include "tests/HttpServerStop.h"
 
 using namespace engine;
 
@@ -67,11 +68,12 @@ public:
         // Bound and listening from here on; connections wait in the backlog until accepted.
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
+        // A stop() before the thread is listening would be lost, and the join would wait forever.
+        for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~TestServer() {
         release();
-        server.stop();
-        thread.join();
+        testsupport::stopServer(server, thread, port > 0);
     }
     void release() {
         std::lock_guard<std::mutex> lock(m);

@@ -13,9 +13,9 @@
 
 #include "ServicesSupport.h"
 #include "TestSupport.h"
-#include "engine/action/Scheduler.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/scene/Application.h"
+#include "engine/scene/Scheduler.h"
 
 using namespace engine;
 using enginetest::LogCapture;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/io/FileUtils.h"
 
 namespace enginetest {
 
@@ -68,6 +69,15 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The labels' fonts are game files: a scratch resource root that draws text gets the build's.
+inline void linkGameFonts(const std::string& root) {
+    std::filesystem::path fonts = std::filesystem::path(engine::FileUtils::defaultResourceRoot()) / "fonts";
+    std::filesystem::create_directories(root);
+    std::error_code ec;
+    std::filesystem::create_directory_symlink(fonts, std::filesystem::path(root) / "fonts", ec);
+    EXPECT_FALSE(ec) << "cannot link " << fonts << ": " << ec.message();
 }
 
 }  // namespace enginetest

@@ -40,6 +40,7 @@ protected:
     void SetUp() override {
         DrawingTest::SetUp();
         savedRoot_ = FileUtils::getInstance()->getResourceRoot();
+        enginetest::linkGameFonts(res.path());
         FileUtils::getInstance()->setResourceRoot(res.path());
         TextureCache::getInstance()->removeAllTextures();
         ASSERT_TRUE(backend::writePng(res / "pic.png", 10, 10, halves()));

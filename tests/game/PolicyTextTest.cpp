@@ -13,6 +13,7 @@
 #include "game/framework/SavedKeys.h"
 #include "game/privacy/YinSiZhengCeManager.h"
 #include "game/stage/BrixSDKManager.h"
+#include "tests/HttpServerStop.h"
 #include "tests/game/PrivacySupport.h"
 
 using namespace engine;
@@ -74,11 +75,10 @@ public:
         server_.set_tcp_nodelay(true);  // no 40 ms wait for a delayed acknowledgement per answer
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // A stop() before the thread is listening would be lost, and the join would wait forever.
+        for (int i = 0; i < 2000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ~BodyServer() {
-        server_.stop();
-        thread_.join();
-    }
+    ~BodyServer() { testsupport::stopServer(server_, thread_, port_ > 0); }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 private:

@@ -19,6 +19,7 @@
 #include "game/framework/BrixData.h"
 #include "game/host/NativeCallbacks.h"
 #include "game/promotion/AppManager.h"
+#include "tests/HttpServerStop.h"
 #include "tests/game/PrivacySupport.h"
 
 namespace gametest {
@@ -64,11 +65,10 @@ public:
         server_.set_tcp_nodelay(true);  // no 40 ms wait for a delayed acknowledgement per answer
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // A stop() before the thread is listening would be lost, and the join would wait forever.
+        for (int i = 0; i < 2000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ~ListServer() {
-        server_.stop();
-        thread_.join();
-    }
+    ~ListServer() { testsupport::stopServer(server_, thread_, port_ > 0); }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 private:

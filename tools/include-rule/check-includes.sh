@@ -36,12 +36,18 @@ done < "$list" | awk -v floors="$floors" -F'\t' '
     if (from == to) next
     if (!(from in floor)) { printf "%s: folder %s has no floor in floors.txt\n", $1, from; bad++; next }
     if (!(to in floor))   { printf "%s: includes %s, whose folder %s has no floor in floors.txt\n", $1, $2, to; bad++; next }
+    arrow = from " -> " to
+    split(from, fp, "/"); split(to, tp, "/")
+    tree = (fp[1] == tp[1]) ? "within " fp[1] "/" : "from game/ to engine/"
+    if (!(arrow in arrows)) { arrows[arrow] = 1; narrows[tree]++ }
     if (floor[to] >= floor[from]) {
       printf "%s (floor %d) includes %s (%s, floor %d)\n", $1, floor[from], $2, to, floor[to]
       bad++
+      if (!(arrow in against)) { against[arrow] = 1; nagainst[tree]++ }
     }
   }
   END {
+    for (tree in narrows) printf "%s: %d arrows between folders, %d against the rule\n", tree, narrows[tree], nagainst[tree] + 0
     if (bad) { printf "%d include(s) against the rule: a file includes only its own folder and lower floors\n", bad; exit 1 }
     print "include rule holds"
   }'

@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <climits>
+
 #include "engine/core/Log.h"
+#include "engine/io/FileUtils.h"
 
 namespace engine {
 
@@ -35,8 +38,18 @@ SdlAudio::~SdlAudio() {
 bool SdlAudio::startEffect(int id, const std::string& fullPath, std::string* error) {
     auto it = chunks_.find(fullPath);
     if (it == chunks_.end()) {
-        Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
-        if (!chunk) *error = std::string("cannot be decoded: ") + Mix_GetError();
+        // Decoded from memory: the game files may lie in an archive.
+        Mix_Chunk* chunk = nullptr;
+        auto data = FileUtils::readFile(fullPath);
+        if (!data) {
+            *error = "cannot be read";
+        } else if (data->size() > static_cast<size_t>(INT_MAX)) {
+            *error = "too large";
+        } else {
+            SDL_RWops* rw = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));
+            chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+            if (!chunk) *error = std::string("cannot be decoded: ") + Mix_GetError();
+        }
         it = chunks_.emplace(fullPath, chunk).first;
     }
     if (!it->second) {

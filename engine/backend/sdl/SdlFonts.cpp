@@ -1,14 +1,19 @@
 // Fonts through SDL2_ttf. Fonts stay open between labels, keyed by path and size, until purged.
+// A font's file is read through the file layer (the game files may lie in an archive) and
+// kept in memory while a font opened from it is open.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <climits>
+#include <memory>
 #include <map>
 #include <set>
 
 #include "engine/platform/Platform.h"
 #include "engine/backend/sdl/SurfacePixels.h"
 #include "engine/core/Log.h"
+#include "engine/io/FileUtils.h"
 #include "engine/scene/Director.h"
 
 namespace engine::backend {
@@ -22,11 +27,29 @@ struct OpenFonts {
     std::vector<std::pair<std::string, int>> keys;
     std::vector<TTF_Font*> fonts;  // null while closed
     std::set<std::string> failed;  // logged once each
+    std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> files;  // while a font of it is open
 };
 
 OpenFonts& open() {
     static auto* fonts = new OpenFonts();
     return *fonts;
+}
+
+// Null with SDL_ttf's error when the file cannot be read or is no font.
+TTF_Font* openFromFile(const std::string& path, int size) {
+    auto& o = open();
+    auto it = o.files.find(path);
+    if (it == o.files.end()) {
+        auto data = FileUtils::readFile(path);
+        if (!data || data->empty() || data->size() > static_cast<size_t>(INT_MAX)) {
+            TTF_SetError("cannot read the font file");
+            return nullptr;
+        }
+        it = o.files.emplace(path, std::make_shared<const std::vector<uint8_t>>(std::move(*data))).first;
+    }
+    const auto& bytes = *it->second;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
 }
 
 bool initTtf() {
@@ -45,7 +68,7 @@ TTF_Font* fontFor(FontId id) {
     TTF_Font*& f = o.fonts[static_cast<size_t>(id)];
     if (!f) {
         const auto& [path, size] = o.keys[static_cast<size_t>(id)];
-        f = TTF_OpenFont(path.c_str(), size);
+        f = openFromFile(path, size);
         if (!f) ENGINE_LOG_WARN("font '%s' does not open again: %s", path.c_str(), TTF_GetError());
     }
     return f;
@@ -60,7 +83,8 @@ FontId openFont(const std::string& path, int pixelSize) {
     auto key = std::make_pair(path, size);
     auto it = o.byKey.find(key);
     if (it != o.byKey.end()) return fontFor(it->second) ? it->second : kFontNone;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+    if (o.failed.count(path)) return kFontNone;  // tried once; the reason is logged
+    TTF_Font* f = openFromFile(path, size);
     if (!f) {
         if (o.failed.insert(path).second) ENGINE_LOG_DEBUG("font '%s' does not open: %s", path.c_str(), TTF_GetError());
         return kFontNone;
@@ -133,6 +157,7 @@ void purgeFonts() {
         if (f) TTF_CloseFont(f);
         f = nullptr;
     }
+    open().files.clear();
 }
 
 }  // namespace engine::backend

@@ -221,7 +221,7 @@ void SdlRenderer::beginFrame(Color4B clear) {
     levels_.clear();
     levels_.push_back(Level{});
     device_->setClip(nullptr);
-    device_->clear(clear);
+    pendingClear_ = clear;
     stats_ = DrawStats{};
     lastFlushedTexture_ = nullptr;
 }
@@ -281,7 +281,7 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* v, size_t coun
             stats_.visiblePixels += area;
             stats_.drawnPixels += area;
             if (count == 4 && indices && isQuadOrder(indices, indexCount) && coversOutput(texture, v, blend))
-                dropHidden();
+                dropHidden(coversEveryPixel(v));
             enqueue(texture, deviceTex, solid, v, count, indices, indexCount, blend, area);
             return;
         case Coverage::Partial:
@@ -294,7 +294,7 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* v, size_t coun
         float kept = areaOf(cut, 4, indices, indexCount);
         stats_.visiblePixels += kept;
         stats_.drawnPixels += kept;
-        if (coversOutput(texture, cut, blend)) dropHidden();
+        if (coversOutput(texture, cut, blend)) dropHidden(coversEveryPixel(cut));
         enqueue(texture, deviceTex, solid, cut, 4, indices, indexCount, blend, kept);
         return;
     }
@@ -382,6 +382,11 @@ void SdlRenderer::issue(DeviceTexture* texture, SDL_BlendMode blend, const std::
 }
 
 void SdlRenderer::replay() {
+    if (pendingClear_) {
+        device_->setClip(nullptr);
+        device_->clear(*pendingClear_);
+        pendingClear_.reset();
+    }
     for (size_t k = 0; k < deferredUsed_; ++k) {
         Deferred& d = deferred_[k];
         device_->setClip(d.clipped ? &d.clip : nullptr);
@@ -394,8 +399,9 @@ void SdlRenderer::replay() {
     applyClip();
 }
 
-void SdlRenderer::dropHidden() {
+void SdlRenderer::dropHidden(bool everyPixel) {
     flush();
+    if (everyPixel) pendingClear_.reset();
     for (size_t k = 0; k < deferredUsed_; ++k) {
         Deferred& d = deferred_[k];
         stats_.drawnPixels -= d.area;
@@ -422,6 +428,14 @@ bool SdlRenderer::coversOutput(Texture2D* texture, const Vertex q[4], BlendMode 
     const Rect& c = clips.back().rect;
     return !clips.back().empty && c.minX() <= 0.5f && c.minY() <= 0.5f && c.maxX() >= s.width - 0.5f &&
            c.maxY() >= s.height - 0.5f;
+}
+
+bool SdlRenderer::coversEveryPixel(const Vertex q[4]) const {
+    // Whole pixels: one whose centre lies on the quad's right or bottom edge is not filled.
+    Size s = getTargetSize();
+    float x0 = std::min(q[0].position.x, q[3].position.x), x1 = std::max(q[0].position.x, q[3].position.x);
+    float y0 = std::min(q[0].position.y, q[3].position.y), y1 = std::max(q[0].position.y, q[3].position.y);
+    return x0 <= 0 && y0 <= 0 && x1 >= s.width && y1 >= s.height;
 }
 
 bool SdlRenderer::currentClipRect(SDL_Rect& out) const {

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/backend/sdl/DrawDevice.h"
@@ -76,12 +77,16 @@ private:
     // Sends the kept-back batches to SDL in order.
     void replay();
     // Drops the kept-back batches: an opaque picture over the whole output comes next.
-    void dropHidden();
+    // Drops the batches kept back, hidden under an opaque picture over the output; with
+    // `everyPixel` (the picture covers every pixel whole) the frame's clear too.
+    void dropHidden(bool everyPixel);
     void issue(DeviceTexture* texture, SDL_BlendMode blend, const std::vector<SDL_Vertex>& v,
                const std::vector<int>& i);
     bool atOutput() const { return levels_.size() == 1 && !levels_.back().target; }
     // An opaque quad over the whole output with no clip narrower than it.
     bool coversOutput(Texture2D* texture, const Vertex q[4], BlendMode blend) const;
+    // Of a quad that covers the output (coversOutput): whether it fills every pixel whole.
+    bool coversEveryPixel(const Vertex q[4]) const;
     bool currentClipRect(SDL_Rect& out) const;
     // Adds triangles (indexed or three at a time) to the batch, flipped into SDL's space.
     void enqueue(Texture2D* texture, DeviceTexture* deviceTex, bool solid, const Vertex* v, size_t count,
@@ -110,6 +115,9 @@ private:
     double batchArea_ = 0;
     std::vector<Deferred> deferred_;
     size_t deferredUsed_ = 0;  // deferred_ keeps its vectors' memory between frames
+    // The frame's clear, sent with the first batch kept back; dropped with them when an opaque
+    // picture covers every pixel of the output.
+    std::optional<Color4B> pendingClear_;
     DeviceTexture* lastFlushedTexture_ = nullptr;
     DrawStats stats_, lastStats_;
     std::vector<Vertex> cut_;  // triangles left after cutting, reused between draws

@@ -1,6 +1,7 @@
 #include "engine/backend/soft/SoftRaster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -258,6 +259,14 @@ void fillUprightBilinearRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t 
 template <Sample S, Tint T, Blend B>
 void fillUprightInside(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, const uint32_t* r0,
                        const uint32_t* r1, const RowWeights& wy, uint32_t* c, const uint32_t* dc, const Setup& st) {
+    if constexpr (S == Sample::Nearest && T == Tint::None && B == Blend::Copy) {
+        // An opaque picture at its own size: its row, as it is.
+        if (ds == 0x10000u) {
+            if (x1 > x0)
+                std::memcpy(row + x0, r0 + (static_cast<int32_t>(s) >> 16), static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+            return;
+        }
+    }
 #if defined(__SSE2__)
     if constexpr (S == Sample::Bilinear && T != Tint::Varying && B != Blend::Additive) {
         fillUprightBilinearRun<T, B>(row, x0, x1, s, ds, r0, r1, wy, st);
@@ -460,8 +469,10 @@ void fillTriangle(Picture& target, ClipRect clip, const Picture* texture, Blend 
 
     // Rows whose centre lies in [top.y, bottom.y).
     double firstRow = std::ceil(static_cast<double>(top.y) - 0.5), endRow = std::ceil(static_cast<double>(bottom.y) - 0.5);
-    int r0 = static_cast<int>(std::clamp<double>(firstRow, clip.y0, clip.y1));
-    int r1 = static_cast<int>(std::clamp<double>(endRow, clip.y0, clip.y1));
+    const int lo = std::max(clip.y0, rows.begin), hi = std::min(clip.y1, rows.end);
+    if (lo >= hi) return;
+    int r0 = static_cast<int>(std::clamp<double>(firstRow, lo, hi));
+    int r1 = static_cast<int>(std::clamp<double>(endRow, lo, hi));
     r0 = firstOf(rows, r0);
     if (r0 >= r1) return;
 
@@ -606,6 +617,8 @@ void markShown(Picture& picture, int rowBegin, int rowEnd) {
 
 void fillRect(Picture& target, ClipRect clip, uint32_t rgba, Rows rows) {
     clip = within(clip, target);
+    clip.y0 = std::max(clip.y0, rows.begin);
+    clip.y1 = std::min(clip.y1, rows.end);
     for (int r = firstOf(rows, clip.y0); r < clip.y1; r += rows.step) {
         uint32_t* row = target.pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(target.width);
         std::fill(row + clip.x0, row + std::max(clip.x0, clip.x1), rgba);
@@ -618,6 +631,8 @@ struct Bands::Pool {
     std::vector<std::thread> workers;
     void (*call)(void*, Rows) = nullptr;
     void* context = nullptr;
+    int rows = 0, blockRows = 0, blocks = 0;
+    std::atomic<int> nextBlock{0};
     unsigned generation = 0;
     int pending = 0;
     bool stopping = false;
@@ -626,6 +641,17 @@ struct Bands::Pool {
 int Bands::defaultThreads() {
     unsigned n = std::thread::hardware_concurrency();
     return static_cast<int>(std::clamp(n, 1u, 4u));
+}
+
+// Takes blocks of rows until none is left. A block is whole rows, filled with every draw in
+// order, so which thread takes it changes no pixel.
+void Bands::fillBlocks(Pool& p) {
+    for (int b; (b = p.nextBlock.fetch_add(1, std::memory_order_relaxed)) < p.blocks;) {
+        Rows rows;
+        rows.begin = b * p.blockRows;
+        rows.end = std::min(p.rows, rows.begin + p.blockRows);
+        p.call(p.context, rows);
+    }
 }
 
 Bands::Bands(int threads) : threads_(std::max(1, threads)), pool_(std::make_unique<Pool>()) {
@@ -638,10 +664,8 @@ Bands::Bands(int threads) : threads_(std::max(1, threads)), pool_(std::make_uniq
                 p.wake.wait(lock, [&] { return p.stopping || p.generation != seen; });
                 if (p.stopping) return;
                 seen = p.generation;
-                auto call = p.call;
-                void* context = p.context;
                 lock.unlock();
-                call(context, Rows{k, threads_});
+                fillBlocks(p);
                 lock.lock();
                 if (--p.pending == 0) p.done.notify_one();
             }
@@ -669,11 +693,16 @@ void Bands::runErased(int rows, void (*call)(void*, Rows), void* context) {
         std::lock_guard<std::mutex> lock(p.mutex);
         p.call = call;
         p.context = context;
+        p.rows = rows;
+        p.blocks = threads_ * kBlocksPerThread;
+        p.blockRows = (rows + p.blocks - 1) / p.blocks;
+        p.blocks = (rows + p.blockRows - 1) / p.blockRows;
+        p.nextBlock.store(0, std::memory_order_relaxed);
         p.pending = threads_ - 1;
         ++p.generation;
     }
     p.wake.notify_all();
-    call(context, Rows{0, threads_});
+    fillBlocks(p);
     std::unique_lock<std::mutex> lock(p.mutex);
     p.done.wait(lock, [&] { return p.pending == 0; });
 }

@@ -86,10 +86,12 @@ struct ClipRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // half-open
 };
 
-// The rows one thread fills: first, first + step, first + 2 step, ... Interleaved, so that a
-// picture busy in one part of the frame is shared out evenly.
+// The rows one call fills: first, first + step, first + 2 step, ... within [begin, end). Bands
+// hands each thread blocks of whole rows (step 1), so that no two threads write rows next to
+// each other (which share cache lines).
 struct Rows {
     int first = 0, step = 1;
+    int begin = 0, end = 1 << 30;
 };
 
 // Fills triangles (indices three at a time) of `texture` (null: the corner colours alone)
@@ -100,8 +102,9 @@ void fillTriangles(Picture& target, ClipRect clip, const Picture* texture, Blend
 // Fills `clip` with one colour (no blending), on `rows` only.
 void fillRect(Picture& target, ClipRect clip, uint32_t rgba, Rows rows = {});
 
-// Runs `work(Rows)` on a few threads, one share of the rows each, and returns when every share
-// is done. All rows on the calling thread when the picture is small or there is one thread.
+// Runs `work(Rows)` on a few threads over blocks of rows (about two a thread, each taken by
+// whichever thread is free next), and returns when every block is done. All rows on the calling
+// thread when the picture is small or there is one thread.
 class Bands {
 public:
     explicit Bands(int threads);
@@ -119,6 +122,10 @@ public:
 private:
     void runErased(int rows, void (*call)(void*, Rows), void* context);
     struct Pool;
+    static void fillBlocks(Pool& pool);
+    // Two blocks a thread: one that fell behind (a busy part of the frame, a core taken by
+    // another process) leaves its second block to the others.
+    static constexpr int kBlocksPerThread = 2;
     int threads_;
     std::unique_ptr<Pool> pool_;
 };

@@ -1,6 +1,7 @@
 package toothtest.jvm;
 
 import com.brix.toothfairy.ADBannerManager;
+import com.brix.toothfairy.ADInterstialManager;
 import com.brix.toothfairy.ADSplashActivity;
 import com.brix.toothfairy.APPListManager;
 import com.brix.toothfairy.GameLibrary;
@@ -71,11 +72,16 @@ public final class Lifecycle {
                     check(!GameLibrary.setSafeArea(0, 40, 0, 880), "an empty safe area is refused");
                     check(GameLibrary.setSafeArea(0, 40, 540, 880), "a safe area inside the window is taken");
                 }
+                // An ads library answering on its own thread: handed to the game's thread.
+                if (run == 5 && ++frame == 20) life.fromAnotherThread(ADInterstialManager::onInterstitialSuccess);
                 if (run == 3) life.pauses();
                 if (run == 4) life.surfaceAndMemory();
             }
             if (run == 3) check(life.pauses == 2, "run 3 was paused twice: " + life.pauses);
             if (run == 4) check(life.shotsCompared == 2, "run 4 compared both pairs of shots: " + life.shotsCompared);
+            // Destroyed while paused, as an activity in the background is: the next one starts
+            // with its sound on.
+            if (run == 2) GameLibrary.pause();
             String result = GameLibrary.scriptResult();
             check(result != null && result.endsWith(" 0 failed"), "run " + run + ": the script's checks: " + result);
             check(GameLibrary.finish() == 0, "run " + run + " ends with status 0");
@@ -86,6 +92,9 @@ public final class Lifecycle {
         String log = new String(Files.readAllBytes(new File("host-2.log").toPath()), StandardCharsets.UTF_8);
         check(log.contains("callback APPListManager.setAppList \"com.a\\x00b,com.moonbeamkids.toothfairy\""),
               "the NUL is written escaped in the host log");
+        String log5 = new String(Files.readAllBytes(new File("host-5.log").toPath()), StandardCharsets.UTF_8);
+        check(log5.contains("callback ADInterstialManager.onInterstitialSuccess"),
+              "a callback from another thread reached the game on its thread");
         check(!new File(xdg, "toothfairy").exists(), "nothing was written outside the given data folders");
 
         System.out.println("Lifecycle: " + (failures == 0 ? "all checks passed" : failures + " checks failed"));
@@ -125,6 +134,9 @@ public final class Lifecycle {
             postFromAnotherThread(GameLibrary::pause);
             loop.runPosted();
             double before = GameLibrary.gameTime();
+            // Input a paused activity cannot get is ignored: the scene stays as it is.
+            GameLibrary.touch(GameLibrary.TOUCH_DOWN, 8, 270, 480);
+            GameLibrary.back();
             for (int i = 0; i < steps; i++) check(GameLibrary.step(), "the run goes on while paused");
             check(GameLibrary.gameTime() == before, "game time stands while paused");
             postFromAnotherThread(GameLibrary::resume);
@@ -134,8 +146,10 @@ public final class Lifecycle {
             check(Math.abs(step - 1.0 / 60) < 1e-9, "the first frame after resume is one step: " + step);
         }
 
-        private void postFromAnotherThread(Runnable r) {
-            Thread ui = new Thread(() -> loop.post(r), "ui");
+        private void postFromAnotherThread(Runnable r) { fromAnotherThread(() -> loop.post(r)); }
+
+        void fromAnotherThread(Runnable r) {
+            Thread ui = new Thread(r, "ui");
             ui.start();
             try {
                 ui.join();

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/action/Action.h"
+#include "engine/scene/ActionBase.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
-#include "engine/action/Scheduler.h"
+#include "engine/scene/Scheduler.h"
 
 #include <algorithm>
 
-#include "engine/action/Action.h"
+#include "engine/scene/ActionBase.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
