@@ -76,6 +76,8 @@ JNIEXPORT jint JNICALL Java_com_brix_toothfairy_GameLibrary_start(JNIEnv* env, j
     }
     // The host classes are found through the app's class loader, whatever thread calls them.
     engine::jni::useClassLoaderOf(env, library);
+    // The log's lines go to the host when it takes them (on Android, to android.util.Log).
+    engine::jni::useHostLogSink(env);
     std::vector<std::string> words = argumentsOf(env, args);
     std::vector<const char*> argv;
     for (auto& w : words) argv.push_back(w.c_str());

@@ -21,7 +21,7 @@ bash "$(dirname "$0")/install-deps.sh"
 pkgs=(
   "crossbuild-essential-$arch" qemu-user libjack-jackd2-dev "libjack-jackd2-dev:$arch"
   "libsdl2-dev:$arch" "libsdl2-image-dev:$arch" "libsdl2-mixer-dev:$arch" "libsdl2-ttf-dev:$arch"
-  "libcurl4-openssl-dev:$arch" "libpugixml-dev:$arch" "zlib1g-dev:$arch"
+  "libcurl4-openssl-dev:$arch" "libpugixml-dev:$arch" "zlib1g-dev:$arch" "libzip-dev:$arch"
   "libgtest-dev:$arch" "libgmock-dev:$arch" "libcpp-httplib-dev:$arch"
 )
 exec bash "$(dirname "$0")/apt-install.sh" "${pkgs[@]}"

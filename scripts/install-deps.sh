@@ -9,6 +9,7 @@ pkgs=(
   libfast-float-dev libzip-dev locales strace
   librsvg2-bin sox lame python3
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
+  libpixman-1-dev
   default-jdk-headless
 )
 exec bash "$(dirname "$0")/apt-install.sh" "${pkgs[@]}"

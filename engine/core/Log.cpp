@@ -9,6 +9,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
+
 namespace engine::log {
 namespace {
 std::mutex g_mutex;  // HTTP worker threads may log too
@@ -18,6 +22,22 @@ std::atomic<double (*)()> g_clock{nullptr};
 std::thread::id g_clockThread;
 std::atomic<double> g_lastStamp{0.0};
 std::atomic<void (*)(LogLevel, const std::string&)> g_observer{nullptr};
+std::atomic<Sink> g_sink{nullptr};
+
+// Without a file or a host's sink.
+void writeDefault(LogLevel lvl, const std::string& line) {
+#ifdef __ANDROID__
+    int priority = lvl == LogLevel::Debug     ? ANDROID_LOG_DEBUG
+                   : lvl == LogLevel::Info    ? ANDROID_LOG_INFO
+                   : lvl == LogLevel::Warning ? ANDROID_LOG_WARN
+                                              : ANDROID_LOG_ERROR;
+    __android_log_write(priority, "toothfairy", line.c_str());
+#else
+    (void)lvl;
+    std::fputs((line + "\n").c_str(), stderr);
+    std::fflush(stderr);
+#endif
+}
 
 // Game time belongs to the main thread; worker threads must not read it while it changes.
 double stamp() {
@@ -73,18 +93,28 @@ void setClock(double (*clock)()) {
     g_clock = clock;
 }
 void setObserver(void (*observer)(LogLevel, const std::string&)) { g_observer = observer; }
+void setSink(Sink sink) { g_sink = sink; }
 
 void writev(LogLevel lvl, const char* fmt, va_list args) {
     if (lvl < g_level.load() && !g_observer.load()) return;
     std::string text = formatCv(fmt, args);
     double t = stamp();
+    std::string line = formatC("[%9.3f %s] %s", t, levelName(lvl), text.c_str());
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (auto observer = g_observer.load()) observer(lvl, text);
+        if (lvl < g_level.load()) return;
+        if (g_file) {
+            std::fputs((line + "\n").c_str(), g_file);
+            std::fflush(g_file);
+            return;
+        }
+    }
+    // The host's sink may log again (a Java exception it clears): it runs outside the lock.
+    Sink sink = g_sink.load();
+    if (sink && sink(lvl, line)) return;
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (auto observer = g_observer.load()) observer(lvl, text);
-    if (lvl < g_level.load()) return;
-    FILE* out = g_file ? g_file : stderr;
-    std::string line = formatC("[%9.3f %s] %s\n", t, levelName(lvl), text.c_str());
-    std::fputs(line.c_str(), out);
-    std::fflush(out);
+    writeDefault(lvl, line);
 }
 
 void write(LogLevel lvl, const char* fmt, ...) {

@@ -1,6 +1,7 @@
 #pragma once
-// Debug log with levels. Lines go to standard error or a log file, stamped with game time;
-// nothing here is ever shown to the child.
+// Debug log with levels. Lines go to a log file when one is set, else to the sink the host
+// chose, else to standard error (the system log on Android), stamped with game time; nothing
+// here is ever shown to the child.
 #include <cstdarg>
 #include <string>
 
@@ -14,8 +15,14 @@ void setLevel(LogLevel level);
 LogLevel level();
 // "debug", "info", "warning" (or "warn"), "error", "off"; case-insensitive. False when unknown.
 bool parseLevel(const std::string& text, LogLevel* out);
-// Appends to FILE instead of standard error; an empty path goes back to standard error.
+// Appends to FILE instead of the sink; an empty path goes back to the sink.
 bool setFile(const std::string& path);
+// Where the lines go without a log file: the host's sink (the Java host's, through the JNI
+// bridge), called with the stamped line without its newline, on the thread that logs, outside
+// the log's lock. It answers false when it could not take the line, which then goes to the
+// default: standard error, or the system log under Android. Null goes back to the default.
+using Sink = bool (*)(LogLevel level, const std::string& line);
+void setSink(Sink sink);
 // Source of the time stamp (game seconds); the Director installs itself. The clock is only
 // read on the thread that installed it: lines from other threads carry the last stamp seen there.
 void setClock(double (*clock)());

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/core/Log.h"
 #include "engine/core/Singletons.h"
 #include "engine/driver/Session.h"
 #include "engine/io/AudioEngine.h"
@@ -36,6 +37,7 @@ int prepare(int argc, const char* const* argv, Options& options, bool hasDemo) {
         return 2;
     }
     settings->apply();
+    ENGINE_LOG_INFO("toothfairy %s", TOOTHFAIRY_VERSION);
     // Without its files the game would start black: one clear error instead.
     FileUtils* files = FileUtils::getInstance();
     if (!files->getResourceError().empty()) {
@@ -43,6 +45,8 @@ int prepare(int argc, const char* const* argv, Options& options, bool hasDemo) {
                      files->getResourceError().c_str());
         return 1;
     }
+    ENGINE_LOG_INFO("game files: %s '%s'", files->isResourceArchive() ? "the archive" : "the folder",
+                    files->getResourceRoot().c_str());
     Label::setDefaultFontPaths(settings->getFontPaths());
     return 0;
 }

@@ -48,14 +48,6 @@ public:
         return readDiskFile(root_ / name);
     }
     bool isArchive() const override { return false; }
-    size_t fileCount() const override {
-        size_t n = 0;
-        std::error_code ec;
-        for (fs::recursive_directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec))
-            if (it->is_regular_file(ec)) ++n;
-        return n;
-    }
-
 private:
     fs::path root_;
 };
@@ -63,8 +55,7 @@ private:
 // libzip's archive handle is not to be shared between threads: one lock around every use.
 class ZipFiles : public GameFiles {
 public:
-    ZipFiles(std::string path, zip_t* archive, size_t files)
-        : path_(std::move(path)), archive_(archive), files_(files) {}
+    ZipFiles(std::string path, zip_t* archive) : path_(std::move(path)), archive_(archive) {}
     ~ZipFiles() override { zip_discard(archive_); }
 
     bool isFile(const std::string& name) const override {
@@ -117,7 +108,6 @@ public:
     }
 
     bool isArchive() const override { return true; }
-    size_t fileCount() const override { return files_; }
 
 private:
     // Folders have entries of their own ("assets/sound/"); they are no files.
@@ -129,7 +119,6 @@ private:
 
     std::string path_;
     zip_t* archive_;
-    size_t files_;
     mutable std::mutex mutex_;
 };
 
@@ -157,7 +146,7 @@ std::unique_ptr<GameFiles> openArchive(const std::string& path, std::string* err
         *error = "the archive holds no game files under " + prefix;
         return nullptr;
     }
-    return std::make_unique<ZipFiles>(path, archive, files);
+    return std::make_unique<ZipFiles>(path, archive);
 }
 
 }  // namespace

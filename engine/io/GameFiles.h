@@ -28,8 +28,6 @@ public:
     // The whole file; nullopt (logged) when missing, too large or damaged.
     virtual std::optional<std::vector<uint8_t>> read(const std::string& name) const = 0;
     virtual bool isArchive() const = 0;
-    // How many files it holds (for the log line at start).
-    virtual size_t fileCount() const = 0;
 };
 
 }  // namespace engine

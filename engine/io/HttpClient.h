@@ -20,6 +20,11 @@
 
 #include "engine/core/Ref.h"
 
+// The release, from the build (project VERSION).
+#ifndef TOOTHFAIRY_VERSION
+#define TOOTHFAIRY_VERSION "0.0.0"
+#endif
+
 namespace engine {
 
 class HttpClient;
@@ -68,7 +73,7 @@ public:
     static constexpr long kTotalTimeoutMs = 30'000;
     static constexpr size_t kMaxBodyBytes = 8u << 20;
     static constexpr long kMaxRedirects = 5;
-    static constexpr const char* kUserAgent = "ToothFairy/1.0 (children's story game)";
+    static constexpr const char* kUserAgent = "ToothFairy/" TOOTHFAIRY_VERSION " (children's story game)";
 
     // The game's client, created at first use and kept for the process.
     static HttpClient* getInstance();

@@ -4,6 +4,7 @@
 #
 #   bad-archives.sh TOOTHFAIRY ARCHIVE WORKDIR
 set -uo pipefail
+# TOOTHFAIRY_RUNNER, when set, is put in front of the game (an emulator in a cross build).
 toothfairy=$1 archive=$2 work=$3
 rm -rf "$work"
 mkdir -p "$work/no-assets"
@@ -15,7 +16,7 @@ echo "not the game" >no-assets/readme.txt
 (cd no-assets && cmake -E tar cf ../no-assets.zip --format=zip readme.txt)
 failed=0
 for location in missing.zip empty.zip truncated.zip garbage.zip no-assets.zip; do
-  "$toothfairy" --headless --frames 5 --data-dir data --res "$work/$location" >out.txt 2>err.txt
+  ${TOOTHFAIRY_RUNNER:-} "$toothfairy" --headless --frames 5 --data-dir data --res "$work/$location" >out.txt 2>err.txt
   status=$?
   errors=$(grep -c "the game files '$work/$location' cannot be read: " err.txt)
   echo "bad-archives: $location: status $status, $(head -n 1 err.txt)"

@@ -8,6 +8,7 @@
 # strace watches the files the game opens; where it cannot trace (no ptrace), the run still
 # has to pass, and the tree is not watched (said so).
 set -uo pipefail
+# TOOTHFAIRY_RUNNER, when set, is put in front of the game (an emulator in a cross build).
 toothfairy=$1 archive=$2 tree=$3 script=$4 work=$5
 shift 5
 rm -rf "$work"
@@ -22,7 +23,7 @@ if strace -f -e trace=open,openat -o /dev/null true 2>/dev/null; then
 else
   echo "run-from-archive: strace cannot trace here; the runtime tree is not watched"
 fi
-"${watch[@]}" "$toothfairy" --headless --size 540x960 --data-dir data --res "$work/game-files.zip" "$@" \
+"${watch[@]}" ${TOOTHFAIRY_RUNNER:-} "$toothfairy" --headless --size 540x960 --data-dir data --res "$work/game-files.zip" "$@" \
   --script "$script" >out.txt 2>err.txt
 status=$?
 failed=0

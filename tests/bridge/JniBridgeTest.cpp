@@ -286,6 +286,38 @@ TEST_F(JniBridgeTest, ClassesOfTheAppsLoaderAreFoundOnEveryThreadOnceItsLoaderIs
     EXPECT_EQ(bridge::callHostString("getBannerHeight"), "50");
 }
 
+TEST_F(JniBridgeTest, LogLinesGoToTheHostsLogMethodWhenItHasOne) {
+    JNIEnv* env = jni::currentEnv();
+    bridge::setHostClass("toothtest/game/BareHost");
+    EXPECT_FALSE(jni::useHostLogSink(env));  // no log method: the lines stay where they went
+    bridge::setHostClass("toothtest.TestHost");
+    ASSERT_TRUE(jni::useHostLogSink(env));
+    auto logged = [] { return bridge::callHostString("logged").value_or(""); };
+
+    ENGINE_LOG_WARN("to the host %d", 1);
+    std::string line = logged();
+    EXPECT_EQ(line.rfind("warning [", 0), 0u) << line;
+    EXPECT_NE(line.find(" W] to the host 1 (main)"), std::string::npos) << line;
+
+    std::thread worker([] { ENGINE_LOG_INFO("from a worker"); });
+    worker.join();
+    line = logged();
+    EXPECT_NE(line.find(" I] from a worker ("), std::string::npos) << line;
+    EXPECT_EQ(line.find("(main)"), std::string::npos) << line;
+
+    // The levels still hold; a host whose log throws loses the line to standard error only.
+    log::setLevel(LogLevel::Error);
+    ENGINE_LOG_WARN("below the level");
+    EXPECT_EQ(logged(), line);
+    ENGINE_LOG_ERROR("throw this one");
+    EXPECT_FALSE(exceptionPending());
+    EXPECT_EQ(logged(), line);
+    log::setLevel(LogLevel::Info);
+    log::setSink(nullptr);
+    ENGINE_LOG_INFO("back to standard error");
+    EXPECT_EQ(logged(), line);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

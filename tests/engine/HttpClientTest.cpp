@@ -165,6 +165,9 @@ TEST_F(HttpClientTest, ASuccessCarriesStatusBodyAndTagAndNamesTheGame) {
     EXPECT_EQ(s.body, "{\"data\":{\"p_content\":\"<p>hi</p>\"}}");
     EXPECT_EQ(s.error, "");
     EXPECT_EQ(server.userAgent, HttpClient::kUserAgent);
+    // It names the release the build was made as.
+    EXPECT_STRNE(TOOTHFAIRY_VERSION, "0.0.0");
+    EXPECT_EQ(server.userAgent, std::string("ToothFairy/") + TOOTHFAIRY_VERSION + " (children's story game)");
     EXPECT_EQ(client.getPendingCount(), 0u);
 }
 

@@ -230,3 +230,35 @@ TEST_F(DrawingTest, ScreenshotIsADecodablePngOfTheFrameSize) {
     EXPECT_TRUE(near({px[right], px[right + 1], px[right + 2], px[right + 3]}, kBlack, 0));
     EXPECT_FALSE(backend->saveScreenshot("/nonexistent-dir/x.png"));
 }
+
+// The frame's clear is left out only when an opaque picture fills every pixel whole: one that
+// reaches just the centres of the edge pixels hides what was drawn before it but leaves its last
+// column and row to the clear, not to the frame before.
+TEST_F(DrawingTest, TheClearIsLeftOutOnlyUnderAPictureOverEveryWholePixel) {
+    const Color4B white(255, 255, 255, 255), red(200, 30, 40, 255), black(0, 0, 0, 255);
+    auto whole = Sprite::createWithTexture(solid(kW, kH, white));
+    whole->setAnchorPoint(Vec2(0, 0));
+    scene->addChild(whole);
+    EXPECT_EQ(drawAndProbe(kW - 1, 0), white);
+
+    whole->removeFromParent();
+    auto under = Sprite::createWithTexture(solid(10, 10, Color4B(0, 255, 0, 255)));
+    under->setPosition(kW - 1, 50);  // hidden by the picture drawn after it
+    scene->addChild(under);
+    auto nearly = Sprite::createWithTexture(solid(kW - 1, kH - 1, red));
+    nearly->setAnchorPoint(Vec2(0, 0));
+    nearly->setPosition(0.5f, 0.5f);
+    scene->addChild(nearly);
+    backend->draw();
+    EXPECT_EQ(probe(50, 50), red);
+    EXPECT_EQ(probe(kW - 1, 50), black) << "the last column shows the clear";
+    EXPECT_EQ(probe(50, 0), black) << "so does the bottom row";
+
+    nearly->removeFromParent();
+    under->removeFromParent();
+    auto again = Sprite::createWithTexture(solid(kW, kH, red));
+    again->setAnchorPoint(Vec2(0, 0));
+    scene->addChild(again);
+    backend->draw();
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{kW - 1, kH - 1}, std::pair{kW - 1, 0}}) EXPECT_EQ(probe(x, y), red);
+}

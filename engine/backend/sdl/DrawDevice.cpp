@@ -177,6 +177,10 @@ public:
         for (int y = 0; y < h; ++y) {
             const uint32_t* src = p.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
             uint8_t* dst = rgba + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(dst, src, static_cast<size_t>(w) * 4);  // red in the lowest byte is RGBA order
+                continue;
+            }
             for (int x = 0; x < w; ++x) {
                 uint32_t px = src[x];
                 dst[x * 4] = static_cast<uint8_t>(px);

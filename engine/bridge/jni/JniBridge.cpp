@@ -271,6 +271,46 @@ jmethodID staticMethod(JNIEnv* env, jclass cls, const std::string& className, co
     return id;
 }
 
+namespace {
+constexpr const char* kLogSignature = "(Ljava/lang/String;Ljava/lang/String;)V";
+thread_local bool t_inHostLog = false;
+
+bool logToHost(LogLevel level, const std::string& line) {
+    if (t_inHostLog) return false;
+    JNIEnv* env = currentEnv();
+    if (!env || env->ExceptionCheck()) return false;
+    t_inHostLog = true;
+    bool taken = false;
+    std::string className = bridge::hostClass();
+    jclass cls = findClass(env, className);
+    jmethodID id = cls ? staticMethod(env, cls, className, "log", kLogSignature) : nullptr;
+    if (id && env->PushLocalFrame(4) == 0) {
+        const char* word = level == LogLevel::Debug ? "debug"
+                           : level == LogLevel::Info ? "info"
+                           : level == LogLevel::Warning ? "warning"
+                                                        : "error";
+        jstring w = newString(env, word);
+        jstring text = w ? newString(env, line) : nullptr;
+        if (text) {
+            env->CallStaticVoidMethod(cls, id, w, text);
+            taken = !env->ExceptionCheck();
+            if (!taken) env->ExceptionClear();
+        }
+        env->PopLocalFrame(nullptr);
+    }
+    t_inHostLog = false;
+    return taken;
+}
+}  // namespace
+
+bool useHostLogSink(JNIEnv* env) {
+    std::string className = bridge::hostClass();
+    jclass cls = findClass(env, className);
+    if (!cls || !staticMethod(env, cls, className, "log", kLogSignature)) return false;
+    log::setSink(logToHost);
+    return true;
+}
+
 JavaResult JniBridge::invoke(const std::string& className, const std::string& method, const std::string& signature,
                              JavaSignature sig, const std::vector<std::string>& args) {
     JNIEnv* env = currentEnv();

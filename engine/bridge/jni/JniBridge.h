@@ -46,6 +46,12 @@ bool clearException(JNIEnv* env, const char* what, bool warn = false);
 // False, with no exception left pending, when the class or a method does not exist.
 bool registerCallbacks(JNIEnv* env, std::string_view simpleName, const JNINativeMethod* methods, int count);
 
+// Sends the log's lines to the host class's static log(String level, String line) ("debug",
+// "info", "warning", "error"; the stamped line) when it has one: true then, and the log's sink
+// is set. A line the host cannot take (no VM on the thread, an exception) goes to the log's
+// default; so does a line logged while the host's log method runs.
+bool useHostLogSink(JNIEnv* env);
+
 class JniBridge : public JavaBridge {
 protected:
     // Finds the class and static method once (findClass, staticMethod); a missing class or

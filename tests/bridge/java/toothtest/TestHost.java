@@ -7,6 +7,7 @@ import toothtest.callbacks.APPListManager;
 public class TestHost {
     private static int pings;
     private static String lastLink = "";
+    private static String logged = "";
 
     public static void ping() { pings++; }
     public static String pingCount() { return Integer.toString(pings); }
@@ -21,6 +22,13 @@ public class TestHost {
     public void instancePing() { pings++; }
     public static void fail() { throw new IllegalStateException("host failed"); }
     public static String failText() { throw new IllegalStateException("no text"); }
+
+    // The log's lines; "throw" in a line throws, as a broken host's log would.
+    public static void log(String level, String line) {
+        if (line.contains("throw")) throw new IllegalStateException("log failed");
+        logged = level + " " + line + " (" + Thread.currentThread().getName() + ")";
+    }
+    public static String logged() { return logged; }
 
     // Host events: each calls a native callback on the thread that called in.
     public static void bannerLoaded() { ADBannerManager.onBannerSuccess(); }

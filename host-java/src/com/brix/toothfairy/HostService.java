@@ -31,6 +31,10 @@ public final class HostService {
     // How many host methods the game has called.
     static int callCount() { return calls; }
 
+    // The game's log lines ("debug", "info", "warning", "error"; the stamped line). Not a host
+    // call of the game's: not counted. An Android host hands them to android.util.Log.
+    public static void log(String level, String line) { System.err.println(line); }
+
     public static void showSplash() {
         calls++;
         queue.later(SPLASH_SECONDS, () -> {
