@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 
 namespace engine::singletons {
 
@@ -32,12 +33,13 @@ void dropAll() {
         if (n == kMostDrops) {
             ENGINE_LOG_ERROR("singletons: %zu still made again while being dropped; left", list.size());
             list.clear();
-            return;
+            break;
         }
         DropFn drop = list.back();
         list.pop_back();
         drop();
     }
+    restartRandom();
 }
 
 int count() { return static_cast<int>(listed().size()); }

@@ -14,7 +14,8 @@ void created(DropFn drop);
 // The singleton was destroyed by its own destroyInstance: no longer listed.
 void dropped(DropFn drop);
 // Destroys every listed singleton, newest first; one that a destructor creates again is
-// destroyed in turn.
+// destroyed in turn. The random generator then starts over, as in a new process: the game's
+// draws must not depend on what an earlier run in the process drew.
 void dropAll();
 // How many are listed (tests).
 int count();

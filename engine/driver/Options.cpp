@@ -77,6 +77,7 @@ const char* usage() {
            "  --memory-class MB          the device's memory class (MiB), as a phone's host reports it\n"
            "  --size WxH                 window size in pixels (540x960 windowed, 1080x1920 headless)\n"
            "  --safe-area X,Y,W,H        safe-area rectangle in window pixels (default: the window)\n"
+           "  --density D                window pixels per dp of the screen (0.5-8), as a phone's host reports it\n"
            "  --data-dir DIR             where the key-value store and the settings file live\n"
            "  --server URL               app server base URL (also TOOTHFAIRY_SERVER, settings file)\n"
            "  --package NAME             the application's own package name (also TOOTHFAIRY_PACKAGE)\n"
@@ -127,6 +128,11 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& out, std::s
         {"--script", [&](const std::string& v) { return !v.empty() && (o.script = v, true); }},
         {"--screenshot", [&](const std::string& v) { return !v.empty() && (o.screenshot = v, true); }},
         {"--sample", [&](const std::string& v) { return !v.empty() && (o.sampleFile = v, true); }},
+        {"--density",
+         [&](const std::string& v) {
+             float d = 0;
+             return parseFloat(v, d) && d >= 0.5f && d <= 8 && (o.density = d, true);
+         }},
         {"--sample-every",
          [&](const std::string& v) {
              float s = 0;

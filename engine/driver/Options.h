@@ -19,6 +19,7 @@ struct Options {
     bool windowRenderer = false;
     int rasterThreads = 0;  // threads filling the offscreen frame; 0: the backend's default
     int memoryClassMb = 0;  // the device's memory class the host reports; 0: not told
+    float density = 0;      // window pixels per dp, as the host reports the screen; 0: not told
     std::optional<Size> size;           // default: 540x960 windowed, 1080x1920 headless
     std::optional<Rect> safeArea;       // window pixels; default the whole window
     // What the desktop host reports.

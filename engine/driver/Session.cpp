@@ -93,6 +93,7 @@ bool Session::start() {
             options_.rasterThreads);
         if (!impl_->headless->isReady()) return false;
         if (options_.safeArea) director->setSafeAreaRect(*options_.safeArea);
+        if (options_.density > 0) director->setScreenDensity(options_.density);
         if (!impl_->headless->launch()) {
             std::fprintf(stderr, "toothfairy: the application did not launch\n");
             return false;
@@ -109,6 +110,7 @@ bool Session::start() {
         }
     } else {
         if (options_.safeArea) director->setSafeAreaRect(*options_.safeArea);
+        if (options_.density > 0) director->setScreenDensity(options_.density);
         impl_->window = std::make_unique<WindowBackend>(options_.windowSize(), "My Game");
         if (!impl_->window->start()) return false;
     }

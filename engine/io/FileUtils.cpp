@@ -121,20 +121,7 @@ std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& path)
         return src->files->read(relative);
     }
     // Outside the game files: a file the user named (a font on the command line).
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ENGINE_LOG_ERROR("cannot read '%s'", path.c_str());
-        return std::nullopt;
-    }
-    std::vector<uint8_t> data;
-    char buf[65536];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0)
-        data.insert(data.end(), reinterpret_cast<uint8_t*>(buf), reinterpret_cast<uint8_t*>(buf) + in.gcount());
-    if (in.bad()) {
-        ENGINE_LOG_ERROR("cannot read '%s'", path.c_str());
-        return std::nullopt;
-    }
-    return data;
+    return GameFiles::readDiskFile(path);
 }
 
 std::optional<std::string> FileUtils::getStringFromFile(const std::string& name) const {

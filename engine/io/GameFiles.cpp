@@ -14,29 +14,6 @@ namespace engine {
 
 namespace {
 
-std::optional<std::vector<uint8_t>> readDiskFile(const fs::path& path) {
-    std::error_code ec;
-    auto size = fs::file_size(path, ec);
-    if (!ec && size > GameFiles::kMaxFileBytes) {
-        ENGINE_LOG_ERROR("'%s' is larger than a game file can be", path.c_str());
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ENGINE_LOG_ERROR("cannot read '%s'", path.c_str());
-        return std::nullopt;
-    }
-    std::vector<uint8_t> data;
-    char buf[65536];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0)
-        data.insert(data.end(), reinterpret_cast<uint8_t*>(buf), reinterpret_cast<uint8_t*>(buf) + in.gcount());
-    if (in.bad()) {
-        ENGINE_LOG_ERROR("cannot read '%s'", path.c_str());
-        return std::nullopt;
-    }
-    return data;
-}
-
 class FolderFiles : public GameFiles {
 public:
     explicit FolderFiles(fs::path root) : root_(std::move(root)) {}
@@ -45,7 +22,7 @@ public:
         return fs::is_regular_file(root_ / name, ec);
     }
     std::optional<std::vector<uint8_t>> read(const std::string& name) const override {
-        return readDiskFile(root_ / name);
+        return readDiskFile((root_ / name).string());
     }
     bool isArchive() const override { return false; }
 private:
@@ -167,6 +144,29 @@ std::unique_ptr<GameFiles> GameFiles::open(const std::string& location, std::str
         return nullptr;
     }
     return openArchive(location, error);
+}
+
+std::optional<std::vector<uint8_t>> GameFiles::readDiskFile(const std::string& path) {
+    std::error_code ec;
+    auto size = fs::file_size(path, ec);
+    if (!ec && size > GameFiles::kMaxFileBytes) {
+        ENGINE_LOG_ERROR("'%s' is larger than a game file can be", path.c_str());
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ENGINE_LOG_ERROR("cannot read '%s'", path.c_str());
+        return std::nullopt;
+    }
+    std::vector<uint8_t> data;
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0)
+        data.insert(data.end(), reinterpret_cast<uint8_t*>(buf), reinterpret_cast<uint8_t*>(buf) + in.gcount());
+    if (in.bad()) {
+        ENGINE_LOG_ERROR("cannot read '%s'", path.c_str());
+        return std::nullopt;
+    }
+    return data;
 }
 
 }  // namespace engine

@@ -22,6 +22,9 @@ public:
     // A folder, or a zip archive with files under kArchivePrefix. Null, with a reason in
     // `error`, when the location is missing, unreadable, not a zip archive or holds no game files.
     static std::unique_ptr<GameFiles> open(const std::string& location, std::string* error);
+    // A file on disk, inside the game files or not (a font the user named), under the same
+    // size limit; nullopt (logged) when missing, too large or unreadable.
+    static std::optional<std::vector<uint8_t>> readDiskFile(const std::string& path);
 
     // `name` is relative, with '/' between folders, already checked not to leave the files.
     virtual bool isFile(const std::string& name) const = 0;

@@ -107,6 +107,7 @@ void Director::reset() {
     animating_ = true;
     ending_ = false;
     hasSafeArea_ = false;
+    density_ = 0;
 }
 
 }  // namespace engine

@@ -33,6 +33,9 @@ public:
     // Defaults to the whole window until a backend or a test sets it.
     Rect getSafeAreaRect() const;
     void setSafeAreaRect(const Rect& r) { safeArea_ = r; hasSafeArea_ = true; }
+    // Window pixels per dp, as the host reports the screen; 0 until it does.
+    float getScreenDensity() const { return density_; }
+    void setScreenDensity(float pixelsPerDp) { density_ = pixelsPerDp > 0 ? pixelsPerDp : 0; }
 
     void setAnimationInterval(double seconds) { interval_ = seconds; }
     double getAnimationInterval() const { return interval_; }
@@ -93,6 +96,7 @@ private:
     Size winSize_{1080, 1920};
     Rect safeArea_;
     bool hasSafeArea_ = false;
+    float density_ = 0;
     double interval_ = 1.0 / 60;
     bool animating_ = true;
     bool ending_ = false;

@@ -125,7 +125,10 @@ bool BrixBaseView::getIsClickNodeRect(Node* node, const Vec2& point, float size)
 }
 
 float BrixBaseView::getMinTouchSide() {
-    return engine::Director::getInstance()->getWinSize().width * kMinTouchDp / kPhoneWidthDp;
+    auto* director = engine::Director::getInstance();
+    if (float density = director->getScreenDensity(); density > 0) return kMinTouchDp * density;
+    // No density from the host: the window as a phone 360 dp across.
+    return director->getWinSize().width * kMinTouchDp / kPhoneWidthDp;
 }
 
 bool BrixBaseView::getIsClickNodeAtLeast(Node* node, const Vec2& point) {

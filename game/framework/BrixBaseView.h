@@ -64,8 +64,9 @@ public:
     static bool getIsClickNode(engine::Node* node, const engine::Vec2& point);
     // The same, hit when the square of side `size` centred on the point meets the node's box.
     static bool getIsClickNodeRect(engine::Node* node, const engine::Vec2& point, float size);
-    // The same, with the node's box grown about its centre to at least kMinTouchDp a side, as a
-    // phone 360 dp across measures them: for small buttons a grown-up must hit.
+    // The same, with the node's box grown about its centre to at least kMinTouchDp a side (at
+    // the screen density the host reports; without one, as a phone 360 dp across measures
+    // them): for small buttons a grown-up must hit.
     static constexpr float kMinTouchDp = 48;
     static constexpr float kPhoneWidthDp = 360;
     static float getMinTouchSide();

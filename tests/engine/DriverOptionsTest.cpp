@@ -27,7 +27,7 @@ TEST(DriverOptions, ParsesEveryOption) {
     ASSERT_TRUE(parse({"--headless", "--size", "540x960", "--safe-area", "0,40,540,880", "--installed",
                        "com.a,com.b", "--language", "8", "--banner-height=60", "--no-ads", "--host-log",
                        "host.log", "--seed", "42", "--script", "s.txt", "--screenshot", "out.png", "--frames", "5", "--sample", "mem.csv", "--sample-every=0.5",
-                       "--memory-class", "192", "--stop-on-exit"},
+                       "--memory-class", "192", "--stop-on-exit", "--density", "2.75"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -47,6 +47,7 @@ TEST(DriverOptions, ParsesEveryOption) {
     EXPECT_EQ(o.sampleFile, "mem.csv");
     EXPECT_FLOAT_EQ(o.sampleEvery, 0.5f);
     EXPECT_EQ(o.memoryClassMb, 192);
+    EXPECT_FLOAT_EQ(o.density, 2.75f);
     EXPECT_FALSE(o.demoScene);
 }
 
@@ -95,6 +96,9 @@ TEST(DriverOptions, RefusesBadCommandLines) {
         {"--frames", "-3"},
         {"--memory-class", "0"},
         {"--memory-class", "lots"},
+        {"--density", "0.2"},
+        {"--density", "9"},
+        {"--density", "dense"},
         {"--sample"},
         {"--sample-every", "0"},
         {"--sample-every", "0.001"},  // less than a frame

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "engine/core/Random.h"
 
 namespace {
 
@@ -42,6 +45,23 @@ TEST(Singletons, DropAllEndsEachNewestFirstAndWhatTheirEndsMakeAgain) {
     EXPECT_EQ(g_order, "bca");
     EXPECT_FALSE(g_aLives || g_bLives || g_cLives);
     EXPECT_EQ(engine::singletons::count(), 0);
+}
+
+// A new run in the process draws what a new process would, however much the run before drew.
+TEST(Singletons, DropAllStartsTheRandomDrawsOverAsInANewProcess) {
+    auto draws = [] {
+        std::vector<int> out;
+        for (int i = 0; i < 8; ++i) out.push_back(engine::randomMod(1000));
+        return out;
+    };
+    engine::seedRandom(1);  // where the C library's generator starts in a new process
+    std::vector<int> fresh = draws();
+    for (int before : {0, 1, 7}) {
+        engine::seedRandom(99);
+        for (int i = 0; i < before; ++i) engine::randomMod(10);
+        engine::singletons::dropAll();
+        EXPECT_EQ(draws(), fresh) << before << " draws before";
+    }
 }
 
 }  // namespace

@@ -127,6 +127,24 @@ TEST_F(BaseViewTest, HitTestsSeeOnlyTouchableNodes) {
     EXPECT_FALSE(BrixBaseView::getIsClickNodeRect(nullptr, {200, 200}, 100));
 }
 
+TEST_F(BaseViewTest, SmallButtonsAnswerWithinFortyEightDpOfTheScreenTheHostReports) {
+    auto node = box({200, 200}, {20, 20});  // world box (190..210, 190..210)
+    scene->addChild(node);
+    // No density from the host: the 540-pixel window as a phone 360 dp across, 72 pixels a side.
+    EXPECT_FLOAT_EQ(BrixBaseView::getMinTouchSide(), 72.0f);
+    EXPECT_TRUE(BrixBaseView::getIsClickNodeAtLeast(node, {200, 235}));
+    EXPECT_FALSE(BrixBaseView::getIsClickNodeAtLeast(node, {200, 237}));
+    // A dense screen (3 pixels a dp): 144 pixels a side.
+    director()->setScreenDensity(3);
+    EXPECT_FLOAT_EQ(BrixBaseView::getMinTouchSide(), 144.0f);
+    EXPECT_TRUE(BrixBaseView::getIsClickNodeAtLeast(node, {200, 271}));
+    EXPECT_FALSE(BrixBaseView::getIsClickNodeAtLeast(node, {200, 273}));
+    // A sparse screen (half a pixel a dp): 24 pixels, two more than the box's own 20.
+    director()->setScreenDensity(0.5f);
+    EXPECT_TRUE(BrixBaseView::getIsClickNodeAtLeast(node, {200, 211.5f}));
+    EXPECT_FALSE(BrixBaseView::getIsClickNodeAtLeast(node, {200, 213}));
+}
+
 TEST_F(BaseViewTest, ScreenNodeVisibleLooksOnlyAtAncestors) {
     auto parent = Node::create();
     scene->addChild(parent);

@@ -219,7 +219,9 @@ TEST_P(WayOutTest, WithoutTheGateTheCallGoesAtOnce) {
     BridgeRecorder rec;
     std::string arg = way.tapIt();
     EXPECT_EQ(calls(rec, way), 1u);
-    if (!arg.empty()) EXPECT_TRUE(rec.called(way.method, arg));
+    if (!arg.empty()) {
+        EXPECT_TRUE(rec.called(way.method, arg));
+    }
     EXPECT_EQ(gate(), nullptr);
 }
 
@@ -230,7 +232,9 @@ TEST_P(WayOutTest, PassedTheGateMakesTheSameCallOnce) {
     std::string arg = way.tapIt();
     ASSERT_NE(gate(), nullptr);
     EXPECT_EQ(calls(rec, way), 0u);
-    if (std::string(way.method) == "onCommon") EXPECT_FALSE(PingFenManager::getHasPingFen());
+    if (std::string(way.method) == "onCommon") {
+        EXPECT_FALSE(PingFenManager::getHasPingFen());
+    }
     // Held a little short of two seconds: still waiting.
     holdBoth(1.9);
     EXPECT_EQ(calls(rec, way), 0u);
@@ -239,7 +243,9 @@ TEST_P(WayOutTest, PassedTheGateMakesTheSameCallOnce) {
     holdBoth(2.0);
     EXPECT_EQ(gate(), nullptr);
     EXPECT_EQ(calls(rec, way), 1u);
-    if (!arg.empty()) EXPECT_TRUE(rec.called(way.method, arg));
+    if (!arg.empty()) {
+        EXPECT_TRUE(rec.called(way.method, arg));
+    }
     seconds(1);
     EXPECT_EQ(calls(rec, way), 1u);
 }
@@ -260,8 +266,9 @@ TEST_P(WayOutTest, AGateNotPassedLetsNothingThroughAndTheChildIsBack) {
         EXPECT_EQ(calls(rec, way), 0u);
         EXPECT_FALSE(PingFenManager::getHasPingFen());
         // Back where the child was: the back key that closed the gate opened nothing else.
-        if (std::string(ending.name) == "back_key" && std::string(way.name) != "exit_dialog_icon")
+        if (std::string(ending.name) == "back_key" && std::string(way.name) != "exit_dialog_icon") {
             EXPECT_EQ(root()->getChildByName(TuiChuView::kName), nullptr);
+        }
         // And the way out still works: a new gate, passed this time.
         if (std::string(ending.name) != "scene_change") {
             way.tapIt();

@@ -178,7 +178,9 @@ TEST_F(PromotionViewTest, WallClosedWhileIconsArriveIsRemovedWithTheRestUnplaced
     startServer();
     loadLists();  // no icons yet: the wall downloads them as it goes
     RefPtr<AppView> view(openWall());
-    seconds(0.7);
+    // Closed as soon as the first icon is in: the wall places one a frame at most, so the rest
+    // are still on their way however fast the server answers.
+    ASSERT_GE(netFramesUntil([&] { return view->getNewIconsPlaced() >= 1; }, 600), 0);
     int placed = view->getNewIconsPlaced();
     EXPECT_LT(placed, 12);
     Node* close = view->getCloseLayout()->getChildByName("close");

@@ -1,6 +1,7 @@
 // Launch, the layer stack, background and foreground, the back key, the screen stars and the
 // drag guard.
 #include <algorithm>
+#include <vector>
 
 #include "engine/bridge/JavaBridge.h"
 #include "engine/event/EventDispatcher.h"
@@ -158,6 +159,27 @@ TEST_F(StartupTest, StarsStayBounded) {
     effects->setIsScreenStar(false);
     seconds(1.2);
     EXPECT_EQ(stars(), 0);
+}
+
+// A second run in the same process (the next test, a re-created activity) draws its random
+// numbers as the first run of a process does, not on from where the run before stopped.
+TEST_F(StartupTest, ARunAfterAnotherInTheSameProcessDrawsWhatTheFirstDrew) {
+    auto firstSecond = [&] {
+        EXPECT_TRUE(launch());
+        auto* effects = BrixEffectLayer::getInstance();
+        effects->setIsScreenStar(true);
+        seconds(1);
+        std::vector<Vec2> places;
+        for (auto& c : effects->getChildren())
+            if (auto* s = dynamic_cast<Sprite*>(c.get()); s && s->getPictureName() == "xingxing.png")
+                places.push_back(s->getPosition());
+        return places;
+    };
+    std::vector<Vec2> first = firstSecond();
+    ASSERT_GE(first.size(), 25u);
+    seconds(2);  // the run draws on
+    restart();
+    EXPECT_EQ(firstSecond(), first);
 }
 
 TEST_F(StartupTest, StarsScaleToATenthStepOfTheBigScale) {
