@@ -319,15 +319,10 @@ void fillUprightSpan(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, uin
         int first = x0, end = x0;
         insideRun(x0, x1, s, ds, w, S == Sample::Bilinear ? 1 : 0, first, end);
         fillUprightRun<S, T, B, true>(row, x0, first, s, ds, r0, r1, wy, c, dc, st);
-        const uint32_t steps = static_cast<uint32_t>(first - x0);
-        if constexpr (T == Tint::Varying)
-            for (int k = 0; k < 4; ++k) c[k] += dc[k] * steps;
-        s += ds * steps;
+        // A varying tint's colours were stepped along by the runs themselves.
+        s += ds * static_cast<uint32_t>(first - x0);
         fillUprightInside<S, T, B>(row, first, end, s, ds, r0, r1, wy, c, dc, st);
-        const uint32_t more = static_cast<uint32_t>(end - first);
-        if constexpr (T == Tint::Varying)
-            for (int k = 0; k < 4; ++k) c[k] += dc[k] * more;
-        s += ds * more;
+        s += ds * static_cast<uint32_t>(end - first);
         fillUprightRun<S, T, B, true>(row, end, x1, s, ds, r0, r1, wy, c, dc, st);
     }
 }
@@ -455,8 +450,10 @@ inline double edgeX(const Corner& top, const Corner& bottom, double y) {
 
 inline bool near(double a, double b, double eps) { return std::fabs(a - b) <= eps; }
 
+// `inPlace`: the texture's texels at the same places (its origin in the target's coordinates),
+// one texel a pixel, whatever the corners' texture coordinates.
 void fillTriangle(Picture& target, ClipRect clip, const Picture* texture, Blend blend, const Corner& p0,
-                  const Corner& p1, const Corner& p2, Rows rows) {
+                  const Corner& p1, const Corner& p2, Rows rows, bool inPlace) {
     const double x0 = p0.x, y0 = p0.y, x1 = p1.x, y1 = p1.y, x2 = p2.x, y2 = p2.y;
     for (double v : {x0, y0, x1, y1, x2, y2})
         if (!std::isfinite(v)) return;
@@ -497,7 +494,24 @@ void fillTriangle(Picture& target, ClipRect clip, const Picture* texture, Blend 
     st.texture = texture;
     Sample sample = Sample::Plain;
     bool clamp = false;
-    if (texture) {
+    if (texture && inPlace) {
+        const double w = texture->width, h = texture->height;
+        st.sdx = 1;
+        st.sdy = 0;
+        st.tdx = 0;
+        st.tdy = 1;
+        st.s0 = -texture->originX;
+        st.t0 = -texture->originY;
+        sample = Sample::Nearest;
+        st.s0 *= 65536.0;
+        st.t0 *= 65536.0;
+        st.sdx *= 65536.0;
+        st.tdy *= 65536.0;
+        const double bx0 = std::ceil(std::min({x0, x1, x2}) - 0.5), bx1 = std::ceil(std::max({x0, x1, x2}) - 0.5);
+        const double by0 = std::ceil(std::min({y0, y1, y2}) - 0.5), by1 = std::ceil(std::max({y0, y1, y2}) - 0.5);
+        clamp = !(bx0 >= texture->originX && by0 >= texture->originY && bx1 <= texture->originX + w &&
+                  by1 <= texture->originY + h);
+    } else if (texture) {
         const double w = texture->width, h = texture->height;
         gradient(p0.u * w, p1.u * w, p2.u * w, st.sdx, st.sdy, st.s0);
         gradient(p0.v * h, p1.v * h, p2.v * h, st.tdx, st.tdy, st.t0);
@@ -564,16 +578,23 @@ void fillTriangle(Picture& target, ClipRect clip, const Picture* texture, Blend 
         int i0 = static_cast<int>(std::clamp<double>(std::ceil(xa - 0.5), clip.x0, clip.x1));
         int i1 = static_cast<int>(std::clamp<double>(std::ceil(xb - 0.5), clip.x0, clip.x1));
         if (i0 >= i1) continue;
-        span(target.pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(target.width), i0, i1, yc, st);
+        // Columns are the target's coordinates; the row starts at its origin.
+        uint32_t* row = target.pixels.data() + static_cast<size_t>(r - target.originY) * static_cast<size_t>(target.width);
+        span(row - target.originX, i0, i1, yc, st);
     }
 }
 
 ClipRect within(ClipRect clip, const Picture& target) {
-    clip.x0 = std::max(clip.x0, 0);
-    clip.y0 = std::max(clip.y0, 0);
-    clip.x1 = std::min(clip.x1, target.width);
-    clip.y1 = std::min(clip.y1, target.height);
+    clip.x0 = std::max(clip.x0, target.originX);
+    clip.y0 = std::max(clip.y0, target.originY);
+    clip.x1 = std::min(clip.x1, target.originX + target.width);
+    clip.y1 = std::min(clip.y1, target.originY + target.height);
     return clip;
+}
+
+uint64_t nextVersion() {
+    static std::atomic<uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 }  // namespace
@@ -586,7 +607,23 @@ void fillTriangles(Picture& target, ClipRect clip, const Picture* texture, Blend
     for (int k = 0; k + 2 < indexCount; k += 3) {
         int a = indices[k], b = indices[k + 1], c = indices[k + 2];
         if (a < 0 || b < 0 || c < 0 || a >= cornerCount || b >= cornerCount || c >= cornerCount) continue;
-        fillTriangle(target, clip, texture, blend, corners[a], corners[b], corners[c], rows);
+        fillTriangle(target, clip, texture, blend, corners[a], corners[b], corners[c], rows, false);
+    }
+}
+
+void copyTriangles(Picture& target, ClipRect clip, const Picture& from, Blend blend, const Corner* corners,
+                   int cornerCount, const int* indices, int indexCount, Rows rows) {
+    clip = within(clip, target);
+    if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return;
+    if (from.width <= 0 || from.height <= 0 || from.pixels.empty()) return;
+    auto white = [](Corner c) {
+        c.r = c.g = c.b = c.a = 255;
+        return c;
+    };
+    for (int k = 0; k + 2 < indexCount; k += 3) {
+        int a = indices[k], b = indices[k + 1], c = indices[k + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= cornerCount || b >= cornerCount || c >= cornerCount) continue;
+        fillTriangle(target, clip, &from, blend, white(corners[a]), white(corners[b]), white(corners[c]), rows, true);
     }
 }
 
@@ -613,6 +650,14 @@ void markShown(Picture& picture, int rowBegin, int rowEnd) {
     picture.isOneColour = !picture.pixels.empty() &&
                           std::all_of(picture.pixels.begin(), picture.pixels.end(), [first](uint32_t p) { return p == first; });
     picture.oneColour = first;
+    picture.version = nextVersion();
+}
+
+void forgetShown(Picture& picture) {
+    picture.shownFirst.clear();
+    picture.shownEnd.clear();
+    picture.isOneColour = false;
+    picture.version = nextVersion();
 }
 
 void fillRect(Picture& target, ClipRect clip, uint32_t rgba, Rows rows) {
@@ -620,8 +665,8 @@ void fillRect(Picture& target, ClipRect clip, uint32_t rgba, Rows rows) {
     clip.y0 = std::max(clip.y0, rows.begin);
     clip.y1 = std::min(clip.y1, rows.end);
     for (int r = firstOf(rows, clip.y0); r < clip.y1; r += rows.step) {
-        uint32_t* row = target.pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(target.width);
-        std::fill(row + clip.x0, row + std::max(clip.x0, clip.x1), rgba);
+        uint32_t* row = target.pixels.data() + static_cast<size_t>(r - target.originY) * static_cast<size_t>(target.width);
+        std::fill(row + (clip.x0 - target.originX), row + (std::max(clip.x0, clip.x1) - target.originX), rgba);
     }
 }
 
