@@ -141,4 +141,8 @@ void HeadlessBackend::forgetTextures() {
     if (impl_->renderer) impl_->renderer->forgetTextures();
 }
 
+void HeadlessBackend::releaseCaches() {
+    if (impl_->renderer) impl_->renderer->releaseCaches();
+}
+
 }  // namespace engine

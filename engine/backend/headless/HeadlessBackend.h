@@ -56,6 +56,8 @@ public:
     // Loses every texture as a window's renderer does when its device is reset: each is made
     // and uploaded again on its next draw.
     void forgetTextures();
+    // Memory is short: the frame's device lets go of what it keeps only to draw faster.
+    void releaseCaches();
 
 private:
     struct Impl;

@@ -39,6 +39,8 @@ public:
     virtual std::string error() const = 0;
     // The SDL renderer underneath, for presenting a window; null when there is none.
     virtual SDL_Renderer* sdl() const { return nullptr; }
+    // Lets go of what the device keeps only to draw faster (memory is short).
+    virtual void releaseCaches() {}
 };
 
 // SDL's renderer; takes ownership of it.
