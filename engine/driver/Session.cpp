@@ -274,6 +274,7 @@ size_t Session::lowMemory() {
     if (!started_ || finished_) return 0;
     long before = residentKib();
     size_t dropped = TextureCache::getInstance()->releaseKeptTextures();
+    if (impl_->headless) impl_->headless->releaseCaches();
     long after = residentKib();
     ENGINE_LOG_INFO("low memory: %zu KiB of pictures dropped; resident %ld KiB before, %ld KiB after", dropped / 1024,
                     before, after);

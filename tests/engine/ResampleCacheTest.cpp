@@ -64,7 +64,7 @@ void drawThrough(ResampleCache& cache, Bands& bands, Picture& frame, const Pictu
 }  // namespace
 
 TEST(ResampleCache, ARepeatedDrawGivesTheSamePixelsAsDrawingItAgain) {
-    const Picture opaque = texture(680, 500, true, 1), shaped = texture(120, 440, false, 2);
+    const Picture opaque = texture(680, 500, true, 1), shaped = texture(480, 440, false, 2), small = texture(100, 100, true, 6);
     const ClipRect whole{0, 0, kW, kH};
     struct Case {
         const char* name;
@@ -105,6 +105,9 @@ TEST(ResampleCache, ARepeatedDrawGivesTheSamePixelsAsDrawingItAgain) {
          {corner(0, 0, 0, 0), corner(400, 0, 1, 0), corner(0, 400, 0, 1), corner(400, 400, 1, 1), corner(100, 0, 0, 0),
           corner(500, 0, 1, 0), corner(100, 400, 0, 1), corner(500, 400, 1, 1)},
          {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}, false},
+        {"drawn larger than the picture is", &small, Blend::Copy, whole,
+         {corner(0, 0, 0, 0), corner(540, 0, 1, 0), corner(0, 400, 0, 1), corner(540, 400, 1, 1)},
+         {0, 1, 2, 2, 1, 3}, false},
         {"added light", &shaped, Blend::Additive, whole,
          {corner(0, 0, 0, 0), corner(500, 0, 1, 0), corner(0, 400, 0, 1), corner(500, 400, 1, 1)},
          {0, 1, 2, 2, 1, 3}, false},
@@ -132,7 +135,7 @@ TEST(ResampleCache, ARepeatedDrawGivesTheSamePixelsAsDrawingItAgain) {
 
 TEST(ResampleCache, NothingStaleAfterThePictureChangesOrGoes) {
     Bands bands(2);
-    Picture tex = texture(300, 200, true, 3);
+    Picture tex = texture(600, 450, true, 3);
     const std::vector<Corner> quad = {corner(0, 0, 0, 0), corner(540, 0, 1, 0), corner(0, 400, 0, 1),
                                       corner(540, 400, 1, 1)};
     const std::vector<int> idx(kQuadOrder, kQuadOrder + 6);
@@ -178,7 +181,7 @@ TEST(ResampleCache, NothingStaleAfterThePictureChangesOrGoes) {
 
 TEST(ResampleCache, KeepsWithinItsBudget) {
     Bands bands(1);
-    const Picture a = texture(300, 200, true, 4), b = texture(300, 200, true, 5);
+    const Picture a = texture(420, 420, true, 4), b = texture(420, 420, true, 5);
     const std::vector<int> idx(kQuadOrder, kQuadOrder + 6);
     const ClipRect whole{0, 0, kW, kH};
     const std::vector<Corner> left = {corner(0, 0, 0, 0), corner(400, 0, 1, 0), corner(0, 400, 0, 1),

@@ -154,6 +154,10 @@ void HeadlessBackend::forgetTextures() {
     if (impl_->renderer) impl_->renderer->forgetTextures();
 }
 
+void HeadlessBackend::releaseCaches() {
+    if (impl_->renderer) impl_->renderer->releaseCaches();
+}
+
 bool HeadlessBackend::recordNextDraw() {
     if (!impl_->recorder) return false;
     impl_->recordNext = true;

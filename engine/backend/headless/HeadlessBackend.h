@@ -58,6 +58,8 @@ public:
     // Loses every texture as a window's renderer does when its device is reset: each is made
     // and uploaded again on its next draw.
     void forgetTextures();
+    // Memory is short: the frame's device lets go of what it keeps only to draw faster.
+    void releaseCaches();
 
     // The next draw() keeps what the frame's device is handed (soft/DrawList.h), written by
     // saveRecordedDraw(). False when made without `recordDraws`.

@@ -176,6 +176,10 @@ public:
         run();
         resampled_.endFrame();
     }
+    void releaseCaches() override {
+        run();
+        resampled_.clear();
+    }
     bool readPixels(int w, int h, uint8_t* rgba) override {
         run();
         const soft::Picture& p = current();

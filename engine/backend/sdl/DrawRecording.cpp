@@ -143,6 +143,7 @@ public:
     void flush() override { inner_->flush(); }
     bool readPixels(int w, int h, uint8_t* rgba) override { return inner_->readPixels(w, h, rgba); }
     std::string error() const override { return inner_->error(); }
+    void releaseCaches() override { inner_->releaseCaches(); }
     const soft::Picture* picture(const DeviceTexture* t) const override { return inner_->picture(t); }
 
 private:
