@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -45,6 +46,12 @@ uint32_t premultiplied(uint32_t v) {
     auto ch = [&](int s) { return ((((v >> s) & 255u) * a + 127) / 255) << s; };
     return ch(0) | ch(8) | ch(16) | (a << 24);
 }
+
+// pixman has the most fast paths for a8r8g8b8 (blue in the lowest byte; the show frame takes
+// 3.5 ms there and 6.2 ms in a8b8g8r8, our own order), so it is given its pictures that way.
+constexpr pixman_format_code_t kPixmanFormat = PIXMAN_a8r8g8b8;
+uint32_t swapRedBlue(uint32_t v) { return (v & 0xff00ff00u) | ((v & 255u) << 16) | ((v >> 16) & 255u); }
+uint32_t toPixman(uint32_t v) { return swapRedBlue(premultiplied(v)); }
 
 pixman_color_t pixmanColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     // pixman's colours are premultiplied, 16 bits a channel.
@@ -107,6 +114,7 @@ struct PixmanFrame {
         int w = 0, h = 0;
     };
     std::vector<Image> images;  // the textures, then the output
+    std::deque<std::vector<uint32_t>> updates;  // what Update calls write, in pixman's order
     std::vector<Op> ops;
     int notReplayable = 0;  // draws pixman cannot do the same way
     std::map<std::string, int> why;  // ... by reason
@@ -139,7 +147,7 @@ struct PixmanFrame {
             im.w = t.picture.width;
             im.h = t.picture.height;
             im.bits.resize(t.picture.pixels.size());
-            for (size_t k = 0; k < im.bits.size(); ++k) im.bits[k] = premultiplied(t.picture.pixels[k]);
+            for (size_t k = 0; k < im.bits.size(); ++k) im.bits[k] = toPixman(t.picture.pixels[k]);
             images.push_back(std::move(im));
         }
         Image out;
@@ -148,7 +156,7 @@ struct PixmanFrame {
         out.bits.assign(static_cast<size_t>(l.width) * l.height, 0);
         images.push_back(std::move(out));
         for (Image& im : images)
-            im.image = pixman_image_create_bits(PIXMAN_a8b8g8r8, im.w, im.h, im.bits.data(), im.w * 4);
+            im.image = pixman_image_create_bits(kPixmanFormat, im.w, im.h, im.bits.data(), im.w * 4);
 
         int target = -1;
         bool clipped = false;
@@ -186,7 +194,9 @@ struct PixmanFrame {
                     o.y = c.rect.y0;
                     o.w = c.rect.x1 - c.rect.x0;
                     o.h = c.rect.y1 - c.rect.y0;
-                    o.pixels = l.updates.data() + c.first;
+                    updates.emplace_back(l.updates.begin() + c.first, l.updates.begin() + c.first + c.count);
+                    for (uint32_t& v : updates.back()) v = toPixman(v);
+                    o.pixels = updates.back().data();
                     ops.push_back(o);
                     break;
                 }
@@ -274,7 +284,7 @@ struct PixmanFrame {
             Op o;
             o.op = opOf(c.blend);
             o.dest = target;
-            o.src = pixman_image_create_bits(PIXMAN_a8b8g8r8, sx1 - sx0, sy1 - sy0,
+            o.src = pixman_image_create_bits(kPixmanFormat, sx1 - sx0, sy1 - sy0,
                                              tex.bits.data() + static_cast<size_t>(sy0) * tex.w + sx0, tex.w * 4);
             pixman_f_transform_t f;
             f.m[0][0] = m00, f.m[0][1] = m01, f.m[0][2] = q.r.u * tw - sx0 - (m00 * q.r.x + m01 * q.r.y);
@@ -477,7 +487,7 @@ std::vector<std::unique_ptr<Frame>>& frames() {
 double shareDiffering(const std::vector<uint32_t>& ours, const std::vector<uint32_t>& pix) {
     size_t off = 0;
     for (size_t i = 0; i < ours.size(); ++i) {
-        const uint32_t a = premultiplied(ours[i]), b = pix[i];
+        const uint32_t a = premultiplied(ours[i]), b = swapRedBlue(pix[i]);
         for (int s = 0; s < 32; s += 8)
             if (std::abs(int((a >> s) & 255) - int((b >> s) & 255)) > 8) {
                 ++off;
@@ -487,10 +497,11 @@ double shareDiffering(const std::vector<uint32_t>& ours, const std::vector<uint3
     return ours.empty() ? 0 : double(off) / double(ours.size());
 }
 
-std::vector<uint8_t> rgbaBytes(const std::vector<uint32_t>& px, bool unpremultiply) {
+std::vector<uint8_t> rgbaBytes(const std::vector<uint32_t>& px, bool pixman) {
     std::vector<uint8_t> out(px.size() * 4);
     for (size_t i = 0; i < px.size(); ++i) {
-        uint32_t v = px[i], a = v >> 24;
+        uint32_t v = pixman ? swapRedBlue(px[i]) : px[i], a = v >> 24;
+        const bool unpremultiply = pixman;
         for (int k = 0; k < 3; ++k) {
             uint32_t c = (v >> (8 * k)) & 255;
             out[i * 4 + k] = static_cast<uint8_t>(unpremultiply && a ? std::min(255u, (c * 255 + a / 2) / a) : c);
