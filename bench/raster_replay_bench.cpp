@@ -603,6 +603,14 @@ double median(std::vector<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+std::string figure(double v, const char* format) {
+    if (v < 0) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, format, v);
+    return text;
+}
+
+// A row for every frame whose one- and four-thread runs were not filtered out; "-" for what was.
 void printTable(const TableReporter& rep, int load) {
     auto at = [&](const std::string& n) {
         auto it = rep.ms.find(n);
@@ -612,47 +620,50 @@ void printTable(const TableReporter& rep, int load) {
     std::printf("| frame | draws | ours, 1 thread | ours, 4 | pixman | memory floor | ours / pixman | ours / floor | "
                 "1 thread / 4 |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     std::vector<double> toFloor;
-    int replayed = 0, withinPixman = 0, fourSlower = 0;
+    int rows = 0, replayed = 0, withinPixman = 0, fourSlower = 0;
     double worstPixman = 0, least4 = 1e9, most4 = 0;
+    std::vector<const Frame*> shown;
     for (const auto& f : frames()) {
         const std::string base = "replay/" + f->name;
         const double o1 = at(base + "/ours_1"), o4 = at(base + "/ours_4"), px = at(base + "/pixman"),
                      fl = at(base + "/floor");
-        if (o1 < 0 || o4 < 0 || fl < 0) continue;  // filtered out
-        toFloor.push_back(o1 / fl);
+        if (o1 < 0 || o4 < 0) continue;
+        shown.push_back(f.get());
+        ++rows;
         least4 = std::min(least4, o1 / o4);
         most4 = std::max(most4, o1 / o4);
         fourSlower += o4 > o1;
-        char pixman[96], ratio[32];
-        if (f->pixman->notReplayable > 0 || px < 0) {
-            std::snprintf(pixman, sizeof pixman, "not replayable by pixman (%d draws)", f->pixman->notReplayable);
-            std::snprintf(ratio, sizeof ratio, "-");
-        } else {
+        if (fl > 0) toFloor.push_back(o1 / fl);
+        std::string pixman = figure(px, "%.3f"), ratio = px > 0 ? figure(o1 / px, "%.2f") : "-";
+        if (f->pixman->notReplayable > 0) {
+            pixman = "not replayable (" + std::to_string(f->pixman->notReplayable) + " draws)";
+        } else if (px > 0) {
             ++replayed;
             withinPixman += o1 <= px;
             worstPixman = std::max(worstPixman, o1 / px);
-            std::snprintf(pixman, sizeof pixman, "%.3f", px);
-            std::snprintf(ratio, sizeof ratio, "%.2f", o1 / px);
         }
-        std::printf("| %s%s | %d | %.3f | %.3f | %s | %.3f | %s | %.1f | %.2f |\n", f->name.c_str(),
-                    f->replaysExactly ? "" : " (replay NOT identical)", f->draws, o1, o4, pixman, fl, ratio, o1 / fl,
-                    o1 / o4);
+        std::printf("| %s%s | %d | %.3f | %.3f | %s | %s | %s | %s | %.2f |\n", f->name.c_str(),
+                    f->replaysExactly ? "" : " (replay NOT identical)", f->draws, o1, o4, pixman.c_str(),
+                    figure(fl, "%.3f").c_str(), ratio.c_str(), fl > 0 ? figure(o1 / fl, "%.1f").c_str() : "-", o1 / o4);
     }
-    std::printf("\n%zu frames; ours / floor median %.1f (goal at most 2.5); ours within pixman on %d of %d frames "
-                "pixman replays (worst %.2f, goal at most 1.0); 1 thread / 4 threads %.2f-%.2f, four threads slower "
-                "on %d frames\n",
-                toFloor.size(), median(toFloor), withinPixman, replayed, worstPixman, least4, most4, fourSlower);
-    for (const auto& f : frames()) {
+    std::printf("\n%d frames; 1 thread / 4 threads %.2f-%.2f, four threads slower on %d", rows, least4, most4,
+                fourSlower);
+    if (!toFloor.empty()) std::printf("; ours / floor median %.1f (goal at most 2.5)", median(toFloor));
+    if (replayed > 0)
+        std::printf("; ours within pixman on %d of the %d frames pixman replays (worst %.2f, goal at most 1.0)",
+                    withinPixman, replayed, worstPixman);
+    std::printf("\n");
+    for (const Frame* f : shown) {
         if (f->pixman->notReplayable == 0) continue;
         std::printf("not replayable by pixman: %s:", f->name.c_str());
         for (const auto& [why, n] : f->pixman->why) std::printf(" %d %s;", n, why.c_str());
         std::printf("\n");
     }
-    for (const auto& f : frames())
+    for (const Frame* f : shown)
         if (f->pixman->componentAlpha > 0)
             std::printf("note: %s: %d colour-tinted quads of coloured pictures as a component-alpha mask\n",
                         f->name.c_str(), f->pixman->componentAlpha);
-    for (const auto& f : frames())
+    for (const Frame* f : shown)
         if (f->pixmanDiffers > 0.01)
             std::printf("note: pixman's %s differs from ours by more than 8 levels on %.1f %% of pixels\n",
                         f->name.c_str(), f->pixmanDiffers * 100);
