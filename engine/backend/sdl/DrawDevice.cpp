@@ -205,6 +205,7 @@ public:
         return true;
     }
     std::string error() const override { return error_; }
+    const soft::Picture* picture(const DeviceTexture* t) const override { return t ? &t->picture : &frame_; }
 
 private:
     struct Command {
