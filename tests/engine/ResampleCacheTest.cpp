@@ -107,7 +107,7 @@ TEST(ResampleCache, ARepeatedDrawGivesTheSamePixelsAsDrawingItAgain) {
          {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}, false},
         {"drawn larger than the picture is", &small, Blend::Copy, whole,
          {corner(0, 0, 0, 0), corner(540, 0, 1, 0), corner(0, 400, 0, 1), corner(540, 400, 1, 1)},
-         {0, 1, 2, 2, 1, 3}, false},
+         {0, 1, 2, 2, 1, 3}, true},
         {"added light", &shaped, Blend::Additive, whole,
          {corner(0, 0, 0, 0), corner(500, 0, 1, 0), corner(0, 400, 0, 1), corner(500, 400, 1, 1)},
          {0, 1, 2, 2, 1, 3}, false},

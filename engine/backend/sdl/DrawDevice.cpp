@@ -89,10 +89,13 @@ uint32_t packed(Color4B c) {
 // them: one hand-over to the threads a frame instead of one a batch.
 class SoftDevice : public DrawDevice {
 public:
-    // Room for one window's worth of resampled backdrops and a quarter more (a backdrop and a
-    // panel, or two backdrops while the curtain passes).
+    // Room for two windows' worth of resampled pictures (two backdrops while the curtain passes,
+    // a backdrop and a light over it) at the test window's size, 540x960; at most that (about
+    // 4 MiB) on bigger windows, where the backdrops are not kept: memory counts more there.
     SoftDevice(int w, int h, int threads)
-        : frame_(w, h), resampled_(static_cast<size_t>(w) * static_cast<size_t>(h) * 5 / 4), bands_(threads) {}
+        : frame_(w, h),
+          resampled_(std::min(static_cast<size_t>(w) * static_cast<size_t>(h) * 2, kMostResampledPixels)),
+          bands_(threads) {}
     ~SoftDevice() override = default;
 
     void outputSize(int& w, int& h) const override {
@@ -208,6 +211,7 @@ public:
     const soft::Picture* picture(const DeviceTexture* t) const override { return t ? &t->picture : &frame_; }
 
 private:
+    static constexpr size_t kMostResampledPixels = size_t{540} * 960 * 2;
     struct Command {
         bool fill = false;
         uint32_t colour = 0;

@@ -81,12 +81,8 @@ ResampleCache::Plan ResampleCache::plan(const Picture& texture, Blend blend, Cli
         if (!convexQuad(corners) || oneTexelAPixel(texture, corners)) return plan;
         const ClipRect box = coveredBox(corners, clip);
         if (box.x0 >= box.x1 || box.y0 >= box.y1) return plan;
-        // Kept samples never outweigh their picture: a picture drawn larger than it is (a
-        // backdrop on a big window) is sampled as it comes.
         const size_t pixels = static_cast<size_t>(box.x1 - box.x0) * static_cast<size_t>(box.y1 - box.y0);
-        if (pixels < kMinimumPixels ||
-            pixels > static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height))
-            return plan;
+        if (pixels < kMinimumPixels || pixels > budget_) return plan;
         // Seen once: kept in mind, not yet worth filling.
         if (entries_.size() == kEntries && !dropOldest()) return plan;
         Entry e;

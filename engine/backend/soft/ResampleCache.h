@@ -29,8 +29,8 @@ public:
     };
 
     // Called for each draw of a run on one thread, before the draws are filled. Only a single
-    // quad of a picture not drawn one texel a pixel already, over at least `kMinimumPixels`
-    // and no more pixels than the picture has, copied or blended over.
+    // quad of a picture not drawn one texel a pixel already, over at least `kMinimumPixels`,
+    // copied or blended over.
     Plan plan(const Picture& texture, Blend blend, ClipRect clip, const Corner* corners, int cornerCount,
               const int* indices, int indexCount);
     // After the run's draws were filled: what was filled is kept.
