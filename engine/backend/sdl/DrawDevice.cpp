@@ -90,12 +90,9 @@ uint32_t packed(Color4B c) {
 class SoftDevice : public DrawDevice {
 public:
     // Room for two windows' worth of resampled pictures (two backdrops while the curtain passes,
-    // a backdrop and a light over it) at the test window's size, 540x960; at most that (about
-    // 4 MiB) on bigger windows, where the backdrops are not kept: memory counts more there.
-    SoftDevice(int w, int h, int threads)
-        : frame_(w, h),
-          resampled_(std::min(static_cast<size_t>(w) * static_cast<size_t>(h) * 2, kMostResampledPixels)),
-          bands_(threads) {}
+    // a backdrop and a light over it, about 4 MiB) up to the test window's size, 540x960. On
+    // bigger windows none are kept: memory counts more there than a headless frame's speed.
+    SoftDevice(int w, int h, int threads) : frame_(w, h), resampled_(resampleBudget(w, h)), bands_(threads) {}
     ~SoftDevice() override = default;
 
     void outputSize(int& w, int& h) const override {
@@ -211,7 +208,10 @@ public:
     const soft::Picture* picture(const DeviceTexture* t) const override { return t ? &t->picture : &frame_; }
 
 private:
-    static constexpr size_t kMostResampledPixels = size_t{540} * 960 * 2;
+    static size_t resampleBudget(int w, int h) {
+        const size_t area = static_cast<size_t>(w) * static_cast<size_t>(h);
+        return area <= size_t{540} * 960 ? 2 * area : 0;
+    }
     struct Command {
         bool fill = false;
         uint32_t colour = 0;
