@@ -340,40 +340,56 @@ void fillUprightBilinearRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t 
                                        static_cast<short>(st.tint[1] + 1), static_cast<short>(st.tint[0] + 1),
                                        static_cast<short>(st.tint[3] + 1), static_cast<short>(st.tint[2] + 1),
                                        static_cast<short>(st.tint[1] + 1), static_cast<short>(st.tint[0] + 1));
+    // All sixteen texels opaque and the tint's alpha full: the sampled colour is opaque, and
+    // over() puts it down as it is.
+    const bool opaqueTint = T == Tint::None || (T == Tint::Uniform && st.tint[3] == 255);
     // Down the column first, then across with the pixel's own weights, as one pixel rounds.
-    auto columnOf = [&](uint32_t at) {
-        const int i = static_cast<int32_t>(at) >> 16;
-        const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + i)), zero);
-        const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + i)), zero);
-        const __m128i down =
-            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wy.upper), _mm_mullo_epi16(bottom, wy.lower)), 8);
-        const short fx = static_cast<short>((at >> 8) & 0xffu), gx = static_cast<short>(256 - fx);
-        return _mm_mullo_epi16(down, _mm_set_epi16(fx, fx, fx, fx, gx, gx, gx, gx));
+    auto down = [&](__m128i top, __m128i bottom) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wy.upper), _mm_mullo_epi16(bottom, wy.lower)), 8);
     };
     auto across = [](__m128i a, __m128i b) {
         return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
     };
+    auto pairs = [](const uint32_t* r, int a, int b) {
+        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + a)),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + b)));
+    };
+    // Each pixel's fx, four at a time, stepped as s is.
+    __m128i sv = _mm_set_epi32(static_cast<int>(s + 3 * ds), static_cast<int>(s + 2 * ds), static_cast<int>(s + ds),
+                               static_cast<int>(s));
+    const __m128i step = _mm_set1_epi32(static_cast<int>(4 * ds));
     int x = x0;
-    for (; x + 4 <= x1; x += 4, s += 4 * ds) {
-        const uint32_t s1 = s + ds, s2 = s1 + ds, s3 = s2 + ds;
+    for (; x + 4 <= x1; x += 4, s += 4 * ds, sv = _mm_add_epi32(sv, step)) {
+        const int i0 = static_cast<int32_t>(s) >> 16, i1 = static_cast<int32_t>(s + ds) >> 16,
+                  i2 = static_cast<int32_t>(s + 2 * ds) >> 16, i3 = static_cast<int32_t>(s + 3 * ds) >> 16;
+        const __m128i top01 = pairs(r0, i0, i1), top23 = pairs(r0, i2, i3);
+        const __m128i bottom01 = pairs(r1, i0, i1), bottom23 = pairs(r1, i2, i3);
+        bool opaque = false;
         if constexpr (B != Blend::Copy) {
-            // All sixteen texels clear: blending them changes nothing.
-            uint64_t seen = 0;
-            for (uint32_t at : {s, s1, s2, s3}) {
-                const int i = static_cast<int32_t>(at) >> 16;
-                uint64_t upper, lower;
-                std::memcpy(&upper, r0 + i, 8);
-                std::memcpy(&lower, r1 + i, 8);
-                seen |= upper | lower;
-            }
-            if ((seen & 0xff000000ff000000ull) == 0) continue;
+            // All clear: blending them changes nothing.
+            if (wide::allClear(_mm_or_si128(_mm_or_si128(top01, top23), _mm_or_si128(bottom01, bottom23)))) continue;
+            if constexpr (B == Blend::Over)
+                opaque = opaqueTint &&
+                         wide::allOpaque(_mm_and_si128(_mm_and_si128(top01, top23), _mm_and_si128(bottom01, bottom23)));
         }
-        __m128i lo = across(columnOf(s), columnOf(s1)), hi = across(columnOf(s2), columnOf(s3));
+        // [gx, fx] of each pixel in 16-bit lanes, spread over its four channels.
+        const __m128i fx = _mm_and_si128(_mm_srli_epi32(sv, 8), _mm_set1_epi32(0xff));
+        const __m128i w = _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(256), fx), _mm_slli_epi32(fx, 16));
+        const __m128i w01 = _mm_unpacklo_epi16(w, w), w23 = _mm_unpackhi_epi16(w, w);
+        __m128i lo = across(_mm_mullo_epi16(down(_mm_unpacklo_epi8(top01, zero), _mm_unpacklo_epi8(bottom01, zero)),
+                                            _mm_unpacklo_epi32(w01, w01)),
+                            _mm_mullo_epi16(down(_mm_unpackhi_epi8(top01, zero), _mm_unpackhi_epi8(bottom01, zero)),
+                                            _mm_unpackhi_epi32(w01, w01)));
+        __m128i hi = across(_mm_mullo_epi16(down(_mm_unpacklo_epi8(top23, zero), _mm_unpacklo_epi8(bottom23, zero)),
+                                            _mm_unpacklo_epi32(w23, w23)),
+                            _mm_mullo_epi16(down(_mm_unpackhi_epi8(top23, zero), _mm_unpackhi_epi8(bottom23, zero)),
+                                            _mm_unpackhi_epi32(w23, w23)));
         if constexpr (T != Tint::None) {
             lo = _mm_srli_epi16(_mm_mullo_epi16(lo, tint), 8);
             hi = _mm_srli_epi16(_mm_mullo_epi16(hi, tint), 8);
         }
-        wide::put4<B>(row + x, _mm_packus_epi16(lo, hi));
+        if (opaque) wide::put4<Blend::Copy>(row + x, _mm_packus_epi16(lo, hi));
+        else wide::put4<B>(row + x, _mm_packus_epi16(lo, hi));
     }
     for (; x < x1; ++x, s += ds) {
         const int i = static_cast<int32_t>(s) >> 16;
