@@ -96,6 +96,7 @@ const char* usage() {
            "  --stop-on-exit             a script ends where the game asks the host to exit\n"
            "  --sample FILE              headless: draw and append a memory sample (CSV) every few seconds\n"
            "  --sample-every S           seconds of game time between samples (default 10)\n"
+           "  --record-draws DIR         headless: each measure writes its last frame's draw list to DIR/NAME.draws\n"
            "  --demo-scene[=NAME]        run the driver's demo scene, or the fixture scene NAME, instead of the game (tests only)\n";
 }
 
@@ -128,6 +129,7 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& out, std::s
         {"--script", [&](const std::string& v) { return !v.empty() && (o.script = v, true); }},
         {"--screenshot", [&](const std::string& v) { return !v.empty() && (o.screenshot = v, true); }},
         {"--sample", [&](const std::string& v) { return !v.empty() && (o.sampleFile = v, true); }},
+        {"--record-draws", [&](const std::string& v) { return !v.empty() && (o.recordDraws = v, true); }},
         {"--density",
          [&](const std::string& v) {
              float d = 0;
@@ -186,6 +188,11 @@ bool parseCommandLine(const std::vector<std::string>& args, Options& out, std::s
             error = "unknown option '" + a + "'";
             return false;
         }
+    }
+    // The lists are what our rasteriser is handed; a window's renderer is not ours.
+    if (!o.recordDraws.empty() && o.windowRenderer) {
+        error = "--record-draws records the offscreen frame, not --window-renderer";
+        return false;
     }
     out = o;
     return true;

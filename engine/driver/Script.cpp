@@ -275,12 +275,19 @@ struct ScriptRunner::Impl {
         auto t0 = Clock::now();
         advance();
         auto t1 = Clock::now();
+        // The last frame's draw list is kept (--record-draws); writing it is not timed.
+        const bool last = p.frames == 1;
+        if (last) r.target_.recordNextDraw();
         r.target_.draw();
         auto t2 = Clock::now();
         p.update.push_back(ms(t1 - t0));
         p.draw.push_back(ms(t2 - t1));
         Renderer* renderer = Director::getInstance()->getRenderer();
         p.stats.push_back(renderer ? renderer->getDrawStats() : DrawStats{});
+        if (last) {
+            std::string why = r.target_.saveDraw(p.name);
+            if (!why.empty()) error("cannot record the draws of " + inQuotes(p.name) + ": " + why);
+        }
     }
 
     static double median(std::vector<double> v) {

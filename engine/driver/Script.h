@@ -28,6 +28,10 @@ public:
     virtual bool shot(const std::string& path) = 0;
     // Draws the current frame (for `measure`, which times update and draw apart).
     virtual void draw() {}
+    // With --record-draws: the next draw() is recorded, and saveDraw writes it as NAME.
+    // saveDraw answers an error, empty when all went well or nothing is recorded.
+    virtual void recordNextDraw() {}
+    virtual std::string saveDraw(const std::string& /*name*/) { return {}; }
 };
 
 struct ScriptResult {

@@ -1,6 +1,8 @@
 #include "engine/driver/Session.h"
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "engine/backend/headless/HeadlessBackend.h"
@@ -36,17 +38,35 @@ void headlessStep(HeadlessBackend& backend, Sampler* sampler) {
 // Scripts step the backend without drawing; a frame is drawn only for a screenshot.
 class HeadlessTarget : public ScriptTarget {
 public:
-    HeadlessTarget(HeadlessBackend& backend, Sampler* sampler) : backend_(backend), sampler_(sampler) {}
+    HeadlessTarget(HeadlessBackend& backend, Sampler* sampler, std::string drawsDir)
+        : backend_(backend), sampler_(sampler), drawsDir_(std::move(drawsDir)) {}
     void step() override { headlessStep(backend_, sampler_); }
     void draw() override { backend_.draw(); }
     bool shot(const std::string& path) override {
         backend_.draw();
         return backend_.saveScreenshot(path);
     }
+    void recordNextDraw() override {
+        if (!drawsDir_.empty()) backend_.recordNextDraw();
+    }
+    std::string saveDraw(const std::string& name) override {
+        if (drawsDir_.empty()) return {};
+        // The name becomes a file name in the folder, nothing more.
+        bool plain = !name.empty() && name[0] != '.' && name.size() <= 100;
+        for (char c : name) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.');
+        if (!plain) return "the name must be letters, digits, '_', '-' or '.'";
+        std::error_code ec;
+        std::filesystem::create_directories(drawsDir_, ec);
+        std::string error;
+        if (!backend_.saveRecordedDraw((std::filesystem::path(drawsDir_) / (name + ".draws")).string(), error))
+            return error;
+        return {};
+    }
 
 private:
     HeadlessBackend& backend_;
     Sampler* sampler_;
+    std::string drawsDir_;
 };
 
 }  // namespace
@@ -90,7 +110,7 @@ bool Session::start() {
         impl_->headless = std::make_unique<HeadlessBackend>(
             options_.windowSize(),
             options_.windowRenderer ? HeadlessBackend::Output::Window : HeadlessBackend::Output::Offscreen,
-            options_.rasterThreads);
+            options_.rasterThreads, !options_.recordDraws.empty());
         if (!impl_->headless->isReady()) return false;
         if (options_.safeArea) director->setSafeAreaRect(*options_.safeArea);
         if (options_.density > 0) director->setScreenDensity(options_.density);
@@ -104,7 +124,8 @@ bool Session::start() {
             if (!impl_->sampler->open()) return false;
         }
         if (scripted()) {
-            impl_->target = std::make_unique<HeadlessTarget>(*impl_->headless, impl_->sampler.get());
+            impl_->target = std::make_unique<HeadlessTarget>(*impl_->headless, impl_->sampler.get(),
+                                                            options_.recordDraws);
             impl_->script = std::make_unique<ScriptRunner>(*impl_->target, impl_->records, std::cout);
             impl_->script->startFile(options_.script);
         }
@@ -253,6 +274,7 @@ size_t Session::lowMemory() {
     if (!started_ || finished_) return 0;
     long before = residentKib();
     size_t dropped = TextureCache::getInstance()->releaseKeptTextures();
+    if (impl_->headless) impl_->headless->releaseCaches();
     long after = residentKib();
     ENGINE_LOG_INFO("low memory: %zu KiB of pictures dropped; resident %ld KiB before, %ld KiB after", dropped / 1024,
                     before, after);

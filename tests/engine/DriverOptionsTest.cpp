@@ -27,7 +27,7 @@ TEST(DriverOptions, ParsesEveryOption) {
     ASSERT_TRUE(parse({"--headless", "--size", "540x960", "--safe-area", "0,40,540,880", "--installed",
                        "com.a,com.b", "--language", "8", "--banner-height=60", "--no-ads", "--host-log",
                        "host.log", "--seed", "42", "--script", "s.txt", "--screenshot", "out.png", "--frames", "5", "--sample", "mem.csv", "--sample-every=0.5",
-                       "--memory-class", "192", "--stop-on-exit", "--density", "2.75"},
+                       "--memory-class", "192", "--stop-on-exit", "--density", "2.75", "--record-draws", "draws"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -48,6 +48,7 @@ TEST(DriverOptions, ParsesEveryOption) {
     EXPECT_FLOAT_EQ(o.sampleEvery, 0.5f);
     EXPECT_EQ(o.memoryClassMb, 192);
     EXPECT_FLOAT_EQ(o.density, 2.75f);
+    EXPECT_EQ(o.recordDraws, "draws");
     EXPECT_FALSE(o.demoScene);
 }
 
@@ -103,6 +104,8 @@ TEST(DriverOptions, RefusesBadCommandLines) {
         {"--sample-every", "0"},
         {"--sample-every", "0.001"},  // less than a frame
         {"--sample-every", "nan"},
+        {"--record-draws"},
+        {"--record-draws", "d", "--window-renderer"},  // what is recorded is our rasteriser's
         {"headless"},
         {"--headless=yes"},
         {"--server", "http://x"},  // the settings' option: not the driver's

@@ -39,8 +39,16 @@ public:
         return shotsWork;
     }
     void draw() override { ++draws; }
+    void recordNextDraw() override { recordedDraws.push_back(draws + 1); }
+    std::string saveDraw(const std::string& name) override {
+        saved.push_back(name);
+        return saveError;
+    }
     int steps = 0;
     int draws = 0;
+    std::vector<int> recordedDraws;  // which draw each recording was asked for
+    std::vector<std::string> saved;
+    std::string saveError;
     std::vector<std::string> shots;
     bool shotsWork = true;
 };
@@ -114,6 +122,19 @@ TEST_F(DriverScriptTest, MeasureStepsAndDrawsItsFramesAndReportsThemOnOneLine) {
         EXPECT_EQ(r.failed, 1) << bad;
     }
     EXPECT_EQ(target.steps, 34);
+}
+
+TEST_F(DriverScriptTest, MeasureRecordsTheDrawOfItsLastFrame) {
+    auto r = run("measure busy 4\nwait 0.1\nmeasure calm 1\n");
+    EXPECT_EQ(r.failed, 0) << output.str();
+    EXPECT_EQ(target.recordedDraws, (std::vector<int>{4, 5}));
+    EXPECT_EQ(target.saved, (std::vector<std::string>{"busy", "calm"}));
+
+    target.saveError = "disk full";
+    r = run("measure full 2\n");
+    EXPECT_EQ(r.failed, 1);
+    EXPECT_NE(output.str().find("t.txt:1: error: cannot record the draws of 'full': disk full"), std::string::npos)
+        << output.str();
 }
 
 TEST_F(DriverScriptTest, UntilGivesUpAfterItsLimitAsAFailedCheck) {

@@ -133,6 +133,27 @@ TEST(SoftRaster, BlendModesAndTintGiveTheColoursTheyPromise) {
     }
 }
 
+// Corner colours that vary along a row follow the row evenly, also where the picture's edge
+// texels are clamped at the ends of the row (they were stepped twice after a clamped end).
+TEST(SoftRaster, VaryingCornerColoursStepEvenlyAlongARow) {
+    Picture tex(16, 4);
+    std::fill(tex.pixels.begin(), tex.pixels.end(), rgba(255, 255, 255, 255));
+    tex.pixels[5] = rgba(254, 255, 255, 255);  // not one colour: sampled, not filled
+    markShown(tex, 0, tex.height);
+    for (Blend blend : {Blend::Copy, Blend::Over}) {
+        Picture frame = solid(200, 8, rgba(0, 0, 0, 255));
+        // Scaled up and reaching past the texels on both sides, red rising from 0 to 255.
+        Corner q[4] = {corner(0, 0, -0.05f, 0), corner(200, 0, 1.05f, 0), corner(0, 8, -0.05f, 1), corner(200, 8, 1.05f, 1)};
+        q[0].r = q[2].r = 0;
+        const int idx[6] = {0, 1, 2, 2, 1, 3};
+        fillTriangles(frame, all(frame), &tex, blend, q, 4, idx, 6);
+        for (int x = 0; x < 200; x += 7) {
+            const int want = static_cast<int>(std::lround(255.0 * (x + 0.5) / 200.0));
+            EXPECT_NEAR(static_cast<int>(chan(frame.pixels[static_cast<size_t>(4 * 200 + x)], 0)), want, 2) << "x " << x;
+        }
+    }
+}
+
 TEST(SoftRaster, HostileGeometryStaysInsideTheTargetAndTheClip) {
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<std::vector<Corner>> cases = {

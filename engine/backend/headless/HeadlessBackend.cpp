@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/platform/Platform.h"
+#include "engine/backend/sdl/DrawRecording.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/soft/SoftRaster.h"
 #include "engine/core/Log.h"
@@ -27,9 +28,11 @@ struct HeadlessBackend::Impl {
     OffscreenView view;
     std::vector<uint8_t> pixels;
     bool pixelsFresh = false;
+    backend::DrawRecorder* recorder = nullptr;  // with recordDraws: inside the renderer's device
+    bool recordNext = false, recorded = false;
 };
 
-HeadlessBackend::HeadlessBackend(Size size, Output output, int rasterThreads) : impl_(std::make_unique<Impl>()), size_(size) {
+HeadlessBackend::HeadlessBackend(Size size, Output output, int rasterThreads, bool recordDraws) : impl_(std::make_unique<Impl>()), size_(size) {
     int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
     if (w <= 0 || h <= 0) {
         ENGINE_LOG_ERROR("headless frame of %dx%d refused", w, h);
@@ -57,11 +60,14 @@ HeadlessBackend::HeadlessBackend(Size size, Output output, int rasterThreads) : 
     }
     // Offscreen, our own rasteriser draws into memory: one pass per pixel on a few threads,
     // where SDL's software renderer takes several passes on one.
-    if (r)
+    if (r) {
         impl_->renderer = std::make_unique<backend::SdlRenderer>(r);
-    else
-        impl_->renderer = std::make_unique<backend::SdlRenderer>(
-            backend::makeSoftDevice(w, h, rasterThreads > 0 ? rasterThreads : backend::soft::Bands::defaultThreads()));
+    } else {
+        auto device =
+            backend::makeSoftDevice(w, h, rasterThreads > 0 ? rasterThreads : backend::soft::Bands::defaultThreads());
+        if (recordDraws) device = backend::DrawRecorder::wrap(std::move(device), impl_->recorder);
+        impl_->renderer = std::make_unique<backend::SdlRenderer>(std::move(device));
+    }
     Director* d = Director::getInstance();
     d->setWinSize(size);
     d->setRenderer(impl_->renderer.get());
@@ -87,7 +93,14 @@ bool HeadlessBackend::launch() { return Application::getInstance()->finishLaunch
 void HeadlessBackend::step() { Director::getInstance()->stepFrame(kFrameTime); }
 
 void HeadlessBackend::draw() {
+    const bool record = impl_->recordNext && impl_->recorder;
+    impl_->recordNext = false;
+    if (record) impl_->recorder->begin();
     Director::getInstance()->drawFrame();
+    if (record) {
+        impl_->recorder->stop();
+        impl_->recorded = true;
+    }
     if (impl_->window && impl_->renderer) SDL_RenderPresent(impl_->renderer->sdl());
     // The copy read for the last screenshot is stale now; a frame's worth of memory not to keep.
     std::vector<uint8_t>().swap(impl_->pixels);
@@ -139,6 +152,26 @@ bool HeadlessBackend::saveScreenshot(const std::string& path) {
 
 void HeadlessBackend::forgetTextures() {
     if (impl_->renderer) impl_->renderer->forgetTextures();
+}
+
+void HeadlessBackend::releaseCaches() {
+    if (impl_->renderer) impl_->renderer->releaseCaches();
+}
+
+bool HeadlessBackend::recordNextDraw() {
+    if (!impl_->recorder) return false;
+    impl_->recordNext = true;
+    impl_->recorded = false;
+    return true;
+}
+
+bool HeadlessBackend::saveRecordedDraw(const std::string& path, std::string& error) {
+    if (!impl_->recorder || !impl_->recorded) {
+        error = "no frame recorded";
+        return false;
+    }
+    impl_->recorded = false;
+    return backend::soft::writeDrawList(impl_->recorder->finish(), path, error);
 }
 
 }  // namespace engine

@@ -23,8 +23,10 @@ public:
 
     // Makes the frame and installs its renderer and size in the Director. `rasterThreads`
     // fill the offscreen frame (0: as many as there are cores, at most four); the pixels are
-    // the same for any number.
-    explicit HeadlessBackend(Size size, Output output = Output::Offscreen, int rasterThreads = 0);
+    // the same for any number. With `recordDraws` (offscreen only) a frame's draw list can be
+    // recorded (recordNextDraw).
+    explicit HeadlessBackend(Size size, Output output = Output::Offscreen, int rasterThreads = 0,
+                             bool recordDraws = false);
     ~HeadlessBackend();
     HeadlessBackend(const HeadlessBackend&) = delete;
     HeadlessBackend& operator=(const HeadlessBackend&) = delete;
@@ -56,6 +58,14 @@ public:
     // Loses every texture as a window's renderer does when its device is reset: each is made
     // and uploaded again on its next draw.
     void forgetTextures();
+    // Memory is short: the frame's device lets go of what it keeps only to draw faster.
+    void releaseCaches();
+
+    // The next draw() keeps what the frame's device is handed (soft/DrawList.h), written by
+    // saveRecordedDraw(). False when made without `recordDraws`.
+    bool recordNextDraw();
+    // Writes the recorded draw; false with a reason when there is none or it cannot be written.
+    bool saveRecordedDraw(const std::string& path, std::string& error);
 
 private:
     struct Impl;

@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/DrawDevice.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backend/soft/ResampleCache.h"
 #include "engine/backend/soft/SoftRaster.h"
 
 namespace engine::backend {
@@ -87,7 +89,10 @@ uint32_t packed(Color4B c) {
 // them: one hand-over to the threads a frame instead of one a batch.
 class SoftDevice : public DrawDevice {
 public:
-    SoftDevice(int w, int h, int threads) : frame_(w, h), bands_(threads) {}
+    // Room for one window's worth of resampled backdrops and a quarter more (a backdrop and a
+    // panel, or two backdrops while the curtain passes).
+    SoftDevice(int w, int h, int threads)
+        : frame_(w, h), resampled_(static_cast<size_t>(w) * static_cast<size_t>(h) * 5 / 4), bands_(threads) {}
     ~SoftDevice() override = default;
 
     void outputSize(int& w, int& h) const override {
@@ -111,6 +116,7 @@ public:
     void destroyTexture(DeviceTexture* t) override {
         run();
         if (t == target_) target_ = nullptr;
+        if (t) resampled_.forget(&t->picture);
         textures_.erase(t);
     }
     void updateTexture(DeviceTexture* t, const SDL_Rect* rect, const uint8_t* rgba, int pitch) override {
@@ -166,7 +172,14 @@ public:
         indices_.insert(indices_.end(), i, i + m);
         commands_.push_back(cmd);
     }
-    void flush() override { run(); }
+    void flush() override {
+        run();
+        resampled_.endFrame();
+    }
+    void releaseCaches() override {
+        run();
+        resampled_.clear();
+    }
     bool readPixels(int w, int h, uint8_t* rgba) override {
         run();
         const soft::Picture& p = current();
@@ -192,6 +205,7 @@ public:
         return true;
     }
     std::string error() const override { return error_; }
+    const soft::Picture* picture(const DeviceTexture* t) const override { return t ? &t->picture : &frame_; }
 
 private:
     struct Command {
@@ -220,17 +234,41 @@ private:
     void run() {
         if (commands_.empty()) return;
         soft::Picture& into = current();
+        const soft::ClipRect all = whole();
+        plans_.assign(commands_.size(), soft::ResampleCache::Plan{});
+        for (size_t k = 0; k < commands_.size(); ++k) {
+            Command& c = commands_[k];
+            if (c.fill || !c.texture) continue;
+            c.clip = soft::ClipRect{std::max(c.clip.x0, all.x0), std::max(c.clip.y0, all.y0),
+                                    std::min(c.clip.x1, all.x1), std::min(c.clip.y1, all.y1)};
+            plans_[k] = resampled_.plan(c.texture->picture, c.blend, c.clip, corners_.data() + c.firstCorner,
+                                        static_cast<int>(c.cornerCount), indices_.data() + c.firstIndex,
+                                        static_cast<int>(c.indexCount));
+        }
         bands_.run(into.height, [&](soft::Rows rows) {
-            for (const Command& c : commands_) {
+            for (size_t k = 0; k < commands_.size(); ++k) {
+                const Command& c = commands_[k];
                 if (c.fill) {
                     soft::fillRect(into, c.clip, c.colour, rows);
                     continue;
                 }
+                const int* indices = indices_.data() + c.firstIndex;
+                const int indexCount = static_cast<int>(c.indexCount);
+                const soft::ResampleCache::Plan& plan = plans_[k];
+                if (plan.from) {
+                    if (plan.fill)
+                        soft::fillTriangles(*plan.fill, c.clip, &c.texture->picture, soft::Blend::Copy,
+                                            corners_.data() + c.firstCorner, static_cast<int>(c.cornerCount), indices,
+                                            indexCount, rows);
+                    soft::copyTriangles(into, c.clip, *plan.from, c.blend, corners_.data() + c.firstCorner, 4, indices, indexCount, rows);
+                    continue;
+                }
                 soft::fillTriangles(into, c.clip, c.texture ? &c.texture->picture : nullptr, c.blend,
-                                    corners_.data() + c.firstCorner, static_cast<int>(c.cornerCount),
-                                    indices_.data() + c.firstIndex, static_cast<int>(c.indexCount), rows);
+                                    corners_.data() + c.firstCorner, static_cast<int>(c.cornerCount), indices,
+                                    indexCount, rows);
             }
         });
+        resampled_.filled();
         commands_.clear();
         corners_.clear();
         indices_.clear();
@@ -243,6 +281,8 @@ private:
     std::vector<Command> commands_;
     std::vector<soft::Corner> corners_;
     std::vector<int> indices_;
+    std::vector<soft::ResampleCache::Plan> plans_;
+    soft::ResampleCache resampled_;
     soft::Bands bands_;
     std::string error_;
 };

@@ -12,6 +12,10 @@
 
 namespace engine::backend {
 
+namespace soft {
+struct Picture;
+}
+
 // What a device hands out for a texture; only that device knows what it is.
 struct DeviceTexture;
 
@@ -39,6 +43,11 @@ public:
     virtual std::string error() const = 0;
     // The SDL renderer underneath, for presenting a window; null when there is none.
     virtual SDL_Renderer* sdl() const { return nullptr; }
+    // Lets go of what the device keeps only to draw faster (memory is short).
+    virtual void releaseCaches() {}
+    // Our rasteriser's picture behind `texture` (null: the output), for recording a frame;
+    // null on other devices. Draws not yet run are not in it.
+    virtual const soft::Picture* picture(const DeviceTexture*) const { return nullptr; }
 };
 
 // SDL's renderer; takes ownership of it.

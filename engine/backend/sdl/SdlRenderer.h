@@ -47,6 +47,8 @@ public:
     // The renderer's textures are gone (SDL_RENDER_DEVICE_RESET): each is made and uploaded
     // again on its next draw.
     void forgetTextures();
+    // Memory is short: the device lets go of what it keeps only to draw faster.
+    void releaseCaches() { device_->releaseCaches(); }
 
 private:
     struct Clip {

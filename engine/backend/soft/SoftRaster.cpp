@@ -498,15 +498,10 @@ void fillUprightSpan(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, uin
         int first = x0, end = x0;
         insideRun(x0, x1, s, ds, w, S == Sample::Bilinear ? 1 : 0, first, end);
         fillUprightRun<S, T, B, true>(row, x0, first, s, ds, r0, r1, wy, c, dc, st);
-        const uint32_t steps = static_cast<uint32_t>(first - x0);
-        if constexpr (T == Tint::Varying)
-            for (int k = 0; k < 4; ++k) c[k] += dc[k] * steps;
-        s += ds * steps;
+        // A varying tint's colours were stepped along by the runs themselves.
+        s += ds * static_cast<uint32_t>(first - x0);
         fillUprightInside<S, T, B>(row, first, end, s, ds, r0, r1, wy, c, dc, st);
-        const uint32_t more = static_cast<uint32_t>(end - first);
-        if constexpr (T == Tint::Varying)
-            for (int k = 0; k < 4; ++k) c[k] += dc[k] * more;
-        s += ds * more;
+        s += ds * static_cast<uint32_t>(end - first);
         fillUprightRun<S, T, B, true>(row, end, x1, s, ds, r0, r1, wy, c, dc, st);
     }
 }
@@ -624,8 +619,10 @@ inline double edgeX(const Corner& top, const Corner& bottom, double y) {
 
 inline bool near(double a, double b, double eps) { return std::fabs(a - b) <= eps; }
 
+// `inPlace`: the texture's texels at the same places (its origin in the target's coordinates),
+// one texel a pixel, whatever the corners' texture coordinates.
 void fillTriangle(Picture& target, ClipRect clip, const Picture* texture, Blend blend, const Corner& p0,
-                  const Corner& p1, const Corner& p2, Rows rows) {
+                  const Corner& p1, const Corner& p2, Rows rows, bool inPlace) {
     const double x0 = p0.x, y0 = p0.y, x1 = p1.x, y1 = p1.y, x2 = p2.x, y2 = p2.y;
     for (double v : {x0, y0, x1, y1, x2, y2})
         if (!std::isfinite(v)) return;
@@ -666,7 +663,24 @@ void fillTriangle(Picture& target, ClipRect clip, const Picture* texture, Blend 
     st.texture = texture;
     Sample sample = Sample::Plain;
     bool clamp = false;
-    if (texture) {
+    if (texture && inPlace) {
+        const double w = texture->width, h = texture->height;
+        st.sdx = 1;
+        st.sdy = 0;
+        st.tdx = 0;
+        st.tdy = 1;
+        st.s0 = -texture->originX;
+        st.t0 = -texture->originY;
+        sample = Sample::Nearest;
+        st.s0 *= 65536.0;
+        st.t0 *= 65536.0;
+        st.sdx *= 65536.0;
+        st.tdy *= 65536.0;
+        const double bx0 = std::ceil(std::min({x0, x1, x2}) - 0.5), bx1 = std::ceil(std::max({x0, x1, x2}) - 0.5);
+        const double by0 = std::ceil(std::min({y0, y1, y2}) - 0.5), by1 = std::ceil(std::max({y0, y1, y2}) - 0.5);
+        clamp = !(bx0 >= texture->originX && by0 >= texture->originY && bx1 <= texture->originX + w &&
+                  by1 <= texture->originY + h);
+    } else if (texture) {
         const double w = texture->width, h = texture->height;
         gradient(p0.u * w, p1.u * w, p2.u * w, st.sdx, st.sdy, st.s0);
         gradient(p0.v * h, p1.v * h, p2.v * h, st.tdx, st.tdy, st.t0);
@@ -733,16 +747,23 @@ void fillTriangle(Picture& target, ClipRect clip, const Picture* texture, Blend 
         int i0 = static_cast<int>(std::clamp<double>(std::ceil(xa - 0.5), clip.x0, clip.x1));
         int i1 = static_cast<int>(std::clamp<double>(std::ceil(xb - 0.5), clip.x0, clip.x1));
         if (i0 >= i1) continue;
-        span(target.pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(target.width), i0, i1, yc, st);
+        // Columns are the target's coordinates; the row starts at its origin.
+        uint32_t* row = target.pixels.data() + static_cast<size_t>(r - target.originY) * static_cast<size_t>(target.width);
+        span(row - target.originX, i0, i1, yc, st);
     }
 }
 
 ClipRect within(ClipRect clip, const Picture& target) {
-    clip.x0 = std::max(clip.x0, 0);
-    clip.y0 = std::max(clip.y0, 0);
-    clip.x1 = std::min(clip.x1, target.width);
-    clip.y1 = std::min(clip.y1, target.height);
+    clip.x0 = std::max(clip.x0, target.originX);
+    clip.y0 = std::max(clip.y0, target.originY);
+    clip.x1 = std::min(clip.x1, target.originX + target.width);
+    clip.y1 = std::min(clip.y1, target.originY + target.height);
     return clip;
+}
+
+uint64_t nextVersion() {
+    static std::atomic<uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 }  // namespace
@@ -755,7 +776,23 @@ void fillTriangles(Picture& target, ClipRect clip, const Picture* texture, Blend
     for (int k = 0; k + 2 < indexCount; k += 3) {
         int a = indices[k], b = indices[k + 1], c = indices[k + 2];
         if (a < 0 || b < 0 || c < 0 || a >= cornerCount || b >= cornerCount || c >= cornerCount) continue;
-        fillTriangle(target, clip, texture, blend, corners[a], corners[b], corners[c], rows);
+        fillTriangle(target, clip, texture, blend, corners[a], corners[b], corners[c], rows, false);
+    }
+}
+
+void copyTriangles(Picture& target, ClipRect clip, const Picture& from, Blend blend, const Corner* corners,
+                   int cornerCount, const int* indices, int indexCount, Rows rows) {
+    clip = within(clip, target);
+    if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1) return;
+    if (from.width <= 0 || from.height <= 0 || from.pixels.empty()) return;
+    auto white = [](Corner c) {
+        c.r = c.g = c.b = c.a = 255;
+        return c;
+    };
+    for (int k = 0; k + 2 < indexCount; k += 3) {
+        int a = indices[k], b = indices[k + 1], c = indices[k + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= cornerCount || b >= cornerCount || c >= cornerCount) continue;
+        fillTriangle(target, clip, &from, blend, white(corners[a]), white(corners[b]), white(corners[c]), rows, true);
     }
 }
 
@@ -782,6 +819,14 @@ void markShown(Picture& picture, int rowBegin, int rowEnd) {
     picture.isOneColour = !picture.pixels.empty() &&
                           std::all_of(picture.pixels.begin(), picture.pixels.end(), [first](uint32_t p) { return p == first; });
     picture.oneColour = first;
+    picture.version = nextVersion();
+}
+
+void forgetShown(Picture& picture) {
+    picture.shownFirst.clear();
+    picture.shownEnd.clear();
+    picture.isOneColour = false;
+    picture.version = nextVersion();
 }
 
 void fillRect(Picture& target, ClipRect clip, uint32_t rgba, Rows rows) {
@@ -789,21 +834,27 @@ void fillRect(Picture& target, ClipRect clip, uint32_t rgba, Rows rows) {
     clip.y0 = std::max(clip.y0, rows.begin);
     clip.y1 = std::min(clip.y1, rows.end);
     for (int r = firstOf(rows, clip.y0); r < clip.y1; r += rows.step) {
-        uint32_t* row = target.pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(target.width);
-        std::fill(row + clip.x0, row + std::max(clip.x0, clip.x1), rgba);
+        uint32_t* row = target.pixels.data() + static_cast<size_t>(r - target.originY) * static_cast<size_t>(target.width);
+        std::fill(row + (clip.x0 - target.originX), row + (std::max(clip.x0, clip.x1) - target.originX), rgba);
     }
 }
+
+// One hand-over: its blocks, taken one at a time, and how many are done. A thread that wakes
+// after every block was taken finds none left in the hand-over it saw and waits for the next;
+// nobody waits for it.
+struct Bands::Job {
+    void (*call)(void*, Rows) = nullptr;
+    void* context = nullptr;
+    int rows = 0, blockRows = 0, blocks = 0;
+    std::atomic<int> next{0}, done{0};
+};
 
 struct Bands::Pool {
     std::mutex mutex;
     std::condition_variable wake, done;
     std::vector<std::thread> workers;
-    void (*call)(void*, Rows) = nullptr;
-    void* context = nullptr;
-    int rows = 0, blockRows = 0, blocks = 0;
-    std::atomic<int> nextBlock{0};
+    std::shared_ptr<Job> job;
     unsigned generation = 0;
-    int pending = 0;
     bool stopping = false;
 };
 
@@ -814,29 +865,34 @@ int Bands::defaultThreads() {
 
 // Takes blocks of rows until none is left. A block is whole rows, filled with every draw in
 // order, so which thread takes it changes no pixel.
-void Bands::fillBlocks(Pool& p) {
-    for (int b; (b = p.nextBlock.fetch_add(1, std::memory_order_relaxed)) < p.blocks;) {
+void Bands::fillBlocks(Pool& pool, Job& job) {
+    for (int b; (b = job.next.fetch_add(1, std::memory_order_relaxed)) < job.blocks;) {
         Rows rows;
-        rows.begin = b * p.blockRows;
-        rows.end = std::min(p.rows, rows.begin + p.blockRows);
-        p.call(p.context, rows);
+        rows.begin = b * job.blockRows;
+        rows.end = std::min(job.rows, rows.begin + job.blockRows);
+        job.call(job.context, rows);
+        if (job.done.fetch_add(1, std::memory_order_acq_rel) + 1 == job.blocks) {
+            std::lock_guard<std::mutex> lock(pool.mutex);
+            pool.done.notify_all();
+        }
     }
 }
 
 Bands::Bands(int threads) : threads_(std::max(1, threads)), pool_(std::make_unique<Pool>()) {
     for (int k = 1; k < threads_; ++k) {
-        pool_->workers.emplace_back([this, k] {
+        pool_->workers.emplace_back([this] {
             Pool& p = *pool_;
             unsigned seen = 0;
             for (;;) {
-                std::unique_lock<std::mutex> lock(p.mutex);
-                p.wake.wait(lock, [&] { return p.stopping || p.generation != seen; });
-                if (p.stopping) return;
-                seen = p.generation;
-                lock.unlock();
-                fillBlocks(p);
-                lock.lock();
-                if (--p.pending == 0) p.done.notify_one();
+                std::shared_ptr<Job> job;
+                {
+                    std::unique_lock<std::mutex> lock(p.mutex);
+                    p.wake.wait(lock, [&] { return p.stopping || p.generation != seen; });
+                    if (p.stopping) return;
+                    seen = p.generation;
+                    job = p.job;
+                }
+                fillBlocks(p, *job);
             }
         });
     }
@@ -858,22 +914,24 @@ void Bands::runErased(int rows, void (*call)(void*, Rows), void* context) {
         return;
     }
     Pool& p = *pool_;
+    auto job = std::make_shared<Job>();
+    job->call = call;
+    job->context = context;
+    job->rows = rows;
+    job->blocks = threads_ * kBlocksPerThread;
+    job->blockRows = (rows + job->blocks - 1) / job->blocks;
+    job->blocks = (rows + job->blockRows - 1) / job->blockRows;
     {
         std::lock_guard<std::mutex> lock(p.mutex);
-        p.call = call;
-        p.context = context;
-        p.rows = rows;
-        p.blocks = threads_ * kBlocksPerThread;
-        p.blockRows = (rows + p.blocks - 1) / p.blocks;
-        p.blocks = (rows + p.blockRows - 1) / p.blockRows;
-        p.nextBlock.store(0, std::memory_order_relaxed);
-        p.pending = threads_ - 1;
+        p.job = job;
         ++p.generation;
     }
     p.wake.notify_all();
-    fillBlocks(p);
+    fillBlocks(p, *job);
+    // Only blocks another thread took and is still filling are waited for.
+    if (job->done.load(std::memory_order_acquire) == job->blocks) return;
     std::unique_lock<std::mutex> lock(p.mutex);
-    p.done.wait(lock, [&] { return p.pending == 0; });
+    p.done.wait(lock, [&] { return job->done.load(std::memory_order_acquire) == job->blocks; });
 }
 
 }  // namespace engine::backend::soft

@@ -38,7 +38,14 @@ using Pixels = std::vector<uint32_t, NoFillAllocator<uint32_t>>;
 // RGBA pixels, rows from the top; one uint32 a pixel with red in the lowest byte.
 struct Picture {
     int width = 0, height = 0;
+    // Where its top-left pixel stands in the coordinates it is drawn into: a picture holding a
+    // part of the frame is filled in the frame's own coordinates, each pixel worked out exactly
+    // as it would be in the frame.
+    int originX = 0, originY = 0;
     Pixels pixels;
+    // Changes whenever the pixels do (markShown, forgetShown): what was made from a picture
+    // knows whether it still holds.
+    uint64_t version = 0;
     // Per row, the columns [shownFirst, shownEnd) outside which every texel is clear, so that
     // blending skips a picture's clear margins; empty when not known (drawn into).
     std::vector<int> shownFirst, shownEnd;
@@ -62,11 +69,7 @@ struct Picture {
 // whether the whole picture is one colour.
 void markShown(Picture& picture, int rowBegin, int rowEnd);
 // The pixels are about to change in ways not followed (drawn into): no shown columns known.
-inline void forgetShown(Picture& picture) {
-    picture.shownFirst.clear();
-    picture.shownEnd.clear();
-    picture.isOneColour = false;
-}
+void forgetShown(Picture& picture);
 
 // One corner: position in pixels, colour multiplying the texel, texture coordinates 0..1.
 // Laid out like SDL_Vertex so that a backend on SDL can hand its vertices over as they are.
@@ -99,6 +102,11 @@ struct Rows {
 void fillTriangles(Picture& target, ClipRect clip, const Picture* texture, Blend blend, const Corner* corners,
                    int cornerCount, const int* indices, int indexCount, Rows rows = {});
 
+// Fills the triangles with the texels of `from` standing at the same places (its origin in the
+// target's coordinates), one texel a pixel, as they are: what a resampled copy was made for.
+void copyTriangles(Picture& target, ClipRect clip, const Picture& from, Blend blend, const Corner* corners,
+                   int cornerCount, const int* indices, int indexCount, Rows rows = {});
+
 // Fills `clip` with one colour (no blending), on `rows` only.
 void fillRect(Picture& target, ClipRect clip, uint32_t rgba, Rows rows = {});
 
@@ -122,7 +130,8 @@ public:
 private:
     void runErased(int rows, void (*call)(void*, Rows), void* context);
     struct Pool;
-    static void fillBlocks(Pool& pool);
+    struct Job;
+    static void fillBlocks(Pool& pool, Job& job);
     // Two blocks a thread: one that fell behind (a busy part of the frame, a core taken by
     // another process) leaves its second block to the others.
     static constexpr int kBlocksPerThread = 2;

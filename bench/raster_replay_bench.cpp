@@ -1,0 +1,642 @@
+// The game's own frames replayed (draw lists recorded with `--record-draws`, see
+// scripts/raster-bench.sh): through our rasteriser as the game drives it (the DrawDevice of
+// makeSoftDevice, on one thread and on four), through pixman doing the same work (Debian's
+// libpixman-1, a yardstick here only), and at the memory floor (every pixel the frame's draws
+// fill written once and a texel read for it, with memcpy). Prints a table of all frames at the
+// end (docs/performance.md).
+//
+//   raster_replay_bench --draws=DIR [--load=K] [benchmark flags]
+//
+// DIR also comes from RASTER_DRAWS; --load keeps K more threads spinning meanwhile, to see
+// whether four threads still beat one on a busy machine.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/backend/sdl/DrawRecording.h"
+#include "engine/backend/soft/DrawList.h"
+
+namespace {
+
+using engine::backend::DrawReplay;
+using engine::backend::soft::Blend;
+using engine::backend::soft::ClipRect;
+using engine::backend::soft::Corner;
+using engine::backend::soft::DrawList;
+
+uint32_t premultiplied(uint32_t v) {
+    uint32_t a = v >> 24;
+    auto ch = [&](int s) { return ((((v >> s) & 255u) * a + 127) / 255) << s; };
+    return ch(0) | ch(8) | ch(16) | (a << 24);
+}
+
+pixman_color_t pixmanColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    // pixman's colours are premultiplied, 16 bits a channel.
+    auto p = [&](uint8_t c) { return static_cast<uint16_t>((c * a + 127) / 255 * 257); };
+    return pixman_color_t{p(r), p(g), p(b), static_cast<uint16_t>(a * 257)};
+}
+
+ClipRect intersect(ClipRect a, ClipRect b) {
+    return ClipRect{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+bool sameCorner(const Corner& a, const Corner& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameColour(const Corner& a, const Corner& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// Two triangles of a draw that form a parallelogram with one affine texture mapping: r and s
+// the corners apart, p and q the shared ones.
+struct Quad {
+    Corner r, p, q, s;
+};
+
+std::optional<Quad> quadOf(const Corner* c, const int* i) {
+    int shared[2][2], n = 0;
+    for (int a = 0; a < 3; ++a)
+        for (int b = 3; b < 6; ++b)
+            if ((i[a] == i[b] || sameCorner(c[i[a]], c[i[b]])) && n < 2) {
+                shared[n][0] = a;
+                shared[n][1] = b;
+                ++n;
+            }
+    if (n != 2) return std::nullopt;
+    int ra = 3 - shared[0][0] - shared[1][0], sb = 12 - shared[0][1] - shared[1][1];
+    Quad q{c[i[ra]], c[i[shared[0][0]]], c[i[shared[1][0]]], c[i[sb]]};
+    auto near = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
+    auto nearUv = [](float a, float b) { return std::fabs(a - b) < 1e-4f; };
+    if (!near(q.r.x + q.s.x, q.p.x + q.q.x) || !near(q.r.y + q.s.y, q.p.y + q.q.y) ||
+        !nearUv(q.r.u + q.s.u, q.p.u + q.q.u) || !nearUv(q.r.v + q.s.v, q.p.v + q.q.v))
+        return std::nullopt;
+    return q;
+}
+
+// ---- pixman doing the frame's work
+
+struct PixmanFrame {
+    struct Op {
+        enum class Kind { Fill, Composite, Triangles, Update } kind = Kind::Composite;
+        pixman_op_t op = PIXMAN_OP_OVER;
+        int dest = -1;  // -1: the output
+        pixman_image_t* src = nullptr;
+        pixman_image_t* mask = nullptr;
+        pixman_color_t colour{};
+        int x = 0, y = 0, w = 0, h = 0;
+        std::vector<pixman_triangle_t> triangles;
+        ClipRect clip;
+        const uint32_t* pixels = nullptr;  // Update
+    };
+    struct Image {
+        std::vector<uint32_t> bits;
+        pixman_image_t* image = nullptr;
+        int w = 0, h = 0;
+    };
+    std::vector<Image> images;  // the textures, then the output
+    std::vector<Op> ops;
+    int notReplayable = 0;  // draws pixman cannot do the same way
+
+    PixmanFrame() = default;
+    PixmanFrame(const PixmanFrame&) = delete;
+    ~PixmanFrame() {
+        for (Op& o : ops) {
+            if (o.src) pixman_image_unref(o.src);
+            if (o.mask) pixman_image_unref(o.mask);
+        }
+        for (Image& i : images)
+            if (i.image) pixman_image_unref(i.image);
+    }
+    Image& dest(int d) { return images[d < 0 ? images.size() - 1 : static_cast<size_t>(d)]; }
+
+    explicit PixmanFrame(const DrawList& l) {
+        for (const DrawList::Texture& t : l.textures) {
+            Image im;
+            im.w = t.picture.width;
+            im.h = t.picture.height;
+            im.bits.resize(t.picture.pixels.size());
+            for (size_t k = 0; k < im.bits.size(); ++k) im.bits[k] = premultiplied(t.picture.pixels[k]);
+            images.push_back(std::move(im));
+        }
+        Image out;
+        out.w = l.width;
+        out.h = l.height;
+        out.bits.assign(static_cast<size_t>(l.width) * l.height, 0);
+        images.push_back(std::move(out));
+        for (Image& im : images)
+            im.image = pixman_image_create_bits(PIXMAN_a8b8g8r8, im.w, im.h, im.bits.data(), im.w * 4);
+
+        int target = -1;
+        bool clipped = false;
+        ClipRect clip;
+        for (const DrawList::Call& c : l.calls) {
+            const Image& d = dest(target);
+            const ClipRect bounds{0, 0, d.w, d.h};
+            switch (c.op) {
+                case DrawList::Op::Clear: {
+                    Op o;
+                    o.kind = Op::Kind::Fill;
+                    o.op = PIXMAN_OP_SRC;
+                    o.dest = target;
+                    o.colour = pixmanColour(c.colour & 255, (c.colour >> 8) & 255, (c.colour >> 16) & 255, c.colour >> 24);
+                    o.w = d.w;
+                    o.h = d.h;
+                    ops.push_back(o);
+                    break;
+                }
+                case DrawList::Op::SetClip:
+                    clipped = c.clipped;
+                    clip = c.rect;
+                    break;
+                case DrawList::Op::SetTarget:
+                    if (c.texture < 0 || l.textures[static_cast<size_t>(c.texture)].target) {
+                        target = c.texture;
+                        clipped = false;
+                    }
+                    break;
+                case DrawList::Op::Update: {
+                    Op o;
+                    o.kind = Op::Kind::Update;
+                    o.dest = c.texture;
+                    o.x = c.rect.x0;
+                    o.y = c.rect.y0;
+                    o.w = c.rect.x1 - c.rect.x0;
+                    o.h = c.rect.y1 - c.rect.y0;
+                    o.pixels = l.updates.data() + c.first;
+                    ops.push_back(o);
+                    break;
+                }
+                case DrawList::Op::Draw:
+                    if (c.texture >= 0 && c.texture == target) break;  // the device draws nothing
+                    if (!addDraw(l, c, target, intersect(clipped ? clip : bounds, bounds))) ++notReplayable;
+                    break;
+            }
+        }
+    }
+
+    static pixman_op_t opOf(Blend b) {
+        switch (b) {
+            case Blend::Copy: return PIXMAN_OP_SRC;
+            case Blend::Additive: return PIXMAN_OP_ADD;
+            case Blend::Over: break;
+        }
+        return PIXMAN_OP_OVER;
+    }
+
+    // False when pixman cannot do this draw the same way.
+    bool addDraw(const DrawList& l, const DrawList::Call& c, int target, ClipRect clip) {
+        const Corner* corners = l.corners.data() + c.first;
+        const int* idx = l.indices.data() + c.firstIndex;
+        if (c.texture < 0) {
+            // Untextured: one colour as triangles.
+            for (uint32_t k = 1; k < c.count; ++k)
+                if (!sameColour(corners[k], corners[0])) return false;
+            if (c.indexCount % 3) return false;
+            Op o;
+            o.kind = Op::Kind::Triangles;
+            o.op = opOf(c.blend);
+            o.dest = target;
+            o.clip = clip;
+            const pixman_color_t colour = pixmanColour(corners[0].r, corners[0].g, corners[0].b, corners[0].a);
+            o.src = pixman_image_create_solid_fill(&colour);
+            for (uint32_t k = 0; k + 2 < c.indexCount; k += 3) {
+                auto pt = [&](int i) {
+                    return pixman_point_fixed_t{pixman_double_to_fixed(corners[i].x), pixman_double_to_fixed(corners[i].y)};
+                };
+                o.triangles.push_back(pixman_triangle_t{pt(idx[k]), pt(idx[k + 1]), pt(idx[k + 2])});
+            }
+            ops.push_back(std::move(o));
+            return true;
+        }
+        if (c.indexCount % 6) return false;
+        std::vector<Quad> quads;
+        for (uint32_t k = 0; k < c.indexCount; k += 6) {
+            auto q = quadOf(corners, idx + k);
+            if (!q || !sameColour(q->r, q->p) || !sameColour(q->r, q->q) || !sameColour(q->r, q->s)) return false;
+            quads.push_back(*q);
+        }
+        Image& tex = images[static_cast<size_t>(c.texture)];
+        for (const Quad& q : quads) {
+            const double tw = tex.w, th = tex.h;
+            const double e1x = q.p.x - q.r.x, e1y = q.p.y - q.r.y, e2x = q.q.x - q.r.x, e2y = q.q.y - q.r.y;
+            const double t1x = (q.p.u - q.r.u) * tw, t1y = (q.p.v - q.r.v) * th, t2x = (q.q.u - q.r.u) * tw,
+                         t2y = (q.q.v - q.r.v) * th;
+            const double det = e1x * e2y - e2x * e1y;
+            if (std::fabs(det) < 1e-9) continue;  // fills nothing
+            const double m00 = (t1x * e2y - t2x * e1y) / det, m01 = (t2x * e1x - t1x * e2x) / det;
+            const double m10 = (t1y * e2y - t2y * e1y) / det, m11 = (t2y * e1x - t1y * e2x) / det;
+            const bool upright = std::fabs(m01) < 1e-6 && std::fabs(m10) < 1e-6;
+            if (!upright && c.blend == Blend::Copy) return false;  // SRC would clear the box around it
+            // The texels the quad maps, as a picture of their own so that nothing beyond them is read.
+            double u0 = 1e30, u1 = -1e30, v0 = 1e30, v1 = -1e30, x0 = 1e30, x1 = -1e30, y0 = 1e30, y1 = -1e30;
+            for (const Corner* k : {&q.r, &q.p, &q.q, &q.s}) {
+                u0 = std::min(u0, k->u * tw), u1 = std::max(u1, k->u * tw);
+                v0 = std::min(v0, k->v * th), v1 = std::max(v1, k->v * th);
+                x0 = std::min(x0, double(k->x)), x1 = std::max(x1, double(k->x));
+                y0 = std::min(y0, double(k->y)), y1 = std::max(y1, double(k->y));
+            }
+            if (!std::isfinite(x0 + x1 + y0 + y1 + u0 + u1 + v0 + v1)) return false;
+            const int sx0 = std::clamp(int(std::floor(u0 + 1e-3)), 0, tex.w), sx1 = std::clamp(int(std::ceil(u1 - 1e-3)), 0, tex.w);
+            const int sy0 = std::clamp(int(std::floor(v0 + 1e-3)), 0, tex.h), sy1 = std::clamp(int(std::ceil(v1 - 1e-3)), 0, tex.h);
+            ClipRect box{int(std::ceil(std::max(x0, -1e6) - 0.5)), int(std::ceil(std::max(y0, -1e6) - 0.5)),
+                         int(std::ceil(std::min(x1, 1e6) - 0.5)), int(std::ceil(std::min(y1, 1e6) - 0.5))};
+            box = intersect(box, clip);
+            if (sx1 <= sx0 || sy1 <= sy0 || box.x1 <= box.x0 || box.y1 <= box.y0) continue;
+            Op o;
+            o.op = opOf(c.blend);
+            o.dest = target;
+            o.src = pixman_image_create_bits(PIXMAN_a8b8g8r8, sx1 - sx0, sy1 - sy0,
+                                             tex.bits.data() + static_cast<size_t>(sy0) * tex.w + sx0, tex.w * 4);
+            pixman_f_transform_t f;
+            f.m[0][0] = m00, f.m[0][1] = m01, f.m[0][2] = q.r.u * tw - sx0 - (m00 * q.r.x + m01 * q.r.y);
+            f.m[1][0] = m10, f.m[1][1] = m11, f.m[1][2] = q.r.v * th - sy0 - (m10 * q.r.x + m11 * q.r.y);
+            f.m[2][0] = 0, f.m[2][1] = 0, f.m[2][2] = 1;
+            pixman_transform_t t;
+            pixman_transform_from_pixman_f_transform(&t, &f);
+            pixman_image_set_transform(o.src, &t);
+            pixman_image_set_filter(o.src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+            pixman_image_set_repeat(o.src, upright ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
+            const Corner& k = q.r;
+            if (k.r == 255 && k.g == 255 && k.b == 255) {
+                if (k.a != 255) {
+                    pixman_color_t m = pixmanColour(255, 255, 255, k.a);
+                    o.mask = pixman_image_create_solid_fill(&m);
+                }
+            } else {
+                pixman_color_t m = pixmanColour(k.r, k.g, k.b, k.a);
+                o.mask = pixman_image_create_solid_fill(&m);
+                pixman_image_set_component_alpha(o.mask, 1);
+            }
+            o.x = box.x0, o.y = box.y0, o.w = box.x1 - box.x0, o.h = box.y1 - box.y0;
+            ops.push_back(o);
+        }
+        return true;
+    }
+
+    void run() {
+        for (Op& o : ops) {
+            Image& d = dest(o.dest);
+            switch (o.kind) {
+                case Op::Kind::Fill: {
+                    pixman_box32_t box{0, 0, o.w, o.h};
+                    pixman_image_fill_boxes(o.op, d.image, &o.colour, 1, &box);
+                    break;
+                }
+                case Op::Kind::Composite:
+                    pixman_image_composite32(o.op, o.src, o.mask, d.image, o.x, o.y, 0, 0, o.x, o.y, o.w, o.h);
+                    break;
+                case Op::Kind::Triangles: {
+                    pixman_region32_t r;
+                    pixman_region32_init_rect(&r, o.clip.x0, o.clip.y0, std::max(0, o.clip.x1 - o.clip.x0),
+                                              std::max(0, o.clip.y1 - o.clip.y0));
+                    pixman_image_set_clip_region32(d.image, &r);
+                    pixman_composite_triangles(o.op, o.src, d.image, PIXMAN_a8, 0, 0, 0, 0,
+                                               static_cast<int>(o.triangles.size()), o.triangles.data());
+                    pixman_image_set_clip_region32(d.image, nullptr);
+                    pixman_region32_fini(&r);
+                    break;
+                }
+                case Op::Kind::Update:
+                    for (int y = 0; y < o.h; ++y)
+                        std::memcpy(d.bits.data() + static_cast<size_t>(o.y + y) * d.w + o.x,
+                                    o.pixels + static_cast<size_t>(y) * o.w, static_cast<size_t>(o.w) * 4);
+                    break;
+            }
+        }
+    }
+};
+
+// ---- the memory floor: the frame's filled spans, each pixel written once from a source
+
+struct FloorFrame {
+    struct Span {
+        int dest;  // index into dests
+        size_t at, n;
+        bool read;  // a texel read for each pixel (textured draws)
+    };
+    std::vector<std::vector<uint32_t>> dests;  // the output, then each target
+    std::vector<uint32_t> source;
+    std::vector<Span> spans;
+    size_t pixels = 0;
+
+    explicit FloorFrame(const DrawList& l) {
+        std::map<int, int> destOf{{-1, 0}};
+        std::vector<std::pair<int, int>> sizes{{l.width, l.height}};
+        for (size_t t = 0; t < l.textures.size(); ++t)
+            if (l.textures[t].target) {
+                destOf[static_cast<int>(t)] = static_cast<int>(sizes.size());
+                sizes.push_back({l.textures[t].picture.width, l.textures[t].picture.height});
+            }
+        size_t largest = 0;
+        for (auto [w, h] : sizes) {
+            dests.emplace_back(static_cast<size_t>(w) * h, 0u);
+            largest = std::max(largest, static_cast<size_t>(w) * h);
+        }
+        source.assign(largest, 0x80808080u);
+        int target = -1;
+        bool clipped = false;
+        ClipRect clip;
+        for (const DrawList::Call& c : l.calls) {
+            const int d = destOf[target];
+            const auto [w, h] = sizes[static_cast<size_t>(d)];
+            const ClipRect bounds{0, 0, w, h};
+            switch (c.op) {
+                case DrawList::Op::Clear: spans.push_back(Span{d, 0, static_cast<size_t>(w) * h, false}); break;
+                case DrawList::Op::SetClip:
+                    clipped = c.clipped;
+                    clip = c.rect;
+                    break;
+                case DrawList::Op::SetTarget:
+                    if (c.texture < 0 || destOf.count(c.texture)) {
+                        target = c.texture;
+                        clipped = false;
+                    }
+                    break;
+                case DrawList::Op::Update: break;  // pictures, not the frame
+                case DrawList::Op::Draw: {
+                    if (c.texture >= 0 && c.texture == target) break;
+                    addDraw(l, c, d, w, intersect(clipped ? clip : bounds, bounds));
+                    break;
+                }
+            }
+        }
+        for (const Span& s : spans) pixels += s.n;
+    }
+
+    // The pixels whose centres each triangle covers, row by row; a draw's spans that meet
+    // (the two halves of a quad) become one.
+    void addDraw(const DrawList& l, const DrawList::Call& c, int d, int w, ClipRect clip) {
+        const Corner* k = l.corners.data() + c.first;
+        const int* idx = l.indices.data() + c.firstIndex;
+        struct RowSpan {
+            int y, x0, x1;
+        };
+        std::vector<RowSpan> rows;
+        for (uint32_t t = 0; t + 2 < c.indexCount; t += 3) {
+            const Corner* v[3] = {&k[idx[t]], &k[idx[t + 1]], &k[idx[t + 2]]};
+            float ymin = std::min({v[0]->y, v[1]->y, v[2]->y}), ymax = std::max({v[0]->y, v[1]->y, v[2]->y});
+            if (!std::isfinite(ymin) || !std::isfinite(ymax)) continue;
+            const int ya = std::max(clip.y0, int(std::ceil(std::max(ymin, -1e6f) - 0.5f)));
+            const int yb = std::min(clip.y1, int(std::ceil(std::min(ymax, 1e6f) - 0.5f)));
+            for (int y = ya; y < yb; ++y) {
+                const float yc = y + 0.5f;
+                float xl = 1e30f, xr = -1e30f;
+                for (int e = 0; e < 3; ++e) {
+                    const Corner *a = v[e], *b = v[(e + 1) % 3];
+                    if ((a->y <= yc && yc < b->y) || (b->y <= yc && yc < a->y)) {
+                        float x = a->x + (yc - a->y) * (b->x - a->x) / (b->y - a->y);
+                        xl = std::min(xl, x), xr = std::max(xr, x);
+                    }
+                }
+                if (!(xl <= xr)) continue;
+                int x0 = std::max(clip.x0, int(std::ceil(std::max(xl, -1e6f) - 0.5f)));
+                int x1 = std::min(clip.x1, int(std::ceil(std::min(xr, 1e6f) - 0.5f)));
+                if (x0 < x1) rows.push_back(RowSpan{y, x0, x1});
+            }
+        }
+        std::sort(rows.begin(), rows.end(), [](const RowSpan& a, const RowSpan& b) {
+            return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
+        });
+        for (size_t i = 0; i < rows.size();) {
+            RowSpan s = rows[i++];
+            while (i < rows.size() && rows[i].y == s.y && rows[i].x0 == s.x1) s.x1 = rows[i++].x1;
+            spans.push_back(Span{d, static_cast<size_t>(s.y) * w + s.x0, static_cast<size_t>(s.x1 - s.x0), c.texture >= 0});
+        }
+    }
+
+    void run() {
+        for (const Span& s : spans) {
+            uint32_t* to = dests[static_cast<size_t>(s.dest)].data() + s.at;
+            if (s.read)
+                std::memcpy(to, source.data() + s.at, s.n * 4);
+            else
+                std::memset(to, 0x40, s.n * 4);
+        }
+    }
+};
+
+// ---- the frames and their benchmarks
+
+struct Frame {
+    std::string name;
+    DrawList list;
+    std::unique_ptr<PixmanFrame> pixman;
+    std::unique_ptr<FloorFrame> floor;
+    int draws = 0;
+    bool replaysExactly = false;
+    double pixmanDiffers = 0;  // share of pixels where pixman's frame is visibly not ours
+};
+
+std::vector<std::unique_ptr<Frame>>& frames() {
+    static std::vector<std::unique_ptr<Frame>> all;
+    return all;
+}
+
+// Pixels where pixman's (premultiplied) frame and ours differ by more than a few levels.
+double shareDiffering(const std::vector<uint32_t>& ours, const std::vector<uint32_t>& pix) {
+    size_t off = 0;
+    for (size_t i = 0; i < ours.size(); ++i) {
+        const uint32_t a = premultiplied(ours[i]), b = pix[i];
+        for (int s = 0; s < 32; s += 8)
+            if (std::abs(int((a >> s) & 255) - int((b >> s) & 255)) > 8) {
+                ++off;
+                break;
+            }
+    }
+    return ours.empty() ? 0 : double(off) / double(ours.size());
+}
+
+void loadFrames(const std::string& dir) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+        if (e.path().extension() == ".draws") files.push_back(e.path());
+    // In the order they were recorded: the script's order.
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+        auto ta = std::filesystem::last_write_time(a), tb = std::filesystem::last_write_time(b);
+        return ta != tb ? ta < tb : a < b;
+    });
+    for (const auto& f : files) {
+        auto frame = std::make_unique<Frame>();
+        frame->name = f.stem().string();
+        std::string error;
+        if (!engine::backend::soft::readDrawList(f.string(), frame->list, error)) {
+            std::fprintf(stderr, "skipped: %s\n", error.c_str());
+            continue;
+        }
+        for (const auto& c : frame->list.calls) frame->draws += c.op == DrawList::Op::Draw;
+        frame->pixman = std::make_unique<PixmanFrame>(frame->list);
+        frame->floor = std::make_unique<FloorFrame>(frame->list);
+        DrawReplay replay(frame->list, 1);
+        replay.play();
+        const std::vector<uint32_t> ours = replay.output();
+        frame->replaysExactly = !frame->list.result.empty() && ours == frame->list.result;
+        if (frame->pixman->notReplayable == 0) {
+            frame->pixman->run();
+            frame->pixmanDiffers = shareDiffering(ours, frame->pixman->images.back().bits);
+        }
+        frames().push_back(std::move(frame));
+    }
+}
+
+void benchOurs(benchmark::State& state, Frame* f, int threads) {
+    DrawReplay replay(f->list, threads);
+    if (!replay.ready()) {
+        state.SkipWithError(replay.error().c_str());
+        return;
+    }
+    for (auto _ : state) replay.play();
+}
+
+void benchPixman(benchmark::State& state, Frame* f) {
+    for (auto _ : state) {
+        f->pixman->run();
+        benchmark::ClobberMemory();
+    }
+}
+
+void benchFloor(benchmark::State& state, Frame* f) {
+    for (auto _ : state) {
+        f->floor->run();
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = static_cast<double>(f->floor->pixels);
+}
+
+// Keeps the benchmark's own report and notes each run's time (ms a frame; the median when
+// repetitions are asked for).
+class TableReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ms;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const std::string& name = r.run_name.function_name;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type == Run::RT_Aggregate && !median) continue;
+            if (!median && medians_.count(name)) continue;
+            if (median) medians_.insert(name);
+            ms[name] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e3;
+        }
+    }
+
+private:
+    std::set<std::string> medians_;
+};
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+void printTable(const TableReporter& rep, int load) {
+    auto at = [&](const std::string& n) {
+        auto it = rep.ms.find(n);
+        return it == rep.ms.end() ? -1.0 : it->second;
+    };
+    std::printf("\nReplayed frames (ms a frame, %d spinning threads beside)\n\n", load);
+    std::printf("| frame | draws | ours, 1 thread | ours, 4 | pixman | memory floor | ours / pixman | ours / floor | "
+                "1 thread / 4 |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::vector<double> toFloor;
+    int replayed = 0, withinPixman = 0, fourSlower = 0;
+    double worstPixman = 0, least4 = 1e9, most4 = 0;
+    for (const auto& f : frames()) {
+        const std::string base = "replay/" + f->name;
+        const double o1 = at(base + "/ours_1"), o4 = at(base + "/ours_4"), px = at(base + "/pixman"),
+                     fl = at(base + "/floor");
+        if (o1 < 0 || o4 < 0 || fl < 0) continue;  // filtered out
+        toFloor.push_back(o1 / fl);
+        least4 = std::min(least4, o1 / o4);
+        most4 = std::max(most4, o1 / o4);
+        fourSlower += o4 > o1;
+        char pixman[96], ratio[32];
+        if (f->pixman->notReplayable > 0 || px < 0) {
+            std::snprintf(pixman, sizeof pixman, "not replayable by pixman (%d draws)", f->pixman->notReplayable);
+            std::snprintf(ratio, sizeof ratio, "-");
+        } else {
+            ++replayed;
+            withinPixman += o1 <= px;
+            worstPixman = std::max(worstPixman, o1 / px);
+            std::snprintf(pixman, sizeof pixman, "%.3f", px);
+            std::snprintf(ratio, sizeof ratio, "%.2f", o1 / px);
+        }
+        std::printf("| %s%s | %d | %.3f | %.3f | %s | %.3f | %s | %.1f | %.2f |\n", f->name.c_str(),
+                    f->replaysExactly ? "" : " (replay NOT identical)", f->draws, o1, o4, pixman, fl, ratio, o1 / fl,
+                    o1 / o4);
+    }
+    std::printf("\n%zu frames; ours / floor median %.1f (goal at most 2.5); ours within pixman on %d of %d frames "
+                "pixman replays (worst %.2f, goal at most 1.0); 1 thread / 4 threads %.2f-%.2f, four threads slower "
+                "on %d frames\n",
+                toFloor.size(), median(toFloor), withinPixman, replayed, worstPixman, least4, most4, fourSlower);
+    for (const auto& f : frames())
+        if (f->pixmanDiffers > 0.01)
+            std::printf("note: pixman's %s differs from ours by more than 8 levels on %.1f %% of pixels\n",
+                        f->name.c_str(), f->pixmanDiffers * 100);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string dir = std::getenv("RASTER_DRAWS") ? std::getenv("RASTER_DRAWS") : "";
+    int load = std::getenv("RASTER_LOAD") ? std::atoi(std::getenv("RASTER_LOAD")) : 0;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a.rfind("--draws=", 0) == 0) dir = a.substr(8);
+        else if (a.rfind("--load=", 0) == 0) load = std::atoi(a.c_str() + 7);
+        else rest.push_back(argv[i]);
+    }
+    int n = static_cast<int>(rest.size());
+    benchmark::Initialize(&n, rest.data());
+    if (dir.empty()) {
+        std::fprintf(stderr, "raster_replay_bench: say where the draw lists are (--draws=DIR or RASTER_DRAWS)\n");
+        return 2;
+    }
+    loadFrames(dir);
+    if (frames().empty()) {
+        std::fprintf(stderr, "raster_replay_bench: no readable .draws in %s\n", dir.c_str());
+        return 1;
+    }
+    for (const auto& f : frames()) {
+        const std::string base = "replay/" + f->name;
+        Frame* fp = f.get();
+        for (int t : {1, 4})
+            benchmark::RegisterBenchmark((base + "/ours_" + std::to_string(t)).c_str(),
+                                         [fp, t](benchmark::State& s) { benchOurs(s, fp, t); })
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+        if (f->pixman->notReplayable == 0)
+            benchmark::RegisterBenchmark((base + "/pixman").c_str(), [fp](benchmark::State& s) { benchPixman(s, fp); })
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((base + "/floor").c_str(), [fp](benchmark::State& s) { benchFloor(s, fp); })
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    std::atomic<bool> spinning{load > 0};
+    std::vector<std::thread> spinners;
+    for (int i = 0; i < load; ++i)
+        spinners.emplace_back([&spinning] {
+            volatile uint64_t x = 0;
+            while (spinning.load(std::memory_order_relaxed)) x = x + 1;
+        });
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    spinning = false;
+    for (auto& t : spinners) t.join();
+    printTable(reporter, load);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,180 @@
+#include "engine/backend/soft/ResampleCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine::backend::soft {
+
+namespace {
+
+// The renderer's order of a quad's corners: two triangles sharing the diagonal 1-2.
+constexpr int kQuad[6] = {0, 1, 2, 2, 1, 3};
+
+double cross(const Corner& a, const Corner& b, const Corner& c) {
+    return (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
+           (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - a.x);
+}
+
+// The two triangles do not overlap: every pixel of the quad is filled by one of them, so one
+// kept sample a pixel is all the draw reads.
+bool convexQuad(const Corner* c) {
+    const double a = cross(c[1], c[2], c[0]), b = cross(c[1], c[2], c[3]);
+    const double d = cross(c[0], c[3], c[1]), e = cross(c[0], c[3], c[2]);
+    return ((a > 0 && b < 0) || (a < 0 && b > 0)) && ((d > 0 && e < 0) || (d < 0 && e > 0));
+}
+
+// Texels a pixel along the axes of the first triangle: a quad already drawn one texel a pixel
+// is copied as it is and gains nothing.
+bool oneTexelAPixel(const Picture& texture, const Corner* c) {
+    const double x0 = c[0].x, y0 = c[0].y, x1 = c[1].x, y1 = c[1].y, x2 = c[2].x, y2 = c[2].y;
+    const double area = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
+    auto gradient = [&](double a0, double a1, double a2, double& dx, double& dy) {
+        dx = ((a1 - a0) * (y2 - y0) - (a2 - a0) * (y1 - y0)) / area;
+        dy = ((a2 - a0) * (x1 - x0) - (a1 - a0) * (x2 - x0)) / area;
+    };
+    const double w = texture.width, h = texture.height;
+    double sdx, sdy, tdx, tdy;
+    gradient(c[0].u * w, c[1].u * w, c[2].u * w, sdx, sdy);
+    gradient(c[0].v * h, c[1].v * h, c[2].v * h, tdx, tdy);
+    auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-3; };
+    return near(std::fabs(sdx), 1) && near(sdy, 0) && near(tdx, 0) && near(std::fabs(tdy), 1);
+}
+
+// The pixels whose centres the quad can cover, within the clip.
+ClipRect coveredBox(const Corner* c, ClipRect clip) {
+    double x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (int k = 1; k < 4; ++k) {
+        x0 = std::min<double>(x0, c[k].x);
+        x1 = std::max<double>(x1, c[k].x);
+        y0 = std::min<double>(y0, c[k].y);
+        y1 = std::max<double>(y1, c[k].y);
+    }
+    ClipRect box;
+    box.x0 = static_cast<int>(std::clamp<double>(std::ceil(x0 - 0.5), clip.x0, clip.x1));
+    box.x1 = static_cast<int>(std::clamp<double>(std::ceil(x1 - 0.5), clip.x0, clip.x1));
+    box.y0 = static_cast<int>(std::clamp<double>(std::ceil(y0 - 0.5), clip.y0, clip.y1));
+    box.y1 = static_cast<int>(std::clamp<double>(std::ceil(y1 - 0.5), clip.y0, clip.y1));
+    return box;
+}
+
+}  // namespace
+
+bool ResampleCache::same(const Entry& e, const Picture& texture, Blend blend, ClipRect clip, const Corner* corners) {
+    return e.texture == &texture && e.version == texture.version && e.blend == blend && e.clip.x0 == clip.x0 &&
+           e.clip.y0 == clip.y0 && e.clip.x1 == clip.x1 && e.clip.y1 == clip.y1 &&
+           std::memcmp(e.corners, corners, sizeof(e.corners)) == 0;
+}
+
+ResampleCache::Plan ResampleCache::plan(const Picture& texture, Blend blend, ClipRect clip, const Corner* corners,
+                                        int cornerCount, const int* indices, int indexCount) {
+    Plan plan;
+    if (budget_ == 0 || cornerCount != 4 || indexCount != 6 || !std::equal(indices, indices + 6, kQuad)) return plan;
+    if (blend == Blend::Additive || texture.isOneColour || texture.width <= 0 || texture.height <= 0) return plan;
+    for (int k = 0; k < 4; ++k)
+        for (float v : {corners[k].x, corners[k].y, corners[k].u, corners[k].v})
+            if (!std::isfinite(v)) return plan;
+
+    auto found = std::find_if(entries_.begin(), entries_.end(),
+                              [&](const Entry& e) { return same(e, texture, blend, clip, corners); });
+    if (found == entries_.end()) {
+        if (!convexQuad(corners) || oneTexelAPixel(texture, corners)) return plan;
+        const ClipRect box = coveredBox(corners, clip);
+        if (box.x0 >= box.x1 || box.y0 >= box.y1) return plan;
+        // Kept samples never outweigh their picture: a picture drawn larger than it is (a
+        // backdrop on a big window) is sampled as it comes.
+        const size_t pixels = static_cast<size_t>(box.x1 - box.x0) * static_cast<size_t>(box.y1 - box.y0);
+        if (pixels < kMinimumPixels ||
+            pixels > static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height))
+            return plan;
+        // Seen once: kept in mind, not yet worth filling.
+        if (entries_.size() == kEntries && !dropOldest()) return plan;
+        Entry e;
+        e.texture = &texture;
+        e.version = texture.version;
+        e.blend = blend;
+        e.clip = clip;
+        std::memcpy(e.corners, corners, sizeof(e.corners));
+        e.lastFrame = frame_;
+        e.lastRun = run_;
+        entries_.push_back(std::move(e));
+        return plan;
+    }
+
+    Entry& e = *found;
+    e.lastFrame = frame_;
+    e.lastRun = run_;
+    if (!e.samples) {
+        const ClipRect box = coveredBox(corners, clip);
+        const size_t need = static_cast<size_t>(box.x1 - box.x0) * static_cast<size_t>(box.y1 - box.y0);
+        // Room is made from pictures not drawn this frame, the least recently drawn first.
+        for (;;) {
+            if (kept_ + need <= budget_) break;
+            size_t victim = entries_.size();
+            for (size_t k = 0; k < entries_.size(); ++k)
+                if (entries_[k].samples && entries_[k].lastFrame != frame_ &&
+                    (victim == entries_.size() || entries_[k].lastFrame < entries_[victim].lastFrame))
+                    victim = k;
+            if (victim == entries_.size()) return plan;
+            entries_[victim].samples.reset();
+            kept_ -= entries_[victim].samplesPixels;
+            entries_[victim].samplesPixels = 0;
+        }
+        // What a blended draw leaves unfilled around its quad is clear, so that working out
+        // the shown columns reads nothing unset.
+        const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+        e.samples = std::make_unique<Picture>(blend == Blend::Copy ? Picture::unfilled(w, h) : Picture(w, h));
+        e.samples->originX = box.x0;
+        e.samples->originY = box.y0;
+        e.samplesPixels = need;
+        kept_ += need;
+        e.filling = true;
+        plan.fill = e.samples.get();
+    }
+    plan.from = e.samples.get();
+    return plan;
+}
+
+void ResampleCache::filled() {
+    ++run_;
+    for (Entry& e : entries_) {
+        if (!e.filling) continue;
+        e.filling = false;
+        // Blending skips the clear margins of what it draws from.
+        if (e.blend != Blend::Copy) markShown(*e.samples, 0, e.samples->height);
+    }
+}
+
+void ResampleCache::endFrame() {
+    ++frame_;
+    for (size_t k = entries_.size(); k-- > 0;)
+        if (frame_ - entries_[k].lastFrame > kKeepFrames) drop(k);
+}
+
+void ResampleCache::forget(const Picture* texture) {
+    for (size_t k = entries_.size(); k-- > 0;)
+        if (entries_[k].texture == texture) drop(k);
+}
+
+void ResampleCache::clear() {
+    entries_.clear();
+    kept_ = 0;
+}
+
+bool ResampleCache::dropOldest() {
+    size_t oldest = entries_.size();
+    for (size_t k = 0; k < entries_.size(); ++k)
+        if (entries_[k].lastRun != run_ &&
+            (oldest == entries_.size() || entries_[k].lastFrame < entries_[oldest].lastFrame))
+            oldest = k;
+    if (oldest == entries_.size()) return false;
+    drop(oldest);
+    return true;
+}
+
+void ResampleCache::drop(size_t index) {
+    kept_ -= entries_[index].samplesPixels;
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+}  // namespace engine::backend::soft

@@ -1,0 +1,105 @@
+// Replays every draw list a run of the game recorded (--record-draws DIR) through our
+// rasteriser on one thread and on four, and checks that each gives the frame the game drew:
+// the output the list recorded and, where the script also took it, the screenshot NAME.png.
+//
+//   replay_check DIR [EXPECTED_COUNT]
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/DrawRecording.h"
+#include "engine/io/Image.h"
+
+namespace {
+
+using engine::backend::DrawReplay;
+using engine::backend::soft::DrawList;
+
+// The first differing pixel, or -1.
+long firstDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) return 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return static_cast<long>(i);
+    return -1;
+}
+
+std::vector<uint32_t> pixelsOf(const engine::Image& image) {
+    const auto& rgba = image.getPixels();
+    std::vector<uint32_t> out(rgba.size() / 4);
+    for (size_t k = 0; k < out.size(); ++k)
+        out[k] = rgba[k * 4] | (rgba[k * 4 + 1] << 8) | (rgba[k * 4 + 2] << 16) | (uint32_t{rgba[k * 4 + 3]} << 24);
+    return out;
+}
+
+bool check(const std::filesystem::path& file, int& shots) {
+    const std::string name = file.stem().string();
+    DrawList list;
+    std::string error;
+    if (!engine::backend::soft::readDrawList(file.string(), list, error)) {
+        std::printf("%s: %s\n", name.c_str(), error.c_str());
+        return false;
+    }
+    if (list.result.empty()) {
+        std::printf("%s: no output recorded\n", name.c_str());
+        return false;
+    }
+    bool ok = true;
+    for (int threads : {1, 4}) {
+        DrawReplay replay(list, threads);
+        if (!replay.ready()) {
+            std::printf("%s: %s\n", name.c_str(), replay.error().c_str());
+            return false;
+        }
+        replay.play();
+        long at = firstDifference(replay.output(), list.result);
+        if (at >= 0) {
+            std::printf("%s: on %d thread(s) the replay differs from the game's frame at pixel %ld,%ld\n",
+                        name.c_str(), threads, at % list.width, at / list.width);
+            ok = false;
+        }
+    }
+    std::filesystem::path png = file;
+    png.replace_extension(".png");
+    if (std::filesystem::exists(png)) {
+        std::ifstream in(png, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto image = engine::Image::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        long at = image ? firstDifference(pixelsOf(*image), list.result) : 0;
+        if (at >= 0) {
+            std::printf("%s: the recorded output differs from %s at pixel %ld\n", name.c_str(),
+                        png.filename().string().c_str(), at);
+            ok = false;
+        }
+        ++shots;
+    }
+    std::printf("%s: %zu calls, %zu pictures: %s\n", name.c_str(), list.calls.size(), list.textures.size(),
+                ok ? "identical" : "DIFFERENT");
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: replay_check DIR [EXPECTED_COUNT]\n");
+        return 2;
+    }
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(argv[1], ec))
+        if (e.path().extension() == ".draws") files.push_back(e.path());
+    int failed = 0, shots = 0;
+    for (const auto& f : files)
+        if (!check(f, shots)) ++failed;
+    const long expected = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 1;
+    std::printf("%zu draw lists (%d compared with a screenshot), %d different\n", files.size(), shots, failed);
+    if (static_cast<long>(files.size()) < expected) {
+        std::printf("expected %ld draw lists\n", expected);
+        return 1;
+    }
+    return failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,16 @@
+# Plays SCRIPT headless at 540x960 from a fresh data folder, recording the draw list of each
+# measure into WORK, then replays them all (CHECK). RUNNER, when set, runs both (an emulator).
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${RUNNER} ${TOOTHFAIRY} --headless --size 540x960 --data-dir ${WORK}/data
+                        --record-draws ${WORK} --script ${SCRIPT}
+                WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}")
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the recording run failed (${status}):\n${err}")
+endif()
+execute_process(COMMAND ${RUNNER} ${CHECK} ${WORK} 3 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}${err}")
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "a replayed draw list differs from the game's frame")
+endif()
