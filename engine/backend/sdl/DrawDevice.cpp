@@ -89,8 +89,9 @@ uint32_t packed(Color4B c) {
 // them: one hand-over to the threads a frame instead of one a batch.
 class SoftDevice : public DrawDevice {
 public:
-    // Room for two windows' worth of resampled pictures (two backdrops while the curtain passes,
-    // a backdrop and a light over it, about 4 MiB) up to the test window's size, 540x960. On
+    // Room for three windows' worth of resampled pictures (two backdrops while the curtain
+    // passes, a backdrop, a light over it and a panel; about 6 MiB) up to the test window's
+    // size, 540x960. On
     // bigger windows none are kept: memory counts more there than a headless frame's speed.
     SoftDevice(int w, int h, int threads) : frame_(w, h), resampled_(resampleBudget(w, h)), bands_(threads) {}
     ~SoftDevice() override = default;
@@ -210,7 +211,7 @@ public:
 private:
     static size_t resampleBudget(int w, int h) {
         const size_t area = static_cast<size_t>(w) * static_cast<size_t>(h);
-        return area <= size_t{540} * 960 ? 2 * area : 0;
+        return area <= size_t{540} * 960 ? 3 * area : 0;
     }
     struct Command {
         bool fill = false;
