@@ -24,7 +24,11 @@ TEST(SoftRasterPaths, ThePortablePathFillsEveryPixelAsTheSse2PathDoes) {
                 if (first == fast.size()) first = i;
                 ++differing;
             }
-        EXPECT_EQ(differing, 0u) << "first at pixel " << first << " (x " << first % 160 << ", y " << first / 160
-                                 << "): " << std::hex << fast[first] << " against " << portable[first];
+        constexpr size_t kPixels = 160 * 120;
+        if (first < kPixels)
+            EXPECT_EQ(differing, 0u) << "first at pixel " << first << " (x " << first % 160 << ", y " << first / 160
+                                     << "): " << std::hex << fast[first] << " against " << portable[first];
+        else
+            EXPECT_EQ(differing, 0u) << "the frames differ after short-span draw " << first - kPixels;
     }
 }

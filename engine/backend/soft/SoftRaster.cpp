@@ -182,6 +182,99 @@ inline void insideRun(int x0, int x1, uint32_t s, uint32_t ds, int width, int re
     runWhere(x0, x1, s, ds, 0, (static_cast<int64_t>(width - reach) << 16) - 1, first, end);
 }
 
+#if defined(__SSE2__)
+// Four pixels a loop, a pixel to a 32-bit lane, each split into two registers of 16-bit lanes:
+// red and blue (`rb`), green and alpha (`ga`). Each formula is the one-pixel one lane for lane,
+// so the pixels are those of the one-pixel loops (which take the ends of a run).
+namespace wide {
+
+inline __m128i load4(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void store4(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i rbOf(__m128i v) { return _mm_and_si128(v, _mm_set1_epi32(0x00ff00ff)); }
+inline __m128i gaOf(__m128i v) { return _mm_srli_epi16(v, 8); }
+inline __m128i joined(__m128i rb, __m128i ga) { return _mm_or_si128(rb, _mm_slli_epi16(ga, 8)); }
+// A pixel's value in both 16-bit lanes of its 32-bit lane.
+inline __m128i both(__m128i v) { return _mm_or_si128(v, _mm_slli_epi32(v, 16)); }
+
+// Four pixels' alpha bytes all 0 / all 255.
+inline bool allClear(__m128i v) {
+    return (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) & 0x8888) == 0x8888;
+}
+inline bool allOpaque(__m128i v) {
+    return (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(-1))) & 0x8888) == 0x8888;
+}
+
+// modulate() with m + 1 a lane, as rb and ga multipliers; AlphaOnly's colour lanes are 256,
+// which leave a channel as it is.
+struct TintLanes {
+    __m128i rb, ga;
+};
+inline TintLanes tintLanes(const Setup& st) {
+    const int r = static_cast<int>(st.tint[0] + 1), g = static_cast<int>(st.tint[1] + 1),
+              b = static_cast<int>(st.tint[2] + 1), a = static_cast<int>(st.tint[3] + 1);
+    return {_mm_set1_epi32(r | (b << 16)), _mm_set1_epi32(g | (a << 16))};
+}
+inline __m128i tinted(__m128i c, const TintLanes& t) {
+    return joined(_mm_srli_epi16(_mm_mullo_epi16(rbOf(c), t.rb), 8), _mm_srli_epi16(_mm_mullo_epi16(gaOf(c), t.ga), 8));
+}
+
+// over() on four pixels. A clear source gives the pixel back (f 0, alpha da * 255 / 255
+// exactly) and an opaque one the source (g 0, x 0), so no lane needs a branch. A colour is
+// worked out as (d * 256 + (s - d) * f) / 256, which is s * f + d * g: the products wrap but
+// the sum lies in 0..65280. The alpha lane of ga takes x = da * 256 - da * (sa + 1) =
+// da * (255 - sa) that way, and is rounded as over() rounds it.
+inline __m128i over(__m128i src, __m128i dst) {
+    const __m128i sa = _mm_srli_epi32(src, 24), saHigh = _mm_slli_epi32(sa, 16);
+    const __m128i f = _mm_add_epi16(sa, _mm_srli_epi16(sa, 7));  // f in the low lane, 0 in the alpha lane
+    const __m128i dstRb = rbOf(dst), high = _mm_and_si128(dst, _mm_set1_epi32(static_cast<int>(0xff00ff00u)));
+    const __m128i rb = _mm_srli_epi16(
+        _mm_add_epi16(_mm_slli_epi16(dstRb, 8), _mm_mullo_epi16(_mm_sub_epi16(rbOf(src), dstRb), both(f))), 8);
+    const __m128i green = _mm_and_si128(_mm_srli_epi32(src, 8), _mm_set1_epi32(0xff));
+    const __m128i weights = _mm_add_epi16(_mm_or_si128(f, saHigh), _mm_set1_epi32(0x10000));  // f, sa + 1
+    const __m128i sum = _mm_add_epi16(high, _mm_mullo_epi16(_mm_sub_epi16(green, gaOf(dst)), weights));
+    const __m128i shifted = _mm_srli_epi16(sum, 8);
+    const __m128i alpha =
+        _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(sum, _mm_set1_epi16(1)), shifted), 8), saHigh);
+    const __m128i lowLane = _mm_set1_epi32(0xffff);
+    return joined(rb, _mm_or_si128(_mm_and_si128(shifted, lowLane), _mm_andnot_si128(lowLane, alpha)));
+}
+
+// add() on four pixels: the colour weighted by its alpha, each channel's sum saturating at 255
+// as add() clamps it; none added to the alpha.
+inline __m128i add(__m128i src, __m128i dst) {
+    const __m128i sa = _mm_srli_epi32(src, 24);
+    const __m128i f = _mm_add_epi16(sa, _mm_srli_epi16(sa, 7));
+    const __m128i addend = joined(_mm_srli_epi16(_mm_mullo_epi16(rbOf(src), both(f)), 8),
+                                  _mm_srli_epi16(_mm_mullo_epi16(gaOf(src), f), 8));
+    return _mm_adds_epu8(dst, addend);
+}
+
+// Puts four (tinted) colours down.
+template <Blend B>
+inline void put4(uint32_t* d, __m128i colours) {
+    if constexpr (B == Blend::Copy) store4(d, colours);
+    if constexpr (B == Blend::Over) store4(d, over(colours, load4(d)));
+    if constexpr (B == Blend::Additive) store4(d, add(colours, load4(d)));
+}
+
+// Four texels, tinted and put down; a group all clear or (untinted, over) all opaque is quick.
+template <Tint T, Blend B>
+inline void putTexels4(uint32_t* d, __m128i texels, const TintLanes& tint) {
+    if constexpr (B != Blend::Copy) {
+        if (allClear(texels)) return;
+        if constexpr (T == Tint::None && B == Blend::Over)
+            if (allOpaque(texels)) {
+                store4(d, texels);
+                return;
+            }
+    }
+    if constexpr (T != Tint::None) texels = tinted(texels, tint);
+    put4<B>(d, texels);
+}
+
+}  // namespace wide
+#endif
+
 // A span along which the texture row does not change (the picture is not turned): the rows
 // and their weights are worked out once.
 template <Sample S, Tint T, Blend B, bool Clamp>
@@ -209,21 +302,101 @@ void fillUprightRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, cons
 }
 
 #if defined(__SSE2__)
+// An upright picture at its own size (buttons, characters, pop-ups), no edge in reach: four
+// texels a loop, read in one load where they lie side by side.
+template <Tint T, Blend B>
+void fillUprightNearestRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, const uint32_t* r0,
+                           const Setup& st) {
+    const wide::TintLanes tint = T == Tint::None ? wide::TintLanes{} : wide::tintLanes(st);
+    int x = x0;
+    if (ds == 0x10000u) {
+        for (int i = static_cast<int32_t>(s) >> 16; x + 4 <= x1; x += 4, i += 4)
+            wide::putTexels4<T, B>(row + x, wide::load4(r0 + i), tint);
+        s += ds * static_cast<uint32_t>(x - x0);
+    } else {
+        for (; x + 4 <= x1; x += 4, s += 4 * ds) {
+            const uint32_t a = r0[static_cast<int32_t>(s) >> 16], b = r0[static_cast<int32_t>(s + ds) >> 16],
+                           c = r0[static_cast<int32_t>(s + 2 * ds) >> 16], d = r0[static_cast<int32_t>(s + 3 * ds) >> 16];
+            wide::putTexels4<T, B>(row + x,
+                                   _mm_set_epi32(static_cast<int>(d), static_cast<int>(c), static_cast<int>(b),
+                                                 static_cast<int>(a)),
+                                   tint);
+        }
+    }
+    uint32_t none[4] = {0, 0, 0, 0};
+    for (; x < x1; ++x, s += ds) put<Sample::Nearest, T, B>(row[x], r0[static_cast<int32_t>(s) >> 16], st, none);
+}
+#endif
+
+#if defined(__SSE2__)
 // The busiest run of all (an upright picture drawn scaled, copied or blended over, no
 // edge in reach): each pixel's two texel pairs are read as two 8-byte loads, and the
-// sampled colour stays in 16-bit lanes through tint and blending.
+// sampled colour stays in 16-bit lanes through tint and blending, four pixels a loop.
 template <Tint T, Blend B>
 void fillUprightBilinearRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, const uint32_t* r0,
                             const uint32_t* r1, const RowWeights& wy, const Setup& st) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i tint = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(st.tint[3] + 1), static_cast<short>(st.tint[2] + 1),
+    const __m128i tint = _mm_set_epi16(static_cast<short>(st.tint[3] + 1), static_cast<short>(st.tint[2] + 1),
+                                       static_cast<short>(st.tint[1] + 1), static_cast<short>(st.tint[0] + 1),
+                                       static_cast<short>(st.tint[3] + 1), static_cast<short>(st.tint[2] + 1),
                                        static_cast<short>(st.tint[1] + 1), static_cast<short>(st.tint[0] + 1));
-    for (int x = x0; x < x1; ++x, s += ds) {
+    // All sixteen texels opaque and the tint's alpha full: the sampled colour is opaque, and
+    // over() puts it down as it is.
+    const bool opaqueTint = T == Tint::None || (T == Tint::Uniform && st.tint[3] == 255);
+    // Down the column first, then across with the pixel's own weights, as one pixel rounds.
+    auto down = [&](__m128i top, __m128i bottom) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wy.upper), _mm_mullo_epi16(bottom, wy.lower)), 8);
+    };
+    auto across = [](__m128i a, __m128i b) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
+    };
+    auto pairs = [](const uint32_t* r, int a, int b) {
+        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + a)),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + b)));
+    };
+    // Each pixel's fx, four at a time, stepped as s is.
+    __m128i sv = _mm_set_epi32(static_cast<int>(s + 3 * ds), static_cast<int>(s + 2 * ds), static_cast<int>(s + ds),
+                               static_cast<int>(s));
+    const __m128i step = _mm_set1_epi32(static_cast<int>(4 * ds));
+    int x = x0;
+    for (; x + 4 <= x1; x += 4, s += 4 * ds, sv = _mm_add_epi32(sv, step)) {
+        const int i0 = static_cast<int32_t>(s) >> 16, i1 = static_cast<int32_t>(s + ds) >> 16,
+                  i2 = static_cast<int32_t>(s + 2 * ds) >> 16, i3 = static_cast<int32_t>(s + 3 * ds) >> 16;
+        const __m128i top01 = pairs(r0, i0, i1), top23 = pairs(r0, i2, i3);
+        const __m128i bottom01 = pairs(r1, i0, i1), bottom23 = pairs(r1, i2, i3);
+        bool opaque = false;
+        if constexpr (B != Blend::Copy) {
+            // All clear: blending them changes nothing.
+            if (wide::allClear(_mm_or_si128(_mm_or_si128(top01, top23), _mm_or_si128(bottom01, bottom23)))) continue;
+            if constexpr (B == Blend::Over)
+                opaque = opaqueTint &&
+                         wide::allOpaque(_mm_and_si128(_mm_and_si128(top01, top23), _mm_and_si128(bottom01, bottom23)));
+        }
+        // [gx, fx] of each pixel in 16-bit lanes, spread over its four channels.
+        const __m128i fx = _mm_and_si128(_mm_srli_epi32(sv, 8), _mm_set1_epi32(0xff));
+        const __m128i w = _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(256), fx), _mm_slli_epi32(fx, 16));
+        const __m128i w01 = _mm_unpacklo_epi16(w, w), w23 = _mm_unpackhi_epi16(w, w);
+        __m128i lo = across(_mm_mullo_epi16(down(_mm_unpacklo_epi8(top01, zero), _mm_unpacklo_epi8(bottom01, zero)),
+                                            _mm_unpacklo_epi32(w01, w01)),
+                            _mm_mullo_epi16(down(_mm_unpackhi_epi8(top01, zero), _mm_unpackhi_epi8(bottom01, zero)),
+                                            _mm_unpackhi_epi32(w01, w01)));
+        __m128i hi = across(_mm_mullo_epi16(down(_mm_unpacklo_epi8(top23, zero), _mm_unpacklo_epi8(bottom23, zero)),
+                                            _mm_unpacklo_epi32(w23, w23)),
+                            _mm_mullo_epi16(down(_mm_unpackhi_epi8(top23, zero), _mm_unpackhi_epi8(bottom23, zero)),
+                                            _mm_unpackhi_epi32(w23, w23)));
+        if constexpr (T != Tint::None) {
+            lo = _mm_srli_epi16(_mm_mullo_epi16(lo, tint), 8);
+            hi = _mm_srli_epi16(_mm_mullo_epi16(hi, tint), 8);
+        }
+        if (opaque) wide::put4<Blend::Copy>(row + x, _mm_packus_epi16(lo, hi));
+        else wide::put4<B>(row + x, _mm_packus_epi16(lo, hi));
+    }
+    for (; x < x1; ++x, s += ds) {
         const int i = static_cast<int32_t>(s) >> 16;
         uint64_t upper, lower;
         std::memcpy(&upper, r0 + i, 8);
         std::memcpy(&lower, r1 + i, 8);
-        if constexpr (B == Blend::Over)
+        if constexpr (B != Blend::Copy)
             if (((upper | lower) & 0xff000000ff000000ull) == 0) continue;  // clear all round
         const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&upper)), zero);
         const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&lower)), zero);
@@ -235,6 +408,8 @@ void fillUprightBilinearRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t 
         if constexpr (T != Tint::None) column = _mm_srli_epi16(_mm_mullo_epi16(column, tint), 8);
         if constexpr (B == Blend::Copy) {
             row[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(column, column)));
+        } else if constexpr (B == Blend::Additive) {
+            add(row[x], static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(column, column))));
         } else {
             const uint32_t sa = static_cast<uint32_t>(_mm_extract_epi16(column, 3));
             if (sa == 0) continue;
@@ -268,7 +443,11 @@ void fillUprightInside(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, c
         }
     }
 #if defined(__SSE2__)
-    if constexpr (S == Sample::Bilinear && T != Tint::Varying && B != Blend::Additive) {
+    if constexpr (S == Sample::Nearest && T != Tint::Varying) {
+        fillUprightNearestRun<T, B>(row, x0, x1, s, ds, r0, st);
+        return;
+    }
+    if constexpr (S == Sample::Bilinear && T != Tint::Varying) {
         fillUprightBilinearRun<T, B>(row, x0, x1, s, ds, r0, r1, wy, st);
         return;
     }
@@ -339,26 +518,16 @@ void fillSpan(uint32_t* row, int x0, int x1, double yc, const Setup& st) {
     }
     if constexpr (S == Sample::Plain) {
 #if defined(__SSE2__)
-        if constexpr (T != Tint::Varying && B == Blend::Over) {
-            // One colour over: its share is worked out once.
-            const uint32_t colour = st.plainColour, sa = colour >> 24;
-            if (sa == 0) return;
-            if (sa < 255) {
-                const __m128i zero = _mm_setzero_si128();
-                const uint32_t f = sa + (sa >> 7), g = 256 - f;
-                const __m128i share = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(colour)), zero),
-                                                      _mm_set1_epi16(static_cast<short>(f)));
-                const __m128i keep = _mm_set1_epi16(static_cast<short>(g));
-                for (int x = x0; x < x1; ++x) {
-                    const uint32_t dv = row[x];
-                    const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(dv)), zero);
-                    const __m128i sum = _mm_srli_epi16(_mm_add_epi16(share, _mm_mullo_epi16(dst, keep)), 8);
-                    const uint32_t rgb = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum))) & 0xffffffu;
-                    const uint32_t a = channel(dv, 24) * (255 - sa);
-                    row[x] = rgb | ((sa + ((a + 1 + (a >> 8)) >> 8)) << 24);
-                }
-                return;
-            }
+        if constexpr (T != Tint::Varying && B != Blend::Copy) {
+            // One colour over (a dimming layer) or added: four pixels a loop, its share worked
+            // out once.
+            const uint32_t colour = st.plainColour;
+            if ((colour >> 24) == 0) return;
+            const __m128i src = _mm_set1_epi32(static_cast<int>(colour));
+            int x = x0;
+            for (; x + 4 <= x1; x += 4) wide::put4<B>(row + x, src);
+            for (; x < x1; ++x) put<S, T, B>(row[x], colour, st, c);
+            return;
         }
 #endif
         for (int x = x0; x < x1; ++x, stepTint<T>(c, dc)) put<S, T, B>(row[x], st.plainColour, st, c);
@@ -670,16 +839,22 @@ void fillRect(Picture& target, ClipRect clip, uint32_t rgba, Rows rows) {
     }
 }
 
+// One hand-over: its blocks, taken one at a time, and how many are done. A thread that wakes
+// after every block was taken finds none left in the hand-over it saw and waits for the next;
+// nobody waits for it.
+struct Bands::Job {
+    void (*call)(void*, Rows) = nullptr;
+    void* context = nullptr;
+    int rows = 0, blockRows = 0, blocks = 0;
+    std::atomic<int> next{0}, done{0};
+};
+
 struct Bands::Pool {
     std::mutex mutex;
     std::condition_variable wake, done;
     std::vector<std::thread> workers;
-    void (*call)(void*, Rows) = nullptr;
-    void* context = nullptr;
-    int rows = 0, blockRows = 0, blocks = 0;
-    std::atomic<int> nextBlock{0};
+    std::shared_ptr<Job> job;
     unsigned generation = 0;
-    int pending = 0;
     bool stopping = false;
 };
 
@@ -690,29 +865,34 @@ int Bands::defaultThreads() {
 
 // Takes blocks of rows until none is left. A block is whole rows, filled with every draw in
 // order, so which thread takes it changes no pixel.
-void Bands::fillBlocks(Pool& p) {
-    for (int b; (b = p.nextBlock.fetch_add(1, std::memory_order_relaxed)) < p.blocks;) {
+void Bands::fillBlocks(Pool& pool, Job& job) {
+    for (int b; (b = job.next.fetch_add(1, std::memory_order_relaxed)) < job.blocks;) {
         Rows rows;
-        rows.begin = b * p.blockRows;
-        rows.end = std::min(p.rows, rows.begin + p.blockRows);
-        p.call(p.context, rows);
+        rows.begin = b * job.blockRows;
+        rows.end = std::min(job.rows, rows.begin + job.blockRows);
+        job.call(job.context, rows);
+        if (job.done.fetch_add(1, std::memory_order_acq_rel) + 1 == job.blocks) {
+            std::lock_guard<std::mutex> lock(pool.mutex);
+            pool.done.notify_all();
+        }
     }
 }
 
 Bands::Bands(int threads) : threads_(std::max(1, threads)), pool_(std::make_unique<Pool>()) {
     for (int k = 1; k < threads_; ++k) {
-        pool_->workers.emplace_back([this, k] {
+        pool_->workers.emplace_back([this] {
             Pool& p = *pool_;
             unsigned seen = 0;
             for (;;) {
-                std::unique_lock<std::mutex> lock(p.mutex);
-                p.wake.wait(lock, [&] { return p.stopping || p.generation != seen; });
-                if (p.stopping) return;
-                seen = p.generation;
-                lock.unlock();
-                fillBlocks(p);
-                lock.lock();
-                if (--p.pending == 0) p.done.notify_one();
+                std::shared_ptr<Job> job;
+                {
+                    std::unique_lock<std::mutex> lock(p.mutex);
+                    p.wake.wait(lock, [&] { return p.stopping || p.generation != seen; });
+                    if (p.stopping) return;
+                    seen = p.generation;
+                    job = p.job;
+                }
+                fillBlocks(p, *job);
             }
         });
     }
@@ -734,22 +914,24 @@ void Bands::runErased(int rows, void (*call)(void*, Rows), void* context) {
         return;
     }
     Pool& p = *pool_;
+    auto job = std::make_shared<Job>();
+    job->call = call;
+    job->context = context;
+    job->rows = rows;
+    job->blocks = threads_ * kBlocksPerThread;
+    job->blockRows = (rows + job->blocks - 1) / job->blocks;
+    job->blocks = (rows + job->blockRows - 1) / job->blockRows;
     {
         std::lock_guard<std::mutex> lock(p.mutex);
-        p.call = call;
-        p.context = context;
-        p.rows = rows;
-        p.blocks = threads_ * kBlocksPerThread;
-        p.blockRows = (rows + p.blocks - 1) / p.blocks;
-        p.blocks = (rows + p.blockRows - 1) / p.blockRows;
-        p.nextBlock.store(0, std::memory_order_relaxed);
-        p.pending = threads_ - 1;
+        p.job = job;
         ++p.generation;
     }
     p.wake.notify_all();
-    fillBlocks(p);
+    fillBlocks(p, *job);
+    // Only blocks another thread took and is still filling are waited for.
+    if (job->done.load(std::memory_order_acquire) == job->blocks) return;
     std::unique_lock<std::mutex> lock(p.mutex);
-    p.done.wait(lock, [&] { return p.pending == 0; });
+    p.done.wait(lock, [&] { return job->done.load(std::memory_order_acquire) == job->blocks; });
 }
 
 }  // namespace engine::backend::soft

@@ -130,7 +130,8 @@ public:
 private:
     void runErased(int rows, void (*call)(void*, Rows), void* context);
     struct Pool;
-    static void fillBlocks(Pool& pool);
+    struct Job;
+    static void fillBlocks(Pool& pool, Job& job);
     // Two blocks a thread: one that fell behind (a busy part of the frame, a core taken by
     // another process) leaves its second block to the others.
     static constexpr int kBlocksPerThread = 2;
