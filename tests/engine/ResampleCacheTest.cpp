@@ -107,7 +107,7 @@ TEST(ResampleCache, ARepeatedDrawGivesTheSamePixelsAsDrawingItAgain) {
          {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}, false},
         {"drawn larger than the picture is", &small, Blend::Copy, whole,
          {corner(0, 0, 0, 0), corner(540, 0, 1, 0), corner(0, 400, 0, 1), corner(540, 400, 1, 1)},
-         {0, 1, 2, 2, 1, 3}, false},
+         {0, 1, 2, 2, 1, 3}, true},
         {"added light", &shaped, Blend::Additive, whole,
          {corner(0, 0, 0, 0), corner(500, 0, 1, 0), corner(0, 400, 0, 1), corner(500, 400, 1, 1)},
          {0, 1, 2, 2, 1, 3}, false},
@@ -128,7 +128,7 @@ TEST(ResampleCache, ARepeatedDrawGivesTheSamePixelsAsDrawingItAgain) {
                 // Kept from the second time it comes.
                 EXPECT_EQ(copied, c.cached && frame > 0) << "frame " << frame;
             }
-            EXPECT_EQ(cache.keptPixels() > 0, c.cached);
+            EXPECT_EQ(cache.drawsKept(), c.cached ? 1u : 0u);
         }
     }
 }
@@ -167,15 +167,21 @@ TEST(ResampleCache, NothingStaleAfterThePictureChangesOrGoes) {
     }
     EXPECT_TRUE(copied);
 
-    // The picture goes: what was kept of it goes too; unused draws age out after a while.
+    // The picture goes: what was kept of it goes too (its block is used again); unused draws
+    // age out after a while; short of memory, everything goes.
+    const size_t held = cache.keptPixels();
     cache.forget(&tex);
-    EXPECT_EQ(cache.keptPixels(), 0u);
+    EXPECT_EQ(cache.drawsKept(), 0u);
     for (int frame = 0; frame < 3; ++frame) {
         got = backdrop();
         drawThrough(cache, bands, got, tex, Blend::Copy, whole, quad, idx, copied);
+        EXPECT_EQ(got.pixels, direct().pixels);
     }
-    EXPECT_GT(cache.keptPixels(), 0u);
+    EXPECT_EQ(cache.drawsKept(), 1u);
+    EXPECT_EQ(cache.keptPixels(), held);
     for (int frame = 0; frame < 40; ++frame) cache.endFrame();
+    EXPECT_EQ(cache.drawsKept(), 0u);
+    cache.clear();
     EXPECT_EQ(cache.keptPixels(), 0u);
 }
 

@@ -89,10 +89,11 @@ uint32_t packed(Color4B c) {
 // them: one hand-over to the threads a frame instead of one a batch.
 class SoftDevice : public DrawDevice {
 public:
-    // Room for one window's worth of resampled backdrops and a quarter more (a backdrop and a
-    // panel, or two backdrops while the curtain passes).
-    SoftDevice(int w, int h, int threads)
-        : frame_(w, h), resampled_(static_cast<size_t>(w) * static_cast<size_t>(h) * 5 / 4), bands_(threads) {}
+    // Room for three windows' worth of resampled pictures (two backdrops while the curtain
+    // passes, a backdrop, a light over it and a panel; about 6 MiB) up to the test window's
+    // size, 540x960. On
+    // bigger windows none are kept: memory counts more there than a headless frame's speed.
+    SoftDevice(int w, int h, int threads) : frame_(w, h), resampled_(resampleBudget(w, h)), bands_(threads) {}
     ~SoftDevice() override = default;
 
     void outputSize(int& w, int& h) const override {
@@ -208,6 +209,10 @@ public:
     const soft::Picture* picture(const DeviceTexture* t) const override { return t ? &t->picture : &frame_; }
 
 private:
+    static size_t resampleBudget(int w, int h) {
+        const size_t area = static_cast<size_t>(w) * static_cast<size_t>(h);
+        return area <= size_t{540} * 960 ? 3 * area : 0;
+    }
     struct Command {
         bool fill = false;
         uint32_t colour = 0;

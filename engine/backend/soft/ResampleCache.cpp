@@ -81,12 +81,8 @@ ResampleCache::Plan ResampleCache::plan(const Picture& texture, Blend blend, Cli
         if (!convexQuad(corners) || oneTexelAPixel(texture, corners)) return plan;
         const ClipRect box = coveredBox(corners, clip);
         if (box.x0 >= box.x1 || box.y0 >= box.y1) return plan;
-        // Kept samples never outweigh their picture: a picture drawn larger than it is (a
-        // backdrop on a big window) is sampled as it comes.
         const size_t pixels = static_cast<size_t>(box.x1 - box.x0) * static_cast<size_t>(box.y1 - box.y0);
-        if (pixels < kMinimumPixels ||
-            pixels > static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height))
-            return plan;
+        if (pixels < kMinimumPixels || pixels > budget_) return plan;
         // Seen once: kept in mind, not yet worth filling.
         if (entries_.size() == kEntries && !dropOldest()) return plan;
         Entry e;
@@ -107,27 +103,50 @@ ResampleCache::Plan ResampleCache::plan(const Picture& texture, Blend blend, Cli
     if (!e.samples) {
         const ClipRect box = coveredBox(corners, clip);
         const size_t need = static_cast<size_t>(box.x1 - box.x0) * static_cast<size_t>(box.y1 - box.y0);
-        // Room is made from pictures not drawn this frame, the least recently drawn first.
+        Pixels pixels;
+        // The smallest spare block that holds it, else a new one where there is room, else room
+        // made: spare blocks first, then pictures not drawn this frame, least recent first.
         for (;;) {
-            if (kept_ + need <= budget_) break;
+            size_t fit = spare_.size();
+            for (size_t k = 0; k < spare_.size(); ++k)
+                if (spare_[k].capacity() >= need && (fit == spare_.size() || spare_[k].capacity() < spare_[fit].capacity()))
+                    fit = k;
+            if (fit < spare_.size()) {
+                pixels = std::move(spare_[fit]);
+                spare_.erase(spare_.begin() + static_cast<std::ptrdiff_t>(fit));
+                break;
+            }
+            if (kept_ + need <= budget_) {
+                pixels.reserve(need);
+                kept_ += pixels.capacity();
+                break;
+            }
+            if (!spare_.empty()) {
+                auto smallest = std::min_element(spare_.begin(), spare_.end(),
+                                                 [](const Pixels& a, const Pixels& b) { return a.capacity() < b.capacity(); });
+                kept_ -= smallest->capacity();
+                spare_.erase(smallest);
+                continue;
+            }
             size_t victim = entries_.size();
             for (size_t k = 0; k < entries_.size(); ++k)
                 if (entries_[k].samples && entries_[k].lastFrame != frame_ &&
                     (victim == entries_.size() || entries_[k].lastFrame < entries_[victim].lastFrame))
                     victim = k;
             if (victim == entries_.size()) return plan;
-            entries_[victim].samples.reset();
-            kept_ -= entries_[victim].samplesPixels;
-            entries_[victim].samplesPixels = 0;
+            release(entries_[victim]);
         }
-        // What a blended draw leaves unfilled around its quad is clear, so that working out
-        // the shown columns reads nothing unset.
         const int w = box.x1 - box.x0, h = box.y1 - box.y0;
-        e.samples = std::make_unique<Picture>(blend == Blend::Copy ? Picture::unfilled(w, h) : Picture(w, h));
+        e.samples = std::make_unique<Picture>();
+        e.samples->width = w;
+        e.samples->height = h;
         e.samples->originX = box.x0;
         e.samples->originY = box.y0;
-        e.samplesPixels = need;
-        kept_ += need;
+        e.samples->pixels = std::move(pixels);
+        e.samples->pixels.resize(need);
+        // What a blended draw leaves unfilled around its quad is clear, so that working out
+        // the shown columns reads nothing unset.
+        if (blend != Blend::Copy) std::fill(e.samples->pixels.begin(), e.samples->pixels.end(), 0u);
         e.filling = true;
         plan.fill = e.samples.get();
     }
@@ -158,7 +177,18 @@ void ResampleCache::forget(const Picture* texture) {
 
 void ResampleCache::clear() {
     entries_.clear();
+    spare_.clear();
     kept_ = 0;
+}
+
+size_t ResampleCache::drawsKept() const {
+    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.samples != nullptr; }));
+}
+
+void ResampleCache::release(Entry& e) {
+    if (!e.samples) return;
+    spare_.push_back(std::move(e.samples->pixels));
+    e.samples.reset();
 }
 
 bool ResampleCache::dropOldest() {
@@ -173,7 +203,7 @@ bool ResampleCache::dropOldest() {
 }
 
 void ResampleCache::drop(size_t index) {
-    kept_ -= entries_[index].samplesPixels;
+    release(entries_[index]);
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 

@@ -29,8 +29,8 @@ public:
     };
 
     // Called for each draw of a run on one thread, before the draws are filled. Only a single
-    // quad of a picture not drawn one texel a pixel already, over at least `kMinimumPixels`
-    // and no more pixels than the picture has, copied or blended over.
+    // quad of a picture not drawn one texel a pixel already, over at least `kMinimumPixels`,
+    // copied or blended over.
     Plan plan(const Picture& texture, Blend blend, ClipRect clip, const Corner* corners, int cornerCount,
               const int* indices, int indexCount);
     // After the run's draws were filled: what was filled is kept.
@@ -39,9 +39,13 @@ public:
     void endFrame();
     // The picture is going away or was drawn into.
     void forget(const Picture* texture);
+    // Lets every kept picture and spare block go (memory is short).
     void clear();
 
+    // Pixels held, in kept pictures and in spare blocks kept for the next ones: the blocks of
+    // pictures let go are used again, so that memory stays level as draws come and go.
     size_t keptPixels() const { return kept_; }
+    size_t drawsKept() const;
     static constexpr size_t kMinimumPixels = 256 * 256;
 
 private:
@@ -53,12 +57,12 @@ private:
         Corner corners[4];
         unsigned lastFrame = 0, lastRun = 0;
         bool filling = false;
-        size_t samplesPixels = 0;
         std::unique_ptr<Picture> samples;  // null until the draw came a second time
     };
     static bool same(const Entry& e, const Picture& texture, Blend blend, ClipRect clip, const Corner* corners);
     // Makes room for one more draw seen; false when every one is in this run's plans.
     bool dropOldest();
+    void release(Entry& e);
     void drop(size_t index);
 
     // Draws seen: at most a few, the most recent last.
@@ -68,6 +72,7 @@ private:
     size_t budget_ = 0, kept_ = 0;
     unsigned frame_ = 0, run_ = 0;
     std::vector<Entry> entries_;
+    std::vector<Pixels> spare_;
 };
 
 }  // namespace engine::backend::soft
