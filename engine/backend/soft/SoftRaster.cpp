@@ -126,7 +126,12 @@ struct Setup {
 // texel or colour.
 inline uint32_t fixed(double v) {
     if (std::isnan(v)) return 0;
-    return static_cast<uint32_t>(static_cast<int32_t>(std::lround(std::clamp(v, -1073741824.0, 1073741824.0))));
+    v = std::clamp(v, -1073741824.0, 1073741824.0);
+    // Rounded half away from zero, as lround does, without its library call (a few a span):
+    // v less its whole part is exact at this size.
+    const int64_t whole = static_cast<int64_t>(v);
+    const double rest = v - static_cast<double>(whole);
+    return static_cast<uint32_t>(static_cast<int32_t>(whole + (rest >= 0.5) - (rest <= -0.5)));
 }
 
 // Tints the sampled colour and puts it down; the colour steps of a varying tint move on.
@@ -430,6 +435,91 @@ void fillUprightBilinearRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t 
 }
 #endif
 
+#if defined(__SSE2__)
+// A turned picture, sampled bilinearly: four pixels a group, each with its own rows and
+// weights, as the one-pixel loop samples them (clamped texel by texel where an edge is in
+// reach). Fills whole groups from x0 and returns where it stopped, s and t stepped to there.
+template <Tint T, Blend B, bool Clamp>
+int fillTurnedBilinearGroups(uint32_t* row, int x0, int x1, uint32_t& s, uint32_t ds, uint32_t& t, uint32_t dt,
+                             const Setup& st) {
+    const Picture& tex = *st.texture;
+    const int w = tex.width, h = tex.height;
+    const uint32_t* texels = tex.pixels.data();
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tint = _mm_set_epi16(static_cast<short>(st.tint[3] + 1), static_cast<short>(st.tint[2] + 1),
+                                       static_cast<short>(st.tint[1] + 1), static_cast<short>(st.tint[0] + 1),
+                                       static_cast<short>(st.tint[3] + 1), static_cast<short>(st.tint[2] + 1),
+                                       static_cast<short>(st.tint[1] + 1), static_cast<short>(st.tint[0] + 1));
+    const bool opaqueTint = T == Tint::None || (T == Tint::Uniform && st.tint[3] == 255);
+    auto pair = [&](const uint32_t* r, int i, int i1) {
+        if constexpr (Clamp)
+            return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r[i])), _mm_cvtsi32_si128(static_cast<int>(r[i1])));
+        else
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + i));
+    };
+    auto across = [](__m128i a, __m128i b) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
+    };
+    auto spread = [](__m128i v) { return _mm_or_si128(v, _mm_slli_epi32(v, 16)); };
+    int x = x0;
+    for (; x + 4 <= x1; x += 4, s += 4 * ds, t += 4 * dt) {
+        __m128i top[4], bottom[4];
+        for (int k = 0; k < 4; ++k) {
+            const uint32_t sk = s + static_cast<uint32_t>(k) * ds, tk = t + static_cast<uint32_t>(k) * dt;
+            int i = static_cast<int32_t>(sk) >> 16, j = static_cast<int32_t>(tk) >> 16, i1 = i + 1, j1 = j + 1;
+            if constexpr (Clamp) {
+                i = std::clamp(i, 0, w - 1);
+                i1 = std::clamp(i1, 0, w - 1);
+                j = std::clamp(j, 0, h - 1);
+                j1 = std::clamp(j1, 0, h - 1);
+            }
+            top[k] = pair(texels + static_cast<size_t>(j) * static_cast<size_t>(w), i, i1);
+            bottom[k] = pair(texels + static_cast<size_t>(j1) * static_cast<size_t>(w), i, i1);
+        }
+        const __m128i top01 = _mm_unpacklo_epi64(top[0], top[1]), top23 = _mm_unpacklo_epi64(top[2], top[3]);
+        const __m128i bottom01 = _mm_unpacklo_epi64(bottom[0], bottom[1]), bottom23 = _mm_unpacklo_epi64(bottom[2], bottom[3]);
+        bool opaque = false;
+        if constexpr (B != Blend::Copy) {
+            if (wide::allClear(_mm_or_si128(_mm_or_si128(top01, top23), _mm_or_si128(bottom01, bottom23)))) continue;
+            if constexpr (B == Blend::Over)
+                opaque = opaqueTint &&
+                         wide::allOpaque(_mm_and_si128(_mm_and_si128(top01, top23), _mm_and_si128(bottom01, bottom23)));
+        }
+        const __m128i sv = _mm_set_epi32(static_cast<int>(s + 3 * ds), static_cast<int>(s + 2 * ds),
+                                         static_cast<int>(s + ds), static_cast<int>(s));
+        const __m128i tv = _mm_set_epi32(static_cast<int>(t + 3 * dt), static_cast<int>(t + 2 * dt),
+                                         static_cast<int>(t + dt), static_cast<int>(t));
+        const __m128i fx = _mm_and_si128(_mm_srli_epi32(sv, 8), _mm_set1_epi32(0xff));
+        const __m128i fy = spread(_mm_and_si128(_mm_srli_epi32(tv, 8), _mm_set1_epi32(0xff)));
+        const __m128i gy = _mm_sub_epi16(_mm_set1_epi16(256), fy);
+        // [gx, fx] of each pixel in 16-bit lanes, spread over its four channels.
+        const __m128i wx = _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(256), fx), _mm_slli_epi32(fx, 16));
+        const __m128i wx01 = _mm_unpacklo_epi16(wx, wx), wx23 = _mm_unpackhi_epi16(wx, wx);
+        const __m128i wxk[4] = {_mm_unpacklo_epi32(wx01, wx01), _mm_unpackhi_epi32(wx01, wx01),
+                                _mm_unpacklo_epi32(wx23, wx23), _mm_unpackhi_epi32(wx23, wx23)};
+        const __m128i upper[4] = {_mm_shuffle_epi32(gy, 0x00), _mm_shuffle_epi32(gy, 0x55), _mm_shuffle_epi32(gy, 0xaa),
+                                  _mm_shuffle_epi32(gy, 0xff)};
+        const __m128i lower[4] = {_mm_shuffle_epi32(fy, 0x00), _mm_shuffle_epi32(fy, 0x55), _mm_shuffle_epi32(fy, 0xaa),
+                                  _mm_shuffle_epi32(fy, 0xff)};
+        __m128i column[4];
+        for (int k = 0; k < 4; ++k) {
+            const __m128i up = _mm_unpacklo_epi8(top[k], zero), low = _mm_unpacklo_epi8(bottom[k], zero);
+            const __m128i down =
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(up, upper[k]), _mm_mullo_epi16(low, lower[k])), 8);
+            column[k] = _mm_mullo_epi16(down, wxk[k]);
+        }
+        __m128i lo = across(column[0], column[1]), hi = across(column[2], column[3]);
+        if constexpr (T != Tint::None) {
+            lo = _mm_srli_epi16(_mm_mullo_epi16(lo, tint), 8);
+            hi = _mm_srli_epi16(_mm_mullo_epi16(hi, tint), 8);
+        }
+        if (opaque) wide::put4<Blend::Copy>(row + x, _mm_packus_epi16(lo, hi));
+        else wide::put4<B>(row + x, _mm_packus_epi16(lo, hi));
+    }
+    return x;
+}
+#endif
+
 // The run with no edge in reach, on the fast path where there is one.
 template <Sample S, Tint T, Blend B>
 void fillUprightInside(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, const uint32_t* r0,
@@ -542,6 +632,10 @@ void fillSpan(uint32_t* row, int x0, int x1, double yc, const Setup& st) {
         const Picture& tex = *st.texture;
         const int w = tex.width, h = tex.height;
         const uint32_t* texels = tex.pixels.data();
+#if defined(__SSE2__)
+        if constexpr (S == Sample::Bilinear && T != Tint::Varying)
+            x0 = fillTurnedBilinearGroups<T, B, Clamp>(row, x0, x1, s, ds, t, dt, st);
+#endif
         for (int x = x0; x < x1; ++x, s += ds, t += dt, stepTint<T>(c, dc)) {
             int i = static_cast<int32_t>(s) >> 16, j = static_cast<int32_t>(t) >> 16;
             if constexpr (S == Sample::Nearest) {
