@@ -532,10 +532,14 @@ void loadFrames(const std::string& dir, const std::string& dump) {
         for (const auto& c : frame->list.calls) frame->draws += c.op == DrawList::Op::Draw;
         frame->pixman = std::make_unique<PixmanFrame>(frame->list);
         frame->floor = std::make_unique<FloorFrame>(frame->list);
-        DrawReplay replay(frame->list, 1);
-        replay.play();
-        const std::vector<uint32_t> ours = replay.output();
-        frame->replaysExactly = !frame->list.result.empty() && ours == frame->list.result;
+        std::vector<uint32_t> ours;
+        frame->replaysExactly = !frame->list.result.empty();
+        for (int threads : {4, 1}) {
+            DrawReplay replay(frame->list, threads);
+            replay.play();
+            ours = replay.output();
+            frame->replaysExactly = frame->replaysExactly && ours == frame->list.result;
+        }
         if (frame->pixman->notReplayable == 0) {
             frame->pixman->run();
             frame->pixmanDiffers = shareDiffering(ours, frame->pixman->images.back().bits);
