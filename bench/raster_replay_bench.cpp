@@ -110,6 +110,9 @@ struct PixmanFrame {
         // Shape: the triangle's coverage (a8, the op's box) and the tint it is scaled by.
         pixman_image_t* coverage = nullptr;
         pixman_image_t* tint = nullptr;
+        // The tinted picture of the box (tintFirst), made when the op's box is known.
+        bool temp = false;
+        pixman_image_t* tinted = nullptr;
     };
     struct Image {
         std::vector<uint32_t> bits;
@@ -121,7 +124,17 @@ struct PixmanFrame {
     std::vector<Op> ops;
     int notReplayable = 0;  // draws pixman cannot do the same way
     std::map<std::string, int> why;  // ... by reason
-    int componentAlpha = 0;  // colour-tinted quads of coloured pictures, done with a component-alpha mask
+    int tintedFirst = 0;  // colour-tinted pieces of coloured pictures, tinted into a picture of their box first
+
+    // A colour tint of a coloured picture is no single pixman operation: the picture is tinted
+    // into a picture of the piece's box (SRC through a component-alpha solid), then that is drawn.
+    void tintFirst(Op& o, const Corner& k) {
+        pixman_color_t m = pixmanColour(k.r, k.g, k.b, k.a);
+        o.tint = pixman_image_create_solid_fill(&m);
+        pixman_image_set_component_alpha(o.tint, 1);
+        o.temp = true;
+        ++tintedFirst;
+    }
 
     static bool isOpaque(const Image& t, int x0, int y0, int x1, int y1) {
         for (int y = y0; y < y1; ++y)
@@ -142,7 +155,7 @@ struct PixmanFrame {
     PixmanFrame(const PixmanFrame&) = delete;
     ~PixmanFrame() {
         for (Op& o : ops)
-            for (pixman_image_t* i : {o.src, o.mask, o.coverage, o.tint})
+            for (pixman_image_t* i : {o.src, o.mask, o.coverage, o.tint, o.tinted})
                 if (i) pixman_image_unref(i);
         for (Image& i : images)
             if (i.image) pixman_image_unref(i.image);
@@ -217,6 +230,13 @@ struct PixmanFrame {
                     break;
             }
         }
+        makeTintedBoxes();
+    }
+
+    // Each op that tints first gets its box's picture.
+    void makeTintedBoxes() {
+        for (Op& o : ops)
+            if (o.temp && !o.tinted) o.tinted = pixman_image_create_bits(kPixmanFormat, o.w, o.h, nullptr, 0);
     }
 
     static pixman_op_t opOf(Blend b) {
@@ -269,11 +289,7 @@ struct PixmanFrame {
         o.coverage = pixman_image_create_bits(PIXMAN_a8, o.w, o.h, nullptr, 0);
         const Corner& k = t[0];
         if (k.r != 255 || k.g != 255 || k.b != 255) {
-            pixman_color_t m = pixmanColour(k.r, k.g, k.b, k.a);
-            o.tint = pixman_image_create_solid_fill(&m);
-            o.mask = pixman_image_create_bits(kPixmanFormat, o.w, o.h, nullptr, 0);
-            pixman_image_set_component_alpha(o.mask, 1);
-            ++componentAlpha;
+            tintFirst(o, k);
         } else if (k.a != 255) {
             pixman_color_t m = pixmanColour(255, 255, 255, k.a);
             o.tint = pixman_image_create_solid_fill(&m);
@@ -396,14 +412,9 @@ struct PixmanFrame {
                 o.mask = o.src;
                 o.src = pixman_image_create_solid_fill(&colour);
                 o.pictureIsMask = true;
-            } else {
-                // Not the same blend where the picture is not opaque: counted apart.
-                pixman_color_t m = pixmanColour(k.r, k.g, k.b, k.a);
-                o.mask = pixman_image_create_solid_fill(&m);
-                pixman_image_set_component_alpha(o.mask, 1);
-                ++componentAlpha;
             }
             o.x = box.x0, o.y = box.y0, o.w = box.x1 - box.x0, o.h = box.y1 - box.y0;
+            if (!o.mask && !o.pictureIsMask && (k.r != 255 || k.g != 255 || k.b != 255)) tintFirst(o, k);
             ops.push_back(o);
         }
         return nullptr;
@@ -419,7 +430,10 @@ struct PixmanFrame {
                     break;
                 }
                 case Op::Kind::Composite:
-                    if (o.pictureIsMask)
+                    if (o.tinted) {
+                        pixman_image_composite32(PIXMAN_OP_SRC, o.src, o.tint, o.tinted, o.x, o.y, 0, 0, 0, 0, o.w, o.h);
+                        pixman_image_composite32(o.op, o.tinted, nullptr, d.image, 0, 0, 0, 0, o.x, o.y, o.w, o.h);
+                    } else if (o.pictureIsMask)
                         pixman_image_composite32(o.op, o.src, o.mask, d.image, 0, 0, o.x, o.y, o.x, o.y, o.w, o.h);
                     else
                         pixman_image_composite32(o.op, o.src, o.mask, d.image, o.x, o.y, 0, 0, o.x, o.y, o.w, o.h);
@@ -440,14 +454,14 @@ struct PixmanFrame {
                     const pixman_box32_t all{0, 0, o.w, o.h};
                     pixman_image_fill_boxes(PIXMAN_OP_SRC, o.coverage, &clear, 1, &all);
                     pixman_add_triangles(o.coverage, 0, 0, static_cast<int>(o.triangles.size()), o.triangles.data());
-                    pixman_image_t* through = o.coverage;
-                    if (o.mask) {  // colour tint: the coverage in each channel, times the colour
-                        pixman_image_composite32(PIXMAN_OP_SRC, o.tint, o.coverage, o.mask, 0, 0, 0, 0, 0, 0, o.w, o.h);
-                        through = o.mask;
-                    } else if (o.tint) {
-                        pixman_image_composite32(PIXMAN_OP_IN, o.tint, nullptr, o.coverage, 0, 0, 0, 0, 0, 0, o.w, o.h);
+                    if (o.tinted) {
+                        pixman_image_composite32(PIXMAN_OP_SRC, o.src, o.tint, o.tinted, o.x, o.y, 0, 0, 0, 0, o.w, o.h);
+                        pixman_image_composite32(o.op, o.tinted, o.coverage, d.image, 0, 0, 0, 0, o.x, o.y, o.w, o.h);
+                        break;
                     }
-                    pixman_image_composite32(o.op, o.src, through, d.image, o.x, o.y, 0, 0, o.x, o.y, o.w, o.h);
+                    if (o.tint)
+                        pixman_image_composite32(PIXMAN_OP_IN, o.tint, nullptr, o.coverage, 0, 0, 0, 0, 0, 0, o.w, o.h);
+                    pixman_image_composite32(o.op, o.src, o.coverage, d.image, o.x, o.y, 0, 0, o.x, o.y, o.w, o.h);
                     break;
                 }
                 case Op::Kind::Update:
@@ -759,7 +773,9 @@ void printTable(const TableReporter& rep, int load) {
     if (replayed > 0)
         std::printf("; ours within pixman on %d of the %d frames pixman replays (worst %.2f, goal at most 1.0)",
                     withinPixman, replayed, worstPixman);
-    std::printf("\n");
+    double differs = 0;
+    for (const Frame* f : shown) differs = std::max(differs, f->pixmanDiffers);
+    std::printf("; pixman's frames off ours by more than 8 levels on at most %.2f %% of pixels\n", differs * 100);
     for (const Frame* f : shown) {
         if (f->pixman->notReplayable == 0) continue;
         std::printf("not replayable by pixman: %s:", f->name.c_str());
@@ -767,9 +783,9 @@ void printTable(const TableReporter& rep, int load) {
         std::printf("\n");
     }
     for (const Frame* f : shown)
-        if (f->pixman->componentAlpha > 0)
-            std::printf("note: %s: %d colour-tinted quads of coloured pictures as a component-alpha mask\n",
-                        f->name.c_str(), f->pixman->componentAlpha);
+        if (f->pixman->tintedFirst > 0)
+            std::printf("note: %s: %d colour-tinted pieces of coloured pictures, tinted first (two composites)\n",
+                        f->name.c_str(), f->pixman->tintedFirst);
     for (const Frame* f : shown)
         if (f->pixmanDiffers > 0.01)
             std::printf("note: pixman's %s differs from ours by more than 8 levels on %.1f %% of pixels\n",
