@@ -171,6 +171,10 @@ inline void runWhere(int x0, int x1, uint32_t s, uint32_t ds, int64_t lo, int64_
     }
     if (d == 0) {
         if (s0 < lo || s0 > hi) a = b;
+    } else if (d == 0x10000) {
+        // One texel a pixel (a picture at its own size): the divisions are shifts.
+        a = std::max(a, x0 - ((s0 - lo) >> 16));
+        b = std::min(b, x0 + ((hi - s0) >> 16) + 1);
     } else if (d > 0) {
         a = std::max(a, x0 + ceilDiv(lo - s0, d));
         b = std::min(b, x0 + floorDiv(hi - s0, d) + 1);
