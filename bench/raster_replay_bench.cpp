@@ -5,10 +5,11 @@
 // fill written once and a texel read for it, with memcpy). Prints a table of all frames at the
 // end (docs/performance.md).
 //
-//   raster_replay_bench --draws=DIR [--load=K] [benchmark flags]
+//   raster_replay_bench --draws=DIR [--load=K] [--dump=OUT] [benchmark flags]
 //
 // DIR also comes from RASTER_DRAWS; --load keeps K more threads spinning meanwhile, to see
-// whether four threads still beat one on a busy machine.
+// whether four threads still beat one on a busy machine; --dump writes each frame as ours and
+// as pixman drew it (OUT/NAME.ours.png, NAME.pixman.png), to see that both did the same work.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -29,6 +31,7 @@
 
 #include "engine/backend/sdl/DrawRecording.h"
 #include "engine/backend/soft/DrawList.h"
+#include "engine/platform/Platform.h"
 
 namespace {
 
@@ -43,6 +46,12 @@ uint32_t premultiplied(uint32_t v) {
     auto ch = [&](int s) { return ((((v >> s) & 255u) * a + 127) / 255) << s; };
     return ch(0) | ch(8) | ch(16) | (a << 24);
 }
+
+// pixman has the most fast paths for a8r8g8b8 (blue in the lowest byte; the show frame takes
+// 3.5 ms there and 6.2 ms in a8b8g8r8, our own order), so it is given its pictures that way.
+constexpr pixman_format_code_t kPixmanFormat = PIXMAN_a8r8g8b8;
+uint32_t swapRedBlue(uint32_t v) { return (v & 0xff00ff00u) | ((v & 255u) << 16) | ((v >> 16) & 255u); }
+uint32_t toPixman(uint32_t v) { return swapRedBlue(premultiplied(v)); }
 
 pixman_color_t pixmanColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     // pixman's colours are premultiplied, 16 bits a channel.
@@ -97,6 +106,7 @@ struct PixmanFrame {
         std::vector<pixman_triangle_t> triangles;
         ClipRect clip;
         const uint32_t* pixels = nullptr;  // Update
+        bool pictureIsMask = false;  // the picture is the mask, a solid colour the source
     };
     struct Image {
         std::vector<uint32_t> bits;
@@ -104,8 +114,20 @@ struct PixmanFrame {
         int w = 0, h = 0;
     };
     std::vector<Image> images;  // the textures, then the output
+    std::deque<std::vector<uint32_t>> updates;  // what Update calls write, in pixman's order
     std::vector<Op> ops;
     int notReplayable = 0;  // draws pixman cannot do the same way
+    std::map<std::string, int> why;  // ... by reason
+    int componentAlpha = 0;  // colour-tinted quads of coloured pictures, done with a component-alpha mask
+
+    static bool isWhite(const Image& t, int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                uint32_t v = t.bits[static_cast<size_t>(y) * t.w + x], a = v >> 24;
+                if ((v & 255) != a || ((v >> 8) & 255) != a || ((v >> 16) & 255) != a) return false;
+            }
+        return true;
+    }
 
     PixmanFrame() = default;
     PixmanFrame(const PixmanFrame&) = delete;
@@ -125,7 +147,7 @@ struct PixmanFrame {
             im.w = t.picture.width;
             im.h = t.picture.height;
             im.bits.resize(t.picture.pixels.size());
-            for (size_t k = 0; k < im.bits.size(); ++k) im.bits[k] = premultiplied(t.picture.pixels[k]);
+            for (size_t k = 0; k < im.bits.size(); ++k) im.bits[k] = toPixman(t.picture.pixels[k]);
             images.push_back(std::move(im));
         }
         Image out;
@@ -134,7 +156,7 @@ struct PixmanFrame {
         out.bits.assign(static_cast<size_t>(l.width) * l.height, 0);
         images.push_back(std::move(out));
         for (Image& im : images)
-            im.image = pixman_image_create_bits(PIXMAN_a8b8g8r8, im.w, im.h, im.bits.data(), im.w * 4);
+            im.image = pixman_image_create_bits(kPixmanFormat, im.w, im.h, im.bits.data(), im.w * 4);
 
         int target = -1;
         bool clipped = false;
@@ -172,13 +194,18 @@ struct PixmanFrame {
                     o.y = c.rect.y0;
                     o.w = c.rect.x1 - c.rect.x0;
                     o.h = c.rect.y1 - c.rect.y0;
-                    o.pixels = l.updates.data() + c.first;
+                    updates.emplace_back(l.updates.begin() + c.first, l.updates.begin() + c.first + c.count);
+                    for (uint32_t& v : updates.back()) v = toPixman(v);
+                    o.pixels = updates.back().data();
                     ops.push_back(o);
                     break;
                 }
                 case DrawList::Op::Draw:
                     if (c.texture >= 0 && c.texture == target) break;  // the device draws nothing
-                    if (!addDraw(l, c, target, intersect(clipped ? clip : bounds, bounds))) ++notReplayable;
+                    if (const char* no = addDraw(l, c, target, intersect(clipped ? clip : bounds, bounds))) {
+                        ++notReplayable;
+                        ++why[no];
+                    }
                     break;
             }
         }
@@ -193,15 +220,15 @@ struct PixmanFrame {
         return PIXMAN_OP_OVER;
     }
 
-    // False when pixman cannot do this draw the same way.
-    bool addDraw(const DrawList& l, const DrawList::Call& c, int target, ClipRect clip) {
+    // Why pixman cannot do this draw the same way; null when it can.
+    const char* addDraw(const DrawList& l, const DrawList::Call& c, int target, ClipRect clip) {
         const Corner* corners = l.corners.data() + c.first;
         const int* idx = l.indices.data() + c.firstIndex;
         if (c.texture < 0) {
             // Untextured: one colour as triangles.
             for (uint32_t k = 1; k < c.count; ++k)
-                if (!sameColour(corners[k], corners[0])) return false;
-            if (c.indexCount % 3) return false;
+                if (!sameColour(corners[k], corners[0])) return "untextured, corners of different colours";
+            if (c.indexCount % 3) return "a partial triangle";
             Op o;
             o.kind = Op::Kind::Triangles;
             o.op = opOf(c.blend);
@@ -216,13 +243,15 @@ struct PixmanFrame {
                 o.triangles.push_back(pixman_triangle_t{pt(idx[k]), pt(idx[k + 1]), pt(idx[k + 2])});
             }
             ops.push_back(std::move(o));
-            return true;
+            return nullptr;
         }
-        if (c.indexCount % 6) return false;
+        if (c.indexCount % 6) return "triangles that are not quads";
         std::vector<Quad> quads;
         for (uint32_t k = 0; k < c.indexCount; k += 6) {
             auto q = quadOf(corners, idx + k);
-            if (!q || !sameColour(q->r, q->p) || !sameColour(q->r, q->q) || !sameColour(q->r, q->s)) return false;
+            if (!q) return "triangles that are not quads";
+            if (!sameColour(q->r, q->p) || !sameColour(q->r, q->q) || !sameColour(q->r, q->s))
+                return "corners of different colours";
             quads.push_back(*q);
         }
         Image& tex = images[static_cast<size_t>(c.texture)];
@@ -236,7 +265,7 @@ struct PixmanFrame {
             const double m00 = (t1x * e2y - t2x * e1y) / det, m01 = (t2x * e1x - t1x * e2x) / det;
             const double m10 = (t1y * e2y - t2y * e1y) / det, m11 = (t2y * e1x - t1y * e2x) / det;
             const bool upright = std::fabs(m01) < 1e-6 && std::fabs(m10) < 1e-6;
-            if (!upright && c.blend == Blend::Copy) return false;  // SRC would clear the box around it
+            if (!upright && c.blend == Blend::Copy) return "a turned copy";  // SRC would clear the box around it
             // The texels the quad maps, as a picture of their own so that nothing beyond them is read.
             double u0 = 1e30, u1 = -1e30, v0 = 1e30, v1 = -1e30, x0 = 1e30, x1 = -1e30, y0 = 1e30, y1 = -1e30;
             for (const Corner* k : {&q.r, &q.p, &q.q, &q.s}) {
@@ -245,7 +274,7 @@ struct PixmanFrame {
                 x0 = std::min(x0, double(k->x)), x1 = std::max(x1, double(k->x));
                 y0 = std::min(y0, double(k->y)), y1 = std::max(y1, double(k->y));
             }
-            if (!std::isfinite(x0 + x1 + y0 + y1 + u0 + u1 + v0 + v1)) return false;
+            if (!std::isfinite(x0 + x1 + y0 + y1 + u0 + u1 + v0 + v1)) return "corners not finite";
             const int sx0 = std::clamp(int(std::floor(u0 + 1e-3)), 0, tex.w), sx1 = std::clamp(int(std::ceil(u1 - 1e-3)), 0, tex.w);
             const int sy0 = std::clamp(int(std::floor(v0 + 1e-3)), 0, tex.h), sy1 = std::clamp(int(std::ceil(v1 - 1e-3)), 0, tex.h);
             ClipRect box{int(std::ceil(std::max(x0, -1e6) - 0.5)), int(std::ceil(std::max(y0, -1e6) - 0.5)),
@@ -255,7 +284,7 @@ struct PixmanFrame {
             Op o;
             o.op = opOf(c.blend);
             o.dest = target;
-            o.src = pixman_image_create_bits(PIXMAN_a8b8g8r8, sx1 - sx0, sy1 - sy0,
+            o.src = pixman_image_create_bits(kPixmanFormat, sx1 - sx0, sy1 - sy0,
                                              tex.bits.data() + static_cast<size_t>(sy0) * tex.w + sx0, tex.w * 4);
             pixman_f_transform_t f;
             f.m[0][0] = m00, f.m[0][1] = m01, f.m[0][2] = q.r.u * tw - sx0 - (m00 * q.r.x + m01 * q.r.y);
@@ -272,15 +301,24 @@ struct PixmanFrame {
                     pixman_color_t m = pixmanColour(255, 255, 255, k.a);
                     o.mask = pixman_image_create_solid_fill(&m);
                 }
+            } else if (isWhite(tex, sx0, sy0, sx1, sy1)) {
+                // A white picture tinted (glyphs): the colour through the picture as a mask, as
+                // pixman draws text.
+                pixman_color_t colour = pixmanColour(k.r, k.g, k.b, k.a);
+                o.mask = o.src;
+                o.src = pixman_image_create_solid_fill(&colour);
+                o.pictureIsMask = true;
             } else {
+                // Not the same blend where the picture is not opaque: counted apart.
                 pixman_color_t m = pixmanColour(k.r, k.g, k.b, k.a);
                 o.mask = pixman_image_create_solid_fill(&m);
                 pixman_image_set_component_alpha(o.mask, 1);
+                ++componentAlpha;
             }
             o.x = box.x0, o.y = box.y0, o.w = box.x1 - box.x0, o.h = box.y1 - box.y0;
             ops.push_back(o);
         }
-        return true;
+        return nullptr;
     }
 
     void run() {
@@ -293,7 +331,10 @@ struct PixmanFrame {
                     break;
                 }
                 case Op::Kind::Composite:
-                    pixman_image_composite32(o.op, o.src, o.mask, d.image, o.x, o.y, 0, 0, o.x, o.y, o.w, o.h);
+                    if (o.pictureIsMask)
+                        pixman_image_composite32(o.op, o.src, o.mask, d.image, 0, 0, o.x, o.y, o.x, o.y, o.w, o.h);
+                    else
+                        pixman_image_composite32(o.op, o.src, o.mask, d.image, o.x, o.y, 0, 0, o.x, o.y, o.w, o.h);
                     break;
                 case Op::Kind::Triangles: {
                     pixman_region32_t r;
@@ -446,7 +487,7 @@ std::vector<std::unique_ptr<Frame>>& frames() {
 double shareDiffering(const std::vector<uint32_t>& ours, const std::vector<uint32_t>& pix) {
     size_t off = 0;
     for (size_t i = 0; i < ours.size(); ++i) {
-        const uint32_t a = premultiplied(ours[i]), b = pix[i];
+        const uint32_t a = premultiplied(ours[i]), b = swapRedBlue(pix[i]);
         for (int s = 0; s < 32; s += 8)
             if (std::abs(int((a >> s) & 255) - int((b >> s) & 255)) > 8) {
                 ++off;
@@ -456,7 +497,21 @@ double shareDiffering(const std::vector<uint32_t>& ours, const std::vector<uint3
     return ours.empty() ? 0 : double(off) / double(ours.size());
 }
 
-void loadFrames(const std::string& dir) {
+std::vector<uint8_t> rgbaBytes(const std::vector<uint32_t>& px, bool pixman) {
+    std::vector<uint8_t> out(px.size() * 4);
+    for (size_t i = 0; i < px.size(); ++i) {
+        uint32_t v = pixman ? swapRedBlue(px[i]) : px[i], a = v >> 24;
+        const bool unpremultiply = pixman;
+        for (int k = 0; k < 3; ++k) {
+            uint32_t c = (v >> (8 * k)) & 255;
+            out[i * 4 + k] = static_cast<uint8_t>(unpremultiply && a ? std::min(255u, (c * 255 + a / 2) / a) : c);
+        }
+        out[i * 4 + 3] = static_cast<uint8_t>(a);
+    }
+    return out;
+}
+
+void loadFrames(const std::string& dir, const std::string& dump) {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(dir, ec))
@@ -484,6 +539,13 @@ void loadFrames(const std::string& dir) {
         if (frame->pixman->notReplayable == 0) {
             frame->pixman->run();
             frame->pixmanDiffers = shareDiffering(ours, frame->pixman->images.back().bits);
+        }
+        if (!dump.empty()) {
+            const int w = frame->list.width, h = frame->list.height;
+            engine::backend::writePng(dump + "/" + frame->name + ".ours.png", w, h, rgbaBytes(ours, false));
+            if (frame->pixman->notReplayable == 0)
+                engine::backend::writePng(dump + "/" + frame->name + ".pixman.png", w, h,
+                                          rgbaBytes(frame->pixman->images.back().bits, true));
         }
         frames().push_back(std::move(frame));
     }
@@ -541,6 +603,14 @@ double median(std::vector<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+std::string figure(double v, const char* format) {
+    if (v < 0) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, format, v);
+    return text;
+}
+
+// A row for every frame whose one- and four-thread runs were not filtered out; "-" for what was.
 void printTable(const TableReporter& rep, int load) {
     auto at = [&](const std::string& n) {
         auto it = rep.ms.find(n);
@@ -550,37 +620,50 @@ void printTable(const TableReporter& rep, int load) {
     std::printf("| frame | draws | ours, 1 thread | ours, 4 | pixman | memory floor | ours / pixman | ours / floor | "
                 "1 thread / 4 |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     std::vector<double> toFloor;
-    int replayed = 0, withinPixman = 0, fourSlower = 0;
+    int rows = 0, replayed = 0, withinPixman = 0, fourSlower = 0;
     double worstPixman = 0, least4 = 1e9, most4 = 0;
+    std::vector<const Frame*> shown;
     for (const auto& f : frames()) {
         const std::string base = "replay/" + f->name;
         const double o1 = at(base + "/ours_1"), o4 = at(base + "/ours_4"), px = at(base + "/pixman"),
                      fl = at(base + "/floor");
-        if (o1 < 0 || o4 < 0 || fl < 0) continue;  // filtered out
-        toFloor.push_back(o1 / fl);
+        if (o1 < 0 || o4 < 0) continue;
+        shown.push_back(f.get());
+        ++rows;
         least4 = std::min(least4, o1 / o4);
         most4 = std::max(most4, o1 / o4);
         fourSlower += o4 > o1;
-        char pixman[96], ratio[32];
-        if (f->pixman->notReplayable > 0 || px < 0) {
-            std::snprintf(pixman, sizeof pixman, "not replayable by pixman (%d draws)", f->pixman->notReplayable);
-            std::snprintf(ratio, sizeof ratio, "-");
-        } else {
+        if (fl > 0) toFloor.push_back(o1 / fl);
+        std::string pixman = figure(px, "%.3f"), ratio = px > 0 ? figure(o1 / px, "%.2f") : "-";
+        if (f->pixman->notReplayable > 0) {
+            pixman = "not replayable (" + std::to_string(f->pixman->notReplayable) + " draws)";
+        } else if (px > 0) {
             ++replayed;
             withinPixman += o1 <= px;
             worstPixman = std::max(worstPixman, o1 / px);
-            std::snprintf(pixman, sizeof pixman, "%.3f", px);
-            std::snprintf(ratio, sizeof ratio, "%.2f", o1 / px);
         }
-        std::printf("| %s%s | %d | %.3f | %.3f | %s | %.3f | %s | %.1f | %.2f |\n", f->name.c_str(),
-                    f->replaysExactly ? "" : " (replay NOT identical)", f->draws, o1, o4, pixman, fl, ratio, o1 / fl,
-                    o1 / o4);
+        std::printf("| %s%s | %d | %.3f | %.3f | %s | %s | %s | %s | %.2f |\n", f->name.c_str(),
+                    f->replaysExactly ? "" : " (replay NOT identical)", f->draws, o1, o4, pixman.c_str(),
+                    figure(fl, "%.3f").c_str(), ratio.c_str(), fl > 0 ? figure(o1 / fl, "%.1f").c_str() : "-", o1 / o4);
     }
-    std::printf("\n%zu frames; ours / floor median %.1f (goal at most 2.5); ours within pixman on %d of %d frames "
-                "pixman replays (worst %.2f, goal at most 1.0); 1 thread / 4 threads %.2f-%.2f, four threads slower "
-                "on %d frames\n",
-                toFloor.size(), median(toFloor), withinPixman, replayed, worstPixman, least4, most4, fourSlower);
-    for (const auto& f : frames())
+    std::printf("\n%d frames; 1 thread / 4 threads %.2f-%.2f, four threads slower on %d", rows, least4, most4,
+                fourSlower);
+    if (!toFloor.empty()) std::printf("; ours / floor median %.1f (goal at most 2.5)", median(toFloor));
+    if (replayed > 0)
+        std::printf("; ours within pixman on %d of the %d frames pixman replays (worst %.2f, goal at most 1.0)",
+                    withinPixman, replayed, worstPixman);
+    std::printf("\n");
+    for (const Frame* f : shown) {
+        if (f->pixman->notReplayable == 0) continue;
+        std::printf("not replayable by pixman: %s:", f->name.c_str());
+        for (const auto& [why, n] : f->pixman->why) std::printf(" %d %s;", n, why.c_str());
+        std::printf("\n");
+    }
+    for (const Frame* f : shown)
+        if (f->pixman->componentAlpha > 0)
+            std::printf("note: %s: %d colour-tinted quads of coloured pictures as a component-alpha mask\n",
+                        f->name.c_str(), f->pixman->componentAlpha);
+    for (const Frame* f : shown)
         if (f->pixmanDiffers > 0.01)
             std::printf("note: pixman's %s differs from ours by more than 8 levels on %.1f %% of pixels\n",
                         f->name.c_str(), f->pixmanDiffers * 100);
@@ -589,13 +672,14 @@ void printTable(const TableReporter& rep, int load) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string dir = std::getenv("RASTER_DRAWS") ? std::getenv("RASTER_DRAWS") : "";
+    std::string dir = std::getenv("RASTER_DRAWS") ? std::getenv("RASTER_DRAWS") : "", dump;
     int load = std::getenv("RASTER_LOAD") ? std::atoi(std::getenv("RASTER_LOAD")) : 0;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         std::string a = argv[i];
         if (a.rfind("--draws=", 0) == 0) dir = a.substr(8);
         else if (a.rfind("--load=", 0) == 0) load = std::atoi(a.c_str() + 7);
+        else if (a.rfind("--dump=", 0) == 0) dump = a.substr(7);
         else rest.push_back(argv[i]);
     }
     int n = static_cast<int>(rest.size());
@@ -604,7 +688,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "raster_replay_bench: say where the draw lists are (--draws=DIR or RASTER_DRAWS)\n");
         return 2;
     }
-    loadFrames(dir);
+    if (!dump.empty()) std::filesystem::create_directories(dump);
+    loadFrames(dir, dump);
     if (frames().empty()) {
         std::fprintf(stderr, "raster_replay_bench: no readable .draws in %s\n", dir.c_str());
         return 1;
