@@ -96,7 +96,7 @@ std::optional<Quad> quadOf(const Corner* c, const int* i) {
 
 struct PixmanFrame {
     struct Op {
-        enum class Kind { Fill, Composite, Triangles, Update } kind = Kind::Composite;
+        enum class Kind { Fill, Composite, Triangles, Shape, Update } kind = Kind::Composite;
         pixman_op_t op = PIXMAN_OP_OVER;
         int dest = -1;  // -1: the output
         pixman_image_t* src = nullptr;
@@ -107,6 +107,12 @@ struct PixmanFrame {
         ClipRect clip;
         const uint32_t* pixels = nullptr;  // Update
         bool pictureIsMask = false;  // the picture is the mask, a solid colour the source
+        // Shape: the triangle's coverage (a8, the op's box) and the tint it is scaled by.
+        pixman_image_t* coverage = nullptr;
+        pixman_image_t* tint = nullptr;
+        // The tinted picture of the box (tintFirst), made when the op's box is known.
+        bool temp = false;
+        pixman_image_t* tinted = nullptr;
     };
     struct Image {
         std::vector<uint32_t> bits;
@@ -118,8 +124,24 @@ struct PixmanFrame {
     std::vector<Op> ops;
     int notReplayable = 0;  // draws pixman cannot do the same way
     std::map<std::string, int> why;  // ... by reason
-    int componentAlpha = 0;  // colour-tinted quads of coloured pictures, done with a component-alpha mask
+    int tintedFirst = 0;  // colour-tinted pieces of coloured pictures, tinted into a picture of their box first
 
+    // A colour tint of a coloured picture is no single pixman operation: the picture is tinted
+    // into a picture of the piece's box (SRC through a component-alpha solid), then that is drawn.
+    void tintFirst(Op& o, const Corner& k) {
+        pixman_color_t m = pixmanColour(k.r, k.g, k.b, k.a);
+        o.tint = pixman_image_create_solid_fill(&m);
+        pixman_image_set_component_alpha(o.tint, 1);
+        o.temp = true;
+        ++tintedFirst;
+    }
+
+    static bool isOpaque(const Image& t, int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if ((t.bits[static_cast<size_t>(y) * t.w + x] >> 24) != 255) return false;
+        return true;
+    }
     static bool isWhite(const Image& t, int x0, int y0, int x1, int y1) {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
@@ -132,10 +154,9 @@ struct PixmanFrame {
     PixmanFrame() = default;
     PixmanFrame(const PixmanFrame&) = delete;
     ~PixmanFrame() {
-        for (Op& o : ops) {
-            if (o.src) pixman_image_unref(o.src);
-            if (o.mask) pixman_image_unref(o.mask);
-        }
+        for (Op& o : ops)
+            for (pixman_image_t* i : {o.src, o.mask, o.coverage, o.tint, o.tinted})
+                if (i) pixman_image_unref(i);
         for (Image& i : images)
             if (i.image) pixman_image_unref(i.image);
     }
@@ -209,6 +230,13 @@ struct PixmanFrame {
                     break;
             }
         }
+        makeTintedBoxes();
+    }
+
+    // Each op that tints first gets its box's picture.
+    void makeTintedBoxes() {
+        for (Op& o : ops)
+            if (o.temp && !o.tinted) o.tinted = pixman_image_create_bits(kPixmanFormat, o.w, o.h, nullptr, 0);
     }
 
     static pixman_op_t opOf(Blend b) {
@@ -218,6 +246,56 @@ struct PixmanFrame {
             case Blend::Over: break;
         }
         return PIXMAN_OP_OVER;
+    }
+
+    // One textured triangle as pixman draws any shape: its coverage rasterised into an a8 mask
+    // (cleared each time), scaled by the tint, and the picture composited through it with the
+    // triangle's own affine mapping.
+    const char* addTriangle(Image& tex, const Corner* t, Blend blend, int target, ClipRect clip) {
+        const double tw = tex.w, th = tex.h;
+        const double e1x = t[1].x - t[0].x, e1y = t[1].y - t[0].y, e2x = t[2].x - t[0].x, e2y = t[2].y - t[0].y;
+        const double t1x = (t[1].u - t[0].u) * tw, t1y = (t[1].v - t[0].v) * th, t2x = (t[2].u - t[0].u) * tw,
+                     t2y = (t[2].v - t[0].v) * th;
+        const double det = e1x * e2y - e2x * e1y;
+        if (!std::isfinite(det)) return "corners not finite";
+        if (std::fabs(det) < 1e-9) return nullptr;  // fills nothing
+        const double m00 = (t1x * e2y - t2x * e1y) / det, m01 = (t2x * e1x - t1x * e2x) / det;
+        const double m10 = (t1y * e2y - t2y * e1y) / det, m11 = (t2y * e1x - t1y * e2x) / det;
+        double x0 = std::min({t[0].x, t[1].x, t[2].x}), x1 = std::max({t[0].x, t[1].x, t[2].x});
+        double y0 = std::min({t[0].y, t[1].y, t[2].y}), y1 = std::max({t[0].y, t[1].y, t[2].y});
+        ClipRect box = intersect(ClipRect{int(std::floor(std::max(x0, -1e6))), int(std::floor(std::max(y0, -1e6))),
+                                          int(std::ceil(std::min(x1, 1e6))), int(std::ceil(std::min(y1, 1e6)))},
+                                 clip);
+        if (box.x1 <= box.x0 || box.y1 <= box.y0) return nullptr;
+        Op o;
+        o.kind = Op::Kind::Shape;
+        o.op = opOf(blend);
+        o.dest = target;
+        o.x = box.x0, o.y = box.y0, o.w = box.x1 - box.x0, o.h = box.y1 - box.y0;
+        o.src = pixman_image_create_bits(kPixmanFormat, tex.w, tex.h, tex.bits.data(), tex.w * 4);
+        pixman_f_transform_t f;
+        f.m[0][0] = m00, f.m[0][1] = m01, f.m[0][2] = t[0].u * tw - (m00 * t[0].x + m01 * t[0].y);
+        f.m[1][0] = m10, f.m[1][1] = m11, f.m[1][2] = t[0].v * th - (m10 * t[0].x + m11 * t[0].y);
+        f.m[2][0] = 0, f.m[2][1] = 0, f.m[2][2] = 1;
+        pixman_transform_t tf;
+        pixman_transform_from_pixman_f_transform(&tf, &f);
+        pixman_image_set_transform(o.src, &tf);
+        pixman_image_set_filter(o.src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(o.src, PIXMAN_REPEAT_PAD);
+        auto pt = [&](const Corner& k) {
+            return pixman_point_fixed_t{pixman_double_to_fixed(k.x - box.x0), pixman_double_to_fixed(k.y - box.y0)};
+        };
+        o.triangles.push_back(pixman_triangle_t{pt(t[0]), pt(t[1]), pt(t[2])});
+        o.coverage = pixman_image_create_bits(PIXMAN_a8, o.w, o.h, nullptr, 0);
+        const Corner& k = t[0];
+        if (k.r != 255 || k.g != 255 || k.b != 255) {
+            tintFirst(o, k);
+        } else if (k.a != 255) {
+            pixman_color_t m = pixmanColour(255, 255, 255, k.a);
+            o.tint = pixman_image_create_solid_fill(&m);
+        }
+        ops.push_back(o);
+        return nullptr;
     }
 
     // Why pixman cannot do this draw the same way; null when it can.
@@ -245,17 +323,38 @@ struct PixmanFrame {
             ops.push_back(std::move(o));
             return nullptr;
         }
-        if (c.indexCount % 6) return "triangles that are not quads";
-        std::vector<Quad> quads;
-        for (uint32_t k = 0; k < c.indexCount; k += 6) {
-            auto q = quadOf(corners, idx + k);
-            if (!q) return "triangles that are not quads";
-            if (!sameColour(q->r, q->p) || !sameColour(q->r, q->q) || !sameColour(q->r, q->s))
-                return "corners of different colours";
-            quads.push_back(*q);
+        // Quads where two triangles make one, single triangles where not (a turned picture sent
+        // as a fan, particles cut at the frame's edge, meshes), in the draw's order.
+        if (c.indexCount % 3) return "a partial triangle";
+        struct Piece {
+            std::optional<Quad> quad;
+            Corner t[3];
+        };
+        std::vector<Piece> pieces;
+        for (uint32_t k = 0; k < c.indexCount;) {
+            Piece piece;
+            if (k + 6 <= c.indexCount) piece.quad = quadOf(corners, idx + k);
+            if (piece.quad) {
+                const Quad& q = *piece.quad;
+                if (!sameColour(q.r, q.p) || !sameColour(q.r, q.q) || !sameColour(q.r, q.s))
+                    return "corners of different colours";
+                k += 6;
+            } else {
+                for (int v = 0; v < 3; ++v) piece.t[v] = corners[idx[k + v]];
+                if (!sameColour(piece.t[0], piece.t[1]) || !sameColour(piece.t[0], piece.t[2]))
+                    return "corners of different colours";
+                if (c.blend == Blend::Copy) return "a copy cut into triangles";  // SRC would clear round it
+                k += 3;
+            }
+            pieces.push_back(piece);
         }
         Image& tex = images[static_cast<size_t>(c.texture)];
-        for (const Quad& q : quads) {
+        for (const Piece& piece : pieces) {
+            if (!piece.quad) {
+                if (const char* no = addTriangle(tex, piece.t, c.blend, target, clip)) return no;
+                continue;
+            }
+            const Quad& q = *piece.quad;
             const double tw = tex.w, th = tex.h;
             const double e1x = q.p.x - q.r.x, e1y = q.p.y - q.r.y, e2x = q.q.x - q.r.x, e2y = q.q.y - q.r.y;
             const double t1x = (q.p.u - q.r.u) * tw, t1y = (q.p.v - q.r.v) * th, t2x = (q.q.u - q.r.u) * tw,
@@ -265,7 +364,6 @@ struct PixmanFrame {
             const double m00 = (t1x * e2y - t2x * e1y) / det, m01 = (t2x * e1x - t1x * e2x) / det;
             const double m10 = (t1y * e2y - t2y * e1y) / det, m11 = (t2y * e1x - t1y * e2x) / det;
             const bool upright = std::fabs(m01) < 1e-6 && std::fabs(m10) < 1e-6;
-            if (!upright && c.blend == Blend::Copy) return "a turned copy";  // SRC would clear the box around it
             // The texels the quad maps, as a picture of their own so that nothing beyond them is read.
             double u0 = 1e30, u1 = -1e30, v0 = 1e30, v1 = -1e30, x0 = 1e30, x1 = -1e30, y0 = 1e30, y1 = -1e30;
             for (const Corner* k : {&q.r, &q.p, &q.q, &q.s}) {
@@ -283,6 +381,12 @@ struct PixmanFrame {
             if (sx1 <= sx0 || sy1 <= sy0 || box.x1 <= box.x0 || box.y1 <= box.y0) continue;
             Op o;
             o.op = opOf(c.blend);
+            // A turned copy as SRC would clear the box around it; of an opaque picture at full
+            // alpha it is OVER.
+            if (!upright && c.blend == Blend::Copy) {
+                if (q.r.a != 255 || !isOpaque(tex, sx0, sy0, sx1, sy1)) return "a turned copy of clear texels";
+                o.op = PIXMAN_OP_OVER;
+            }
             o.dest = target;
             o.src = pixman_image_create_bits(kPixmanFormat, sx1 - sx0, sy1 - sy0,
                                              tex.bits.data() + static_cast<size_t>(sy0) * tex.w + sx0, tex.w * 4);
@@ -308,14 +412,9 @@ struct PixmanFrame {
                 o.mask = o.src;
                 o.src = pixman_image_create_solid_fill(&colour);
                 o.pictureIsMask = true;
-            } else {
-                // Not the same blend where the picture is not opaque: counted apart.
-                pixman_color_t m = pixmanColour(k.r, k.g, k.b, k.a);
-                o.mask = pixman_image_create_solid_fill(&m);
-                pixman_image_set_component_alpha(o.mask, 1);
-                ++componentAlpha;
             }
             o.x = box.x0, o.y = box.y0, o.w = box.x1 - box.x0, o.h = box.y1 - box.y0;
+            if (!o.mask && !o.pictureIsMask && (k.r != 255 || k.g != 255 || k.b != 255)) tintFirst(o, k);
             ops.push_back(o);
         }
         return nullptr;
@@ -331,7 +430,10 @@ struct PixmanFrame {
                     break;
                 }
                 case Op::Kind::Composite:
-                    if (o.pictureIsMask)
+                    if (o.tinted) {
+                        pixman_image_composite32(PIXMAN_OP_SRC, o.src, o.tint, o.tinted, o.x, o.y, 0, 0, 0, 0, o.w, o.h);
+                        pixman_image_composite32(o.op, o.tinted, nullptr, d.image, 0, 0, 0, 0, o.x, o.y, o.w, o.h);
+                    } else if (o.pictureIsMask)
                         pixman_image_composite32(o.op, o.src, o.mask, d.image, 0, 0, o.x, o.y, o.x, o.y, o.w, o.h);
                     else
                         pixman_image_composite32(o.op, o.src, o.mask, d.image, o.x, o.y, 0, 0, o.x, o.y, o.w, o.h);
@@ -345,6 +447,21 @@ struct PixmanFrame {
                                                static_cast<int>(o.triangles.size()), o.triangles.data());
                     pixman_image_set_clip_region32(d.image, nullptr);
                     pixman_region32_fini(&r);
+                    break;
+                }
+                case Op::Kind::Shape: {
+                    const pixman_color_t clear{0, 0, 0, 0};
+                    const pixman_box32_t all{0, 0, o.w, o.h};
+                    pixman_image_fill_boxes(PIXMAN_OP_SRC, o.coverage, &clear, 1, &all);
+                    pixman_add_triangles(o.coverage, 0, 0, static_cast<int>(o.triangles.size()), o.triangles.data());
+                    if (o.tinted) {
+                        pixman_image_composite32(PIXMAN_OP_SRC, o.src, o.tint, o.tinted, o.x, o.y, 0, 0, 0, 0, o.w, o.h);
+                        pixman_image_composite32(o.op, o.tinted, o.coverage, d.image, 0, 0, 0, 0, o.x, o.y, o.w, o.h);
+                        break;
+                    }
+                    if (o.tint)
+                        pixman_image_composite32(PIXMAN_OP_IN, o.tint, nullptr, o.coverage, 0, 0, 0, 0, 0, 0, o.w, o.h);
+                    pixman_image_composite32(o.op, o.src, o.coverage, d.image, o.x, o.y, 0, 0, o.x, o.y, o.w, o.h);
                     break;
                 }
                 case Op::Kind::Update:
@@ -532,10 +649,14 @@ void loadFrames(const std::string& dir, const std::string& dump) {
         for (const auto& c : frame->list.calls) frame->draws += c.op == DrawList::Op::Draw;
         frame->pixman = std::make_unique<PixmanFrame>(frame->list);
         frame->floor = std::make_unique<FloorFrame>(frame->list);
-        DrawReplay replay(frame->list, 1);
-        replay.play();
-        const std::vector<uint32_t> ours = replay.output();
-        frame->replaysExactly = !frame->list.result.empty() && ours == frame->list.result;
+        std::vector<uint32_t> ours;
+        frame->replaysExactly = !frame->list.result.empty();
+        for (int threads : {4, 1}) {
+            DrawReplay replay(frame->list, threads);
+            replay.play();
+            ours = replay.output();
+            frame->replaysExactly = frame->replaysExactly && ours == frame->list.result;
+        }
         if (frame->pixman->notReplayable == 0) {
             frame->pixman->run();
             frame->pixmanDiffers = shareDiffering(ours, frame->pixman->images.back().bits);
@@ -652,7 +773,9 @@ void printTable(const TableReporter& rep, int load) {
     if (replayed > 0)
         std::printf("; ours within pixman on %d of the %d frames pixman replays (worst %.2f, goal at most 1.0)",
                     withinPixman, replayed, worstPixman);
-    std::printf("\n");
+    double differs = 0;
+    for (const Frame* f : shown) differs = std::max(differs, f->pixmanDiffers);
+    std::printf("; pixman's frames off ours by more than 8 levels on at most %.2f %% of pixels\n", differs * 100);
     for (const Frame* f : shown) {
         if (f->pixman->notReplayable == 0) continue;
         std::printf("not replayable by pixman: %s:", f->name.c_str());
@@ -660,9 +783,9 @@ void printTable(const TableReporter& rep, int load) {
         std::printf("\n");
     }
     for (const Frame* f : shown)
-        if (f->pixman->componentAlpha > 0)
-            std::printf("note: %s: %d colour-tinted quads of coloured pictures as a component-alpha mask\n",
-                        f->name.c_str(), f->pixman->componentAlpha);
+        if (f->pixman->tintedFirst > 0)
+            std::printf("note: %s: %d colour-tinted pieces of coloured pictures, tinted first (two composites)\n",
+                        f->name.c_str(), f->pixman->tintedFirst);
     for (const Frame* f : shown)
         if (f->pixmanDiffers > 0.01)
             std::printf("note: pixman's %s differs from ours by more than 8 levels on %.1f %% of pixels\n",

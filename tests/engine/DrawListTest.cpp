@@ -138,6 +138,13 @@ TEST(DrawList, HostileHeadersAreRefusedWithoutAllocatingWhatTheyClaim) {
         EXPECT_FALSE(decodeDrawList(bytes, out, error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
     }
+    // More pictures than a list may hold, though the file really carries them all.
+    DrawList many = sample();
+    many.textures.resize(DrawList::kMaxTextures + 1, many.textures[0]);
+    DrawList out;
+    std::string error;
+    EXPECT_FALSE(decodeDrawList(encodeDrawList(many), out, error));
+    EXPECT_NE(error.find("picture count"), std::string::npos) << error;
 }
 
 TEST(DrawList, CallsThatNameWhatIsNotThereAreRefused) {

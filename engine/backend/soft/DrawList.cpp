@@ -135,7 +135,8 @@ bool decodeDrawList(const std::string& bytes, DrawList& out, std::string& error)
     out.width = static_cast<int>(width);
     out.height = static_cast<int>(height);
     // Each count is checked against the bytes left before anything of that size is made.
-    if (!r.has(uint64_t{textures} * 12)) return fail(error, "picture count out of range");
+    if (textures > DrawList::kMaxTextures || !r.has(uint64_t{textures} * 16))
+        return fail(error, "picture count out of range");
     out.textures.resize(textures);
     for (DrawList::Texture& t : out.textures) {
         if (!r.has(12)) return fail(error, "truncated picture");

@@ -22,6 +22,8 @@ struct DrawList {
     // Largest output and picture side, and most pixels of one picture (the device's limit).
     static constexpr int kMaxSide = 16384;
     static constexpr int64_t kMaxPicturePixels = int64_t{1} << 26;
+    // Most pictures in one list (each costs more in memory than its smallest form in the file).
+    static constexpr uint32_t kMaxTextures = 65536;
     // A larger file is refused before anything is read.
     static constexpr int64_t kMaxFileBytes = int64_t{1} << 30;
 
