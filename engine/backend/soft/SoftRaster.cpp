@@ -658,6 +658,52 @@ void fillUprightSpan(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, uin
     }
 }
 
+// A turned picture's span, one pixel a loop; s, t (and a varying tint's colours) stepped to
+// its end.
+template <Sample S, Tint T, Blend B, bool Clamp>
+void fillTurnedRun(uint32_t* row, int x0, int x1, uint32_t& s, uint32_t ds, uint32_t& t, uint32_t dt, uint32_t* c,
+                   const uint32_t* dc, const Setup& st) {
+    const Picture& tex = *st.texture;
+    const int w = tex.width, h = tex.height;
+    const uint32_t* texels = tex.pixels.data();
+    for (int x = x0; x < x1; ++x, s += ds, t += dt, stepTint<T>(c, dc)) {
+        int i = static_cast<int32_t>(s) >> 16, j = static_cast<int32_t>(t) >> 16;
+        if constexpr (S == Sample::Nearest) {
+            if constexpr (Clamp) {
+                i = std::clamp(i, 0, w - 1);
+                j = std::clamp(j, 0, h - 1);
+            }
+            put<S, T, B>(row[x], texels[static_cast<size_t>(j) * static_cast<size_t>(w) + static_cast<size_t>(i)],
+                         st, c);
+        } else {
+            int i1 = i + 1, j1 = j + 1;
+            if constexpr (Clamp) {
+                i = std::clamp(i, 0, w - 1);
+                i1 = std::clamp(i1, 0, w - 1);
+                j = std::clamp(j, 0, h - 1);
+                j1 = std::clamp(j1, 0, h - 1);
+            }
+            const uint32_t* r0 = texels + static_cast<size_t>(j) * static_cast<size_t>(w);
+            const uint32_t* r1 = texels + static_cast<size_t>(j1) * static_cast<size_t>(w);
+            const uint32_t t00 = r0[i], t10 = r0[i1], t01 = r1[i], t11 = r1[i1];
+            if constexpr (B != Blend::Copy)
+                if (((t00 | t10 | t01 | t11) >> 24) == 0) continue;
+            put<S, T, B>(row[x], bilinear(t00, t10, t01, t11, (s >> 8) & 0xffu, RowWeights((t >> 8) & 0xffu)), st,
+                         c);
+        }
+    }
+}
+
+#if defined(__SSE2__)
+template <Tint T, Blend B, bool Clamp>
+void fillTurnedBilinear(uint32_t* row, int x0, int x1, uint32_t& s, uint32_t ds, uint32_t& t, uint32_t dt,
+                        const Setup& st) {
+    x0 = fillTurnedBilinearGroups<T, B, Clamp>(row, x0, x1, s, ds, t, dt, st);
+    uint32_t none[4] = {0, 0, 0, 0};
+    fillTurnedRun<Sample::Bilinear, T, B, Clamp>(row, x0, x1, s, ds, t, dt, none, none, st);
+}
+#endif
+
 template <Sample S, Tint T, Blend B, bool Clamp>
 void fillSpan(uint32_t* row, int x0, int x1, double yc, const Setup& st) {
     const double xc = x0 + 0.5;
@@ -691,39 +737,26 @@ void fillSpan(uint32_t* row, int x0, int x1, double yc, const Setup& st) {
             fillUprightSpan<S, T, B, Clamp>(row, x0, x1, s, ds, t, c, dc, st);
             return;
         }
-        const Picture& tex = *st.texture;
-        const int w = tex.width, h = tex.height;
-        const uint32_t* texels = tex.pixels.data();
 #if defined(__SSE2__)
-        if constexpr (S == Sample::Bilinear && T != Tint::Varying)
-            x0 = fillTurnedBilinearGroups<T, B, Clamp>(row, x0, x1, s, ds, t, dt, st);
-#endif
-        for (int x = x0; x < x1; ++x, s += ds, t += dt, stepTint<T>(c, dc)) {
-            int i = static_cast<int32_t>(s) >> 16, j = static_cast<int32_t>(t) >> 16;
-            if constexpr (S == Sample::Nearest) {
-                if constexpr (Clamp) {
-                    i = std::clamp(i, 0, w - 1);
-                    j = std::clamp(j, 0, h - 1);
-                }
-                put<S, T, B>(row[x], texels[static_cast<size_t>(j) * static_cast<size_t>(w) + static_cast<size_t>(i)],
-                             st, c);
+        if constexpr (S == Sample::Bilinear && T != Tint::Varying) {
+            if constexpr (Clamp) {
+                // Only near the picture's edges does a texel need clamping: the pixels whose
+                // texels all lie inside go the unclamped way.
+                const Picture& tex = *st.texture;
+                int sFirst = x0, sEnd = x0, tFirst = x0, tEnd = x0;
+                insideRun(x0, x1, s, ds, tex.width, 1, sFirst, sEnd);
+                insideRun(x0, x1, t, dt, tex.height, 1, tFirst, tEnd);
+                const int first = std::max(sFirst, tFirst), end = std::max(first, std::min(sEnd, tEnd));
+                fillTurnedBilinear<T, B, true>(row, x0, first, s, ds, t, dt, st);
+                fillTurnedBilinear<T, B, false>(row, first, end, s, ds, t, dt, st);
+                fillTurnedBilinear<T, B, true>(row, end, x1, s, ds, t, dt, st);
             } else {
-                int i1 = i + 1, j1 = j + 1;
-                if constexpr (Clamp) {
-                    i = std::clamp(i, 0, w - 1);
-                    i1 = std::clamp(i1, 0, w - 1);
-                    j = std::clamp(j, 0, h - 1);
-                    j1 = std::clamp(j1, 0, h - 1);
-                }
-                const uint32_t* r0 = texels + static_cast<size_t>(j) * static_cast<size_t>(w);
-                const uint32_t* r1 = texels + static_cast<size_t>(j1) * static_cast<size_t>(w);
-                const uint32_t t00 = r0[i], t10 = r0[i1], t01 = r1[i], t11 = r1[i1];
-                if constexpr (B != Blend::Copy)
-                    if (((t00 | t10 | t01 | t11) >> 24) == 0) continue;
-                put<S, T, B>(row[x], bilinear(t00, t10, t01, t11, (s >> 8) & 0xffu, RowWeights((t >> 8) & 0xffu)), st,
-                             c);
+                fillTurnedBilinear<T, B, false>(row, x0, x1, s, ds, t, dt, st);
             }
+            return;
         }
+#endif
+        fillTurnedRun<S, T, B, Clamp>(row, x0, x1, s, ds, t, dt, c, dc, st);
     }
 }
 
