@@ -172,6 +172,10 @@ inline void runWhere(int x0, int x1, uint32_t s, uint32_t ds, int64_t lo, int64_
     }
     if (d == 0) {
         if (s0 < lo || s0 > hi) a = b;
+    } else if (d == 0x10000) {
+        // One texel a pixel (a picture at its own size): the divisions are shifts.
+        a = std::max(a, x0 - ((s0 - lo) >> 16));
+        b = std::min(b, x0 + ((hi - s0) >> 16) + 1);
     } else if (d > 0) {
         a = std::max(a, x0 + ceilDiv(lo - s0, d));
         b = std::min(b, x0 + floorDiv(hi - s0, d) + 1);
@@ -364,7 +368,72 @@ void fillUprightBilinearRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t 
     __m128i sv = _mm_set_epi32(static_cast<int>(s + 3 * ds), static_cast<int>(s + 2 * ds), static_cast<int>(s + ds),
                                static_cast<int>(s));
     const __m128i step = _mm_set1_epi32(static_cast<int>(4 * ds));
+    // [gx, fx] of each of four pixels in 16-bit lanes, spread over its four channels.
+    auto weights = [](__m128i at, __m128i* w) {
+        const __m128i fx = _mm_and_si128(_mm_srli_epi32(at, 8), _mm_set1_epi32(0xff));
+        const __m128i both = _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(256), fx), _mm_slli_epi32(fx, 16));
+        const __m128i w01 = _mm_unpacklo_epi16(both, both), w23 = _mm_unpackhi_epi16(both, both);
+        w[0] = _mm_unpacklo_epi32(w01, w01);
+        w[1] = _mm_unpackhi_epi32(w01, w01);
+        w[2] = _mm_unpacklo_epi32(w23, w23);
+        w[3] = _mm_unpackhi_epi32(w23, w23);
+    };
+    auto finish = [&](uint32_t* d, __m128i lo, __m128i hi, bool opaque) {
+        if constexpr (T != Tint::None) {
+            lo = _mm_srli_epi16(_mm_mullo_epi16(lo, tint), 8);
+            hi = _mm_srli_epi16(_mm_mullo_epi16(hi, tint), 8);
+        }
+        if (opaque) wide::put4<Blend::Copy>(d, _mm_packus_epi16(lo, hi));
+        else wide::put4<B>(d, _mm_packus_epi16(lo, hi));
+    };
     int x = x0;
+    if (ds <= 0x20000u) {
+        // At most two texels a pixel: each texel column under the span is weighed down once,
+        // into 16-bit lanes, and each pixel weighs its pair across from there.
+        constexpr int kPixels = 256;
+        alignas(16) uint16_t columns[(2 * kPixels + 8) * 4];
+        auto load = [](const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); };
+        while (x + 4 <= x1) {
+            const int n = std::min(kPixels, (x1 - x) & ~3);
+            const int first = static_cast<int32_t>(s) >> 16;
+            const int last = (static_cast<int32_t>(s + static_cast<uint32_t>(n - 1) * ds) >> 16) + 1;
+            uint16_t* out = columns;
+            int i = first;
+            for (; i + 4 <= last + 1; i += 4, out += 16) {
+                const __m128i top = load(r0 + i), bottom = load(r1 + i);
+                _mm_store_si128(reinterpret_cast<__m128i*>(out),
+                                down(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero)));
+                _mm_store_si128(reinterpret_cast<__m128i*>(out + 8),
+                                down(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero)));
+            }
+            for (; i <= last; ++i, out += 4) {
+                const __m128i top = _mm_cvtsi32_si128(static_cast<int>(r0[i]));
+                const __m128i bottom = _mm_cvtsi32_si128(static_cast<int>(r1[i]));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
+                                 down(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero)));
+            }
+            auto pairAt = [&](uint32_t at) { return load(columns + 4 * ((static_cast<int32_t>(at) >> 16) - first)); };
+            for (const int end = x + n; x < end; x += 4, s += 4 * ds, sv = _mm_add_epi32(sv, step)) {
+                const __m128i c0 = pairAt(s), c1 = pairAt(s + ds), c2 = pairAt(s + 2 * ds), c3 = pairAt(s + 3 * ds);
+                bool opaque = false;
+                if constexpr (B != Blend::Copy) {
+                    // Alpha weighed down 0 in every column: the samples are clear; 255: opaque.
+                    const int alphaLanes = 0xc0c0;
+                    const __m128i any = _mm_or_si128(_mm_or_si128(c0, c1), _mm_or_si128(c2, c3));
+                    if ((_mm_movemask_epi8(_mm_cmpeq_epi16(any, zero)) & alphaLanes) == alphaLanes) continue;
+                    if constexpr (B == Blend::Over) {
+                        const __m128i every = _mm_and_si128(_mm_and_si128(c0, c1), _mm_and_si128(c2, c3));
+                        opaque = opaqueTint &&
+                                 (_mm_movemask_epi8(_mm_cmpeq_epi16(every, _mm_set1_epi16(255))) & alphaLanes) == alphaLanes;
+                    }
+                }
+                __m128i w[4];
+                weights(sv, w);
+                finish(row + x, across(_mm_mullo_epi16(c0, w[0]), _mm_mullo_epi16(c1, w[1])),
+                       across(_mm_mullo_epi16(c2, w[2]), _mm_mullo_epi16(c3, w[3])), opaque);
+            }
+        }
+    }
     for (; x + 4 <= x1; x += 4, s += 4 * ds, sv = _mm_add_epi32(sv, step)) {
         const int i0 = static_cast<int32_t>(s) >> 16, i1 = static_cast<int32_t>(s + ds) >> 16,
                   i2 = static_cast<int32_t>(s + 2 * ds) >> 16, i3 = static_cast<int32_t>(s + 3 * ds) >> 16;
@@ -378,24 +447,17 @@ void fillUprightBilinearRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t 
                 opaque = opaqueTint &&
                          wide::allOpaque(_mm_and_si128(_mm_and_si128(top01, top23), _mm_and_si128(bottom01, bottom23)));
         }
-        // [gx, fx] of each pixel in 16-bit lanes, spread over its four channels.
-        const __m128i fx = _mm_and_si128(_mm_srli_epi32(sv, 8), _mm_set1_epi32(0xff));
-        const __m128i w = _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(256), fx), _mm_slli_epi32(fx, 16));
-        const __m128i w01 = _mm_unpacklo_epi16(w, w), w23 = _mm_unpackhi_epi16(w, w);
-        __m128i lo = across(_mm_mullo_epi16(down(_mm_unpacklo_epi8(top01, zero), _mm_unpacklo_epi8(bottom01, zero)),
-                                            _mm_unpacklo_epi32(w01, w01)),
-                            _mm_mullo_epi16(down(_mm_unpackhi_epi8(top01, zero), _mm_unpackhi_epi8(bottom01, zero)),
-                                            _mm_unpackhi_epi32(w01, w01)));
-        __m128i hi = across(_mm_mullo_epi16(down(_mm_unpacklo_epi8(top23, zero), _mm_unpacklo_epi8(bottom23, zero)),
-                                            _mm_unpacklo_epi32(w23, w23)),
-                            _mm_mullo_epi16(down(_mm_unpackhi_epi8(top23, zero), _mm_unpackhi_epi8(bottom23, zero)),
-                                            _mm_unpackhi_epi32(w23, w23)));
-        if constexpr (T != Tint::None) {
-            lo = _mm_srli_epi16(_mm_mullo_epi16(lo, tint), 8);
-            hi = _mm_srli_epi16(_mm_mullo_epi16(hi, tint), 8);
-        }
-        if (opaque) wide::put4<Blend::Copy>(row + x, _mm_packus_epi16(lo, hi));
-        else wide::put4<B>(row + x, _mm_packus_epi16(lo, hi));
+        __m128i w[4];
+        weights(sv, w);
+        auto column = [&](__m128i top, __m128i bottom, __m128i wk) {
+            return _mm_mullo_epi16(down(top, bottom), wk);
+        };
+        finish(row + x,
+               across(column(_mm_unpacklo_epi8(top01, zero), _mm_unpacklo_epi8(bottom01, zero), w[0]),
+                      column(_mm_unpackhi_epi8(top01, zero), _mm_unpackhi_epi8(bottom01, zero), w[1])),
+               across(column(_mm_unpacklo_epi8(top23, zero), _mm_unpacklo_epi8(bottom23, zero), w[2]),
+                      column(_mm_unpackhi_epi8(top23, zero), _mm_unpackhi_epi8(bottom23, zero), w[3])),
+               opaque);
     }
     for (; x < x1; ++x, s += ds) {
         const int i = static_cast<int32_t>(s) >> 16;
