@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -1097,8 +1098,10 @@ Bands::~Bands() {
 }
 
 void Bands::runErased(int rows, void (*call)(void*, Rows), void* context) {
-    // Small work is not worth waking anyone for.
-    if (threads_ == 1 || rows < 64) {
+    // Small work is not worth waking anyone for; after a hand-over the machine held up, the
+    // next few are done here alone.
+    if (threads_ == 1 || rows < 64 || aloneRuns_ > 0) {
+        if (aloneRuns_ > 0) --aloneRuns_;
         call(context, Rows{});
         return;
     }
@@ -1116,11 +1119,19 @@ void Bands::runErased(int rows, void (*call)(void*, Rows), void* context) {
         ++p.generation;
     }
     p.wake.notify_all();
+    const auto start = std::chrono::steady_clock::now();
     fillBlocks(p, *job);
     // Only blocks another thread took and is still filling are waited for.
     if (job->done.load(std::memory_order_acquire) == job->blocks) return;
-    std::unique_lock<std::mutex> lock(p.mutex);
-    p.done.wait(lock, [&] { return job->done.load(std::memory_order_acquire) == job->blocks; });
+    const auto own = std::chrono::steady_clock::now() - start;
+    {
+        std::unique_lock<std::mutex> lock(p.mutex);
+        p.done.wait(lock, [&] { return job->done.load(std::memory_order_acquire) == job->blocks; });
+    }
+    // Waiting far longer than this thread's own share took means a thread that took a block
+    // was not run (every core busy): alone, this thread would have been quicker.
+    const auto waited = std::chrono::steady_clock::now() - start - own;
+    if (waited > 2 * own + kHeldUp) aloneRuns_ = kAloneRuns;
 }
 
 }  // namespace engine::backend::soft
