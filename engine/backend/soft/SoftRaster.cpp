@@ -12,6 +12,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Eight pixels a loop where the processor has AVX2, chosen as the program runs (the build
+// itself asks for SSE2 only).
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(TOOTHFAIRY_RASTER_NO_AVX2)
+#define TOOTHFAIRY_RASTER_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace engine::backend::soft {
 
@@ -285,6 +292,172 @@ inline void putTexels4(uint32_t* d, __m128i texels, const TintLanes& tint) {
 }  // namespace wide
 #endif
 
+#if defined(TOOTHFAIRY_RASTER_AVX2)
+inline bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+// The four-pixel formulas of `wide`, eight pixels a loop.
+namespace wide8 {
+
+inline __m256i load8(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+inline void store8(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+inline __m256i rbOf(__m256i v) { return _mm256_and_si256(v, _mm256_set1_epi32(0x00ff00ff)); }
+inline __m256i gaOf(__m256i v) { return _mm256_srli_epi16(v, 8); }
+inline __m256i joined(__m256i rb, __m256i ga) { return _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8)); }
+inline __m256i both(__m256i v) { return _mm256_or_si256(v, _mm256_slli_epi32(v, 16)); }
+inline bool allClear(__m256i v) {
+    const unsigned m = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
+    return (m & 0x88888888u) == 0x88888888u;
+}
+inline bool allOpaque(__m256i v) {
+    const unsigned m = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(-1))));
+    return (m & 0x88888888u) == 0x88888888u;
+}
+inline __m256i tinted(__m256i c, __m256i tintRb, __m256i tintGa) {
+    return joined(_mm256_srli_epi16(_mm256_mullo_epi16(rbOf(c), tintRb), 8),
+                  _mm256_srli_epi16(_mm256_mullo_epi16(gaOf(c), tintGa), 8));
+}
+inline __m256i over(__m256i src, __m256i dst) {
+    const __m256i sa = _mm256_srli_epi32(src, 24), saHigh = _mm256_slli_epi32(sa, 16);
+    const __m256i f = _mm256_add_epi16(sa, _mm256_srli_epi16(sa, 7));
+    const __m256i dstRb = rbOf(dst), high = _mm256_and_si256(dst, _mm256_set1_epi32(static_cast<int>(0xff00ff00u)));
+    const __m256i rb = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_slli_epi16(dstRb, 8), _mm256_mullo_epi16(_mm256_sub_epi16(rbOf(src), dstRb), both(f))), 8);
+    const __m256i green = _mm256_and_si256(_mm256_srli_epi32(src, 8), _mm256_set1_epi32(0xff));
+    const __m256i weights = _mm256_add_epi16(_mm256_or_si256(f, saHigh), _mm256_set1_epi32(0x10000));
+    const __m256i sum = _mm256_add_epi16(high, _mm256_mullo_epi16(_mm256_sub_epi16(green, gaOf(dst)), weights));
+    const __m256i shifted = _mm256_srli_epi16(sum, 8);
+    const __m256i alpha = _mm256_add_epi16(
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(1)), shifted), 8), saHigh);
+    const __m256i lowLane = _mm256_set1_epi32(0xffff);
+    return joined(rb, _mm256_or_si256(_mm256_and_si256(shifted, lowLane), _mm256_andnot_si256(lowLane, alpha)));
+}
+inline __m256i add(__m256i src, __m256i dst) {
+    const __m256i sa = _mm256_srli_epi32(src, 24);
+    const __m256i f = _mm256_add_epi16(sa, _mm256_srli_epi16(sa, 7));
+    const __m256i addend = joined(_mm256_srli_epi16(_mm256_mullo_epi16(rbOf(src), both(f)), 8),
+                                  _mm256_srli_epi16(_mm256_mullo_epi16(gaOf(src), f), 8));
+    return _mm256_adds_epu8(dst, addend);
+}
+template <Blend B>
+inline void put8(uint32_t* d, __m256i colours) {
+    if constexpr (B == Blend::Copy) store8(d, colours);
+    if constexpr (B == Blend::Over) store8(d, over(colours, load8(d)));
+    if constexpr (B == Blend::Additive) store8(d, add(colours, load8(d)));
+}
+
+// Texels side by side put down at their own size, eight a loop; how many pixels were filled
+// (a multiple of eight, at most n).
+template <Tint T, Blend B>
+int fillTexels(uint32_t* d, const uint32_t* texels, int n, const Setup& st) {
+    const __m256i tintRb = _mm256_set1_epi32(static_cast<int>((st.tint[0] + 1) | ((st.tint[2] + 1) << 16)));
+    const __m256i tintGa = _mm256_set1_epi32(static_cast<int>((st.tint[1] + 1) | ((st.tint[3] + 1) << 16)));
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m256i c = load8(texels + k);
+        if constexpr (B != Blend::Copy) {
+            if (allClear(c)) continue;
+            if constexpr (T == Tint::None && B == Blend::Over)
+                if (allOpaque(c)) {
+                    store8(d + k, c);
+                    continue;
+                }
+        }
+        if constexpr (T != Tint::None) c = tinted(c, tintRb, tintGa);
+        put8<B>(d + k, c);
+    }
+    return k;
+}
+
+// Texel columns [i, last] weighed down (a row pair's weights) into 16-bit lanes at `out`,
+// eight a loop; the first column not done.
+inline __m256i down(__m256i top, __m256i bottom, __m256i upper, __m256i lower) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, upper), _mm256_mullo_epi16(bottom, lower)), 8);
+}
+inline int weighDown(uint16_t* out, const uint32_t* r0, const uint32_t* r1, int i, int last, uint32_t fy) {
+    const __m256i upper = _mm256_set1_epi16(static_cast<short>(256 - fy)), lower = _mm256_set1_epi16(static_cast<short>(fy));
+    const __m256i zero = _mm256_setzero_si256();
+    for (; i + 8 <= last + 1; i += 8, out += 32) {
+        const __m256i top = load8(r0 + i), bottom = load8(r1 + i);
+        // Texels 0 1 | 4 5 and 2 3 | 6 7 (unpacking stays within each half), put back in order.
+        const __m256i a = down(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero), upper, lower);
+        const __m256i b = down(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero), upper, lower);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(a, b, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16), _mm256_permute2x128_si256(a, b, 0x31));
+    }
+    return i;
+}
+
+// The columns weighed down of pixels k and k + 4 (at s and s + 4 ds), in the two halves.
+inline __m256i pairs(const uint16_t* columns, int first, uint32_t s, uint32_t ds) {
+    auto at = [&](uint32_t sk) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 4 * ((static_cast<int32_t>(sk) >> 16) - first)));
+    };
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(at(s)), at(s + 4 * ds), 1);
+}
+inline __m256i across(__m256i a, __m256i b) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b)), 8);
+}
+
+// Pixels [x, end) (whole groups of eight) weighed across from the columns weighed down, as
+// the four-pixel loop does; the first pixel not done, s stepped to it.
+template <Tint T, Blend B>
+int weighAcross(uint32_t* row, int x, int end, uint32_t& s, uint32_t ds, const uint16_t* columns, int first,
+                bool opaqueTint, const Setup& st) {
+    const __m128i tint4 = _mm_set_epi16(static_cast<short>(st.tint[3] + 1), static_cast<short>(st.tint[2] + 1),
+                                        static_cast<short>(st.tint[1] + 1), static_cast<short>(st.tint[0] + 1),
+                                        static_cast<short>(st.tint[3] + 1), static_cast<short>(st.tint[2] + 1),
+                                        static_cast<short>(st.tint[1] + 1), static_cast<short>(st.tint[0] + 1));
+    const __m256i tint = _mm256_broadcastsi128_si256(tint4);
+    const __m256i zero = _mm256_setzero_si256();
+    const unsigned alphaLanes = 0xc0c0c0c0u;
+    for (; x + 8 <= end; x += 8, s += 8 * ds) {
+        const __m256i c0 = pairs(columns, first, s, ds), c1 = pairs(columns, first, s + ds, ds),
+                      c2 = pairs(columns, first, s + 2 * ds, ds), c3 = pairs(columns, first, s + 3 * ds, ds);
+        bool opaque = false;
+        if constexpr (B != Blend::Copy) {
+            const __m256i any = _mm256_or_si256(_mm256_or_si256(c0, c1), _mm256_or_si256(c2, c3));
+            if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(any, zero))) & alphaLanes) == alphaLanes)
+                continue;
+            if constexpr (B == Blend::Over) {
+                const __m256i every = _mm256_and_si256(_mm256_and_si256(c0, c1), _mm256_and_si256(c2, c3));
+                opaque = opaqueTint && (static_cast<unsigned>(_mm256_movemask_epi8(
+                                            _mm256_cmpeq_epi16(every, _mm256_set1_epi16(255)))) &
+                                        alphaLanes) == alphaLanes;
+            }
+        }
+        // [gx, fx] of pixels 0-3 and 4-7, spread over their channels as c0-c3 hold them.
+        const __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s)),
+                                            _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                               _mm256_set1_epi32(static_cast<int>(ds))));
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(sv, 8), _mm256_set1_epi32(0xff));
+        const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fx), _mm256_slli_epi32(fx, 16));
+        // wx holds pixels 0-3 in its low half, 4-7 in its high half: unpacking within halves
+        // gives each of c0-c3 its pixels' weights.
+        const __m256i w01 = _mm256_unpacklo_epi16(wx, wx), w23 = _mm256_unpackhi_epi16(wx, wx);
+        __m256i lo = across(_mm256_mullo_epi16(c0, _mm256_unpacklo_epi32(w01, w01)),
+                            _mm256_mullo_epi16(c1, _mm256_unpackhi_epi32(w01, w01)));
+        __m256i hi = across(_mm256_mullo_epi16(c2, _mm256_unpacklo_epi32(w23, w23)),
+                            _mm256_mullo_epi16(c3, _mm256_unpackhi_epi32(w23, w23)));
+        if constexpr (T != Tint::None) {
+            lo = _mm256_srli_epi16(_mm256_mullo_epi16(lo, tint), 8);
+            hi = _mm256_srli_epi16(_mm256_mullo_epi16(hi, tint), 8);
+        }
+        const __m256i colours = _mm256_packus_epi16(lo, hi);
+        if (opaque) store8(row + x, colours);
+        else put8<B>(row + x, colours);
+    }
+    return x;
+}
+
+}  // namespace wide8
+#pragma GCC pop_options
+#endif
+
 // A span along which the texture row does not change (the picture is not turned): the rows
 // and their weights are worked out once.
 template <Sample S, Tint T, Blend B, bool Clamp>
@@ -320,7 +493,15 @@ void fillUprightNearestRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t d
     const wide::TintLanes tint = T == Tint::None ? wide::TintLanes{} : wide::tintLanes(st);
     int x = x0;
     if (ds == 0x10000u) {
-        for (int i = static_cast<int32_t>(s) >> 16; x + 4 <= x1; x += 4, i += 4)
+        int i = static_cast<int32_t>(s) >> 16;
+#if defined(TOOTHFAIRY_RASTER_AVX2)
+        if (hasAvx2()) {
+            const int done = wide8::fillTexels<T, B>(row + x, r0 + i, x1 - x, st);
+            x += done;
+            i += done;
+        }
+#endif
+        for (; x + 4 <= x1; x += 4, i += 4)
             wide::putTexels4<T, B>(row + x, wide::load4(r0 + i), tint);
         s += ds * static_cast<uint32_t>(x - x0);
     } else {
@@ -397,8 +578,12 @@ void fillUprightBilinearRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t 
             const int n = std::min(kPixels, (x1 - x) & ~3);
             const int first = static_cast<int32_t>(s) >> 16;
             const int last = (static_cast<int32_t>(s + static_cast<uint32_t>(n - 1) * ds) >> 16) + 1;
-            uint16_t* out = columns;
             int i = first;
+#if defined(TOOTHFAIRY_RASTER_AVX2)
+            if (hasAvx2())
+                i = wide8::weighDown(columns, r0, r1, i, last, static_cast<uint32_t>(_mm_extract_epi16(wy.lower, 0)));
+#endif
+            uint16_t* out = columns + 4 * (i - first);
             for (; i + 4 <= last + 1; i += 4, out += 16) {
                 const __m128i top = load(r0 + i), bottom = load(r1 + i);
                 _mm_store_si128(reinterpret_cast<__m128i*>(out),
@@ -413,7 +598,15 @@ void fillUprightBilinearRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t 
                                  down(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero)));
             }
             auto pairAt = [&](uint32_t at) { return load(columns + 4 * ((static_cast<int32_t>(at) >> 16) - first)); };
-            for (const int end = x + n; x < end; x += 4, s += 4 * ds, sv = _mm_add_epi32(sv, step)) {
+            const int end = x + n;
+#if defined(TOOTHFAIRY_RASTER_AVX2)
+            if (hasAvx2()) {
+                x = wide8::weighAcross<T, B>(row, x, end, s, ds, columns, first, opaqueTint, st);
+                sv = _mm_set_epi32(static_cast<int>(s + 3 * ds), static_cast<int>(s + 2 * ds), static_cast<int>(s + ds),
+                                   static_cast<int>(s));
+            }
+#endif
+            for (; x < end; x += 4, s += 4 * ds, sv = _mm_add_epi32(sv, step)) {
                 const __m128i c0 = pairAt(s), c1 = pairAt(s + ds), c2 = pairAt(s + 2 * ds), c3 = pairAt(s + 3 * ds);
                 bool opaque = false;
                 if constexpr (B != Blend::Copy) {
