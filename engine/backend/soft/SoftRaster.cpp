@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -10,6 +11,13 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+// Eight pixels a loop where the processor has AVX2, chosen as the program runs (the build
+// itself asks for SSE2 only).
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && \
+    !defined(TOOTHFAIRY_RASTER_NO_AVX2)
+#define TOOTHFAIRY_RASTER_AVX2 1
+#include <immintrin.h>
 #endif
 
 namespace engine::backend::soft {
@@ -171,6 +179,10 @@ inline void runWhere(int x0, int x1, uint32_t s, uint32_t ds, int64_t lo, int64_
     }
     if (d == 0) {
         if (s0 < lo || s0 > hi) a = b;
+    } else if (d == 0x10000) {
+        // One texel a pixel (a picture at its own size): the divisions are shifts.
+        a = std::max(a, x0 - ((s0 - lo) >> 16));
+        b = std::min(b, x0 + ((hi - s0) >> 16) + 1);
     } else if (d > 0) {
         a = std::max(a, x0 + ceilDiv(lo - s0, d));
         b = std::min(b, x0 + floorDiv(hi - s0, d) + 1);
@@ -280,6 +292,172 @@ inline void putTexels4(uint32_t* d, __m128i texels, const TintLanes& tint) {
 }  // namespace wide
 #endif
 
+#if defined(TOOTHFAIRY_RASTER_AVX2)
+inline bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+// The four-pixel formulas of `wide`, eight pixels a loop.
+namespace wide8 {
+
+inline __m256i load8(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+inline void store8(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+inline __m256i rbOf(__m256i v) { return _mm256_and_si256(v, _mm256_set1_epi32(0x00ff00ff)); }
+inline __m256i gaOf(__m256i v) { return _mm256_srli_epi16(v, 8); }
+inline __m256i joined(__m256i rb, __m256i ga) { return _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8)); }
+inline __m256i both(__m256i v) { return _mm256_or_si256(v, _mm256_slli_epi32(v, 16)); }
+inline bool allClear(__m256i v) {
+    const unsigned m = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
+    return (m & 0x88888888u) == 0x88888888u;
+}
+inline bool allOpaque(__m256i v) {
+    const unsigned m = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(-1))));
+    return (m & 0x88888888u) == 0x88888888u;
+}
+inline __m256i tinted(__m256i c, __m256i tintRb, __m256i tintGa) {
+    return joined(_mm256_srli_epi16(_mm256_mullo_epi16(rbOf(c), tintRb), 8),
+                  _mm256_srli_epi16(_mm256_mullo_epi16(gaOf(c), tintGa), 8));
+}
+inline __m256i over(__m256i src, __m256i dst) {
+    const __m256i sa = _mm256_srli_epi32(src, 24), saHigh = _mm256_slli_epi32(sa, 16);
+    const __m256i f = _mm256_add_epi16(sa, _mm256_srli_epi16(sa, 7));
+    const __m256i dstRb = rbOf(dst), high = _mm256_and_si256(dst, _mm256_set1_epi32(static_cast<int>(0xff00ff00u)));
+    const __m256i rb = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_slli_epi16(dstRb, 8), _mm256_mullo_epi16(_mm256_sub_epi16(rbOf(src), dstRb), both(f))), 8);
+    const __m256i green = _mm256_and_si256(_mm256_srli_epi32(src, 8), _mm256_set1_epi32(0xff));
+    const __m256i weights = _mm256_add_epi16(_mm256_or_si256(f, saHigh), _mm256_set1_epi32(0x10000));
+    const __m256i sum = _mm256_add_epi16(high, _mm256_mullo_epi16(_mm256_sub_epi16(green, gaOf(dst)), weights));
+    const __m256i shifted = _mm256_srli_epi16(sum, 8);
+    const __m256i alpha = _mm256_add_epi16(
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(1)), shifted), 8), saHigh);
+    const __m256i lowLane = _mm256_set1_epi32(0xffff);
+    return joined(rb, _mm256_or_si256(_mm256_and_si256(shifted, lowLane), _mm256_andnot_si256(lowLane, alpha)));
+}
+inline __m256i add(__m256i src, __m256i dst) {
+    const __m256i sa = _mm256_srli_epi32(src, 24);
+    const __m256i f = _mm256_add_epi16(sa, _mm256_srli_epi16(sa, 7));
+    const __m256i addend = joined(_mm256_srli_epi16(_mm256_mullo_epi16(rbOf(src), both(f)), 8),
+                                  _mm256_srli_epi16(_mm256_mullo_epi16(gaOf(src), f), 8));
+    return _mm256_adds_epu8(dst, addend);
+}
+template <Blend B>
+inline void put8(uint32_t* d, __m256i colours) {
+    if constexpr (B == Blend::Copy) store8(d, colours);
+    if constexpr (B == Blend::Over) store8(d, over(colours, load8(d)));
+    if constexpr (B == Blend::Additive) store8(d, add(colours, load8(d)));
+}
+
+// Texels side by side put down at their own size, eight a loop; how many pixels were filled
+// (a multiple of eight, at most n).
+template <Tint T, Blend B>
+int fillTexels(uint32_t* d, const uint32_t* texels, int n, const Setup& st) {
+    const __m256i tintRb = _mm256_set1_epi32(static_cast<int>((st.tint[0] + 1) | ((st.tint[2] + 1) << 16)));
+    const __m256i tintGa = _mm256_set1_epi32(static_cast<int>((st.tint[1] + 1) | ((st.tint[3] + 1) << 16)));
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m256i c = load8(texels + k);
+        if constexpr (B != Blend::Copy) {
+            if (allClear(c)) continue;
+            if constexpr (T == Tint::None && B == Blend::Over)
+                if (allOpaque(c)) {
+                    store8(d + k, c);
+                    continue;
+                }
+        }
+        if constexpr (T != Tint::None) c = tinted(c, tintRb, tintGa);
+        put8<B>(d + k, c);
+    }
+    return k;
+}
+
+// Texel columns [i, last] weighed down (a row pair's weights) into 16-bit lanes at `out`,
+// eight a loop; the first column not done.
+inline __m256i down(__m256i top, __m256i bottom, __m256i upper, __m256i lower) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, upper), _mm256_mullo_epi16(bottom, lower)), 8);
+}
+inline int weighDown(uint16_t* out, const uint32_t* r0, const uint32_t* r1, int i, int last, uint32_t fy) {
+    const __m256i upper = _mm256_set1_epi16(static_cast<short>(256 - fy)), lower = _mm256_set1_epi16(static_cast<short>(fy));
+    const __m256i zero = _mm256_setzero_si256();
+    for (; i + 8 <= last + 1; i += 8, out += 32) {
+        const __m256i top = load8(r0 + i), bottom = load8(r1 + i);
+        // Texels 0 1 | 4 5 and 2 3 | 6 7 (unpacking stays within each half), put back in order.
+        const __m256i a = down(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero), upper, lower);
+        const __m256i b = down(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero), upper, lower);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(a, b, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16), _mm256_permute2x128_si256(a, b, 0x31));
+    }
+    return i;
+}
+
+// The columns weighed down of pixels k and k + 4 (at s and s + 4 ds), in the two halves.
+inline __m256i pairs(const uint16_t* columns, int first, uint32_t s, uint32_t ds) {
+    auto at = [&](uint32_t sk) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 4 * ((static_cast<int32_t>(sk) >> 16) - first)));
+    };
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(at(s)), at(s + 4 * ds), 1);
+}
+inline __m256i across(__m256i a, __m256i b) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b)), 8);
+}
+
+// Pixels [x, end) (whole groups of eight) weighed across from the columns weighed down, as
+// the four-pixel loop does; the first pixel not done, s stepped to it.
+template <Tint T, Blend B>
+int weighAcross(uint32_t* row, int x, int end, uint32_t& s, uint32_t ds, const uint16_t* columns, int first,
+                bool opaqueTint, const Setup& st) {
+    const __m128i tint4 = _mm_set_epi16(static_cast<short>(st.tint[3] + 1), static_cast<short>(st.tint[2] + 1),
+                                        static_cast<short>(st.tint[1] + 1), static_cast<short>(st.tint[0] + 1),
+                                        static_cast<short>(st.tint[3] + 1), static_cast<short>(st.tint[2] + 1),
+                                        static_cast<short>(st.tint[1] + 1), static_cast<short>(st.tint[0] + 1));
+    const __m256i tint = _mm256_broadcastsi128_si256(tint4);
+    const __m256i zero = _mm256_setzero_si256();
+    const unsigned alphaLanes = 0xc0c0c0c0u;
+    for (; x + 8 <= end; x += 8, s += 8 * ds) {
+        const __m256i c0 = pairs(columns, first, s, ds), c1 = pairs(columns, first, s + ds, ds),
+                      c2 = pairs(columns, first, s + 2 * ds, ds), c3 = pairs(columns, first, s + 3 * ds, ds);
+        bool opaque = false;
+        if constexpr (B != Blend::Copy) {
+            const __m256i any = _mm256_or_si256(_mm256_or_si256(c0, c1), _mm256_or_si256(c2, c3));
+            if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(any, zero))) & alphaLanes) == alphaLanes)
+                continue;
+            if constexpr (B == Blend::Over) {
+                const __m256i every = _mm256_and_si256(_mm256_and_si256(c0, c1), _mm256_and_si256(c2, c3));
+                opaque = opaqueTint && (static_cast<unsigned>(_mm256_movemask_epi8(
+                                            _mm256_cmpeq_epi16(every, _mm256_set1_epi16(255)))) &
+                                        alphaLanes) == alphaLanes;
+            }
+        }
+        // [gx, fx] of pixels 0-3 and 4-7, spread over their channels as c0-c3 hold them.
+        const __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s)),
+                                            _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                               _mm256_set1_epi32(static_cast<int>(ds))));
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(sv, 8), _mm256_set1_epi32(0xff));
+        const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fx), _mm256_slli_epi32(fx, 16));
+        // wx holds pixels 0-3 in its low half, 4-7 in its high half: unpacking within halves
+        // gives each of c0-c3 its pixels' weights.
+        const __m256i w01 = _mm256_unpacklo_epi16(wx, wx), w23 = _mm256_unpackhi_epi16(wx, wx);
+        __m256i lo = across(_mm256_mullo_epi16(c0, _mm256_unpacklo_epi32(w01, w01)),
+                            _mm256_mullo_epi16(c1, _mm256_unpackhi_epi32(w01, w01)));
+        __m256i hi = across(_mm256_mullo_epi16(c2, _mm256_unpacklo_epi32(w23, w23)),
+                            _mm256_mullo_epi16(c3, _mm256_unpackhi_epi32(w23, w23)));
+        if constexpr (T != Tint::None) {
+            lo = _mm256_srli_epi16(_mm256_mullo_epi16(lo, tint), 8);
+            hi = _mm256_srli_epi16(_mm256_mullo_epi16(hi, tint), 8);
+        }
+        const __m256i colours = _mm256_packus_epi16(lo, hi);
+        if (opaque) store8(row + x, colours);
+        else put8<B>(row + x, colours);
+    }
+    return x;
+}
+
+}  // namespace wide8
+#pragma GCC pop_options
+#endif
+
 // A span along which the texture row does not change (the picture is not turned): the rows
 // and their weights are worked out once.
 template <Sample S, Tint T, Blend B, bool Clamp>
@@ -315,7 +493,15 @@ void fillUprightNearestRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t d
     const wide::TintLanes tint = T == Tint::None ? wide::TintLanes{} : wide::tintLanes(st);
     int x = x0;
     if (ds == 0x10000u) {
-        for (int i = static_cast<int32_t>(s) >> 16; x + 4 <= x1; x += 4, i += 4)
+        int i = static_cast<int32_t>(s) >> 16;
+#if defined(TOOTHFAIRY_RASTER_AVX2)
+        if (hasAvx2()) {
+            const int done = wide8::fillTexels<T, B>(row + x, r0 + i, x1 - x, st);
+            x += done;
+            i += done;
+        }
+#endif
+        for (; x + 4 <= x1; x += 4, i += 4)
             wide::putTexels4<T, B>(row + x, wide::load4(r0 + i), tint);
         s += ds * static_cast<uint32_t>(x - x0);
     } else {
@@ -363,7 +549,84 @@ void fillUprightBilinearRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t 
     __m128i sv = _mm_set_epi32(static_cast<int>(s + 3 * ds), static_cast<int>(s + 2 * ds), static_cast<int>(s + ds),
                                static_cast<int>(s));
     const __m128i step = _mm_set1_epi32(static_cast<int>(4 * ds));
+    // [gx, fx] of each of four pixels in 16-bit lanes, spread over its four channels.
+    auto weights = [](__m128i at, __m128i* w) {
+        const __m128i fx = _mm_and_si128(_mm_srli_epi32(at, 8), _mm_set1_epi32(0xff));
+        const __m128i both = _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(256), fx), _mm_slli_epi32(fx, 16));
+        const __m128i w01 = _mm_unpacklo_epi16(both, both), w23 = _mm_unpackhi_epi16(both, both);
+        w[0] = _mm_unpacklo_epi32(w01, w01);
+        w[1] = _mm_unpackhi_epi32(w01, w01);
+        w[2] = _mm_unpacklo_epi32(w23, w23);
+        w[3] = _mm_unpackhi_epi32(w23, w23);
+    };
+    auto finish = [&](uint32_t* d, __m128i lo, __m128i hi, bool opaque) {
+        if constexpr (T != Tint::None) {
+            lo = _mm_srli_epi16(_mm_mullo_epi16(lo, tint), 8);
+            hi = _mm_srli_epi16(_mm_mullo_epi16(hi, tint), 8);
+        }
+        if (opaque) wide::put4<Blend::Copy>(d, _mm_packus_epi16(lo, hi));
+        else wide::put4<B>(d, _mm_packus_epi16(lo, hi));
+    };
     int x = x0;
+    if (ds <= 0x20000u) {
+        // At most two texels a pixel: each texel column under the span is weighed down once,
+        // into 16-bit lanes, and each pixel weighs its pair across from there.
+        constexpr int kPixels = 256;
+        alignas(16) uint16_t columns[(2 * kPixels + 8) * 4];
+        auto load = [](const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); };
+        while (x + 4 <= x1) {
+            const int n = std::min(kPixels, (x1 - x) & ~3);
+            const int first = static_cast<int32_t>(s) >> 16;
+            const int last = (static_cast<int32_t>(s + static_cast<uint32_t>(n - 1) * ds) >> 16) + 1;
+            int i = first;
+#if defined(TOOTHFAIRY_RASTER_AVX2)
+            if (hasAvx2())
+                i = wide8::weighDown(columns, r0, r1, i, last, static_cast<uint32_t>(_mm_extract_epi16(wy.lower, 0)));
+#endif
+            uint16_t* out = columns + 4 * (i - first);
+            for (; i + 4 <= last + 1; i += 4, out += 16) {
+                const __m128i top = load(r0 + i), bottom = load(r1 + i);
+                _mm_store_si128(reinterpret_cast<__m128i*>(out),
+                                down(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero)));
+                _mm_store_si128(reinterpret_cast<__m128i*>(out + 8),
+                                down(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero)));
+            }
+            for (; i <= last; ++i, out += 4) {
+                const __m128i top = _mm_cvtsi32_si128(static_cast<int>(r0[i]));
+                const __m128i bottom = _mm_cvtsi32_si128(static_cast<int>(r1[i]));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
+                                 down(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero)));
+            }
+            auto pairAt = [&](uint32_t at) { return load(columns + 4 * ((static_cast<int32_t>(at) >> 16) - first)); };
+            const int end = x + n;
+#if defined(TOOTHFAIRY_RASTER_AVX2)
+            if (hasAvx2()) {
+                x = wide8::weighAcross<T, B>(row, x, end, s, ds, columns, first, opaqueTint, st);
+                sv = _mm_set_epi32(static_cast<int>(s + 3 * ds), static_cast<int>(s + 2 * ds), static_cast<int>(s + ds),
+                                   static_cast<int>(s));
+            }
+#endif
+            for (; x < end; x += 4, s += 4 * ds, sv = _mm_add_epi32(sv, step)) {
+                const __m128i c0 = pairAt(s), c1 = pairAt(s + ds), c2 = pairAt(s + 2 * ds), c3 = pairAt(s + 3 * ds);
+                bool opaque = false;
+                if constexpr (B != Blend::Copy) {
+                    // Alpha weighed down 0 in every column: the samples are clear; 255: opaque.
+                    const int alphaLanes = 0xc0c0;
+                    const __m128i any = _mm_or_si128(_mm_or_si128(c0, c1), _mm_or_si128(c2, c3));
+                    if ((_mm_movemask_epi8(_mm_cmpeq_epi16(any, zero)) & alphaLanes) == alphaLanes) continue;
+                    if constexpr (B == Blend::Over) {
+                        const __m128i every = _mm_and_si128(_mm_and_si128(c0, c1), _mm_and_si128(c2, c3));
+                        opaque = opaqueTint &&
+                                 (_mm_movemask_epi8(_mm_cmpeq_epi16(every, _mm_set1_epi16(255))) & alphaLanes) == alphaLanes;
+                    }
+                }
+                __m128i w[4];
+                weights(sv, w);
+                finish(row + x, across(_mm_mullo_epi16(c0, w[0]), _mm_mullo_epi16(c1, w[1])),
+                       across(_mm_mullo_epi16(c2, w[2]), _mm_mullo_epi16(c3, w[3])), opaque);
+            }
+        }
+    }
     for (; x + 4 <= x1; x += 4, s += 4 * ds, sv = _mm_add_epi32(sv, step)) {
         const int i0 = static_cast<int32_t>(s) >> 16, i1 = static_cast<int32_t>(s + ds) >> 16,
                   i2 = static_cast<int32_t>(s + 2 * ds) >> 16, i3 = static_cast<int32_t>(s + 3 * ds) >> 16;
@@ -377,24 +640,17 @@ void fillUprightBilinearRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t 
                 opaque = opaqueTint &&
                          wide::allOpaque(_mm_and_si128(_mm_and_si128(top01, top23), _mm_and_si128(bottom01, bottom23)));
         }
-        // [gx, fx] of each pixel in 16-bit lanes, spread over its four channels.
-        const __m128i fx = _mm_and_si128(_mm_srli_epi32(sv, 8), _mm_set1_epi32(0xff));
-        const __m128i w = _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(256), fx), _mm_slli_epi32(fx, 16));
-        const __m128i w01 = _mm_unpacklo_epi16(w, w), w23 = _mm_unpackhi_epi16(w, w);
-        __m128i lo = across(_mm_mullo_epi16(down(_mm_unpacklo_epi8(top01, zero), _mm_unpacklo_epi8(bottom01, zero)),
-                                            _mm_unpacklo_epi32(w01, w01)),
-                            _mm_mullo_epi16(down(_mm_unpackhi_epi8(top01, zero), _mm_unpackhi_epi8(bottom01, zero)),
-                                            _mm_unpackhi_epi32(w01, w01)));
-        __m128i hi = across(_mm_mullo_epi16(down(_mm_unpacklo_epi8(top23, zero), _mm_unpacklo_epi8(bottom23, zero)),
-                                            _mm_unpacklo_epi32(w23, w23)),
-                            _mm_mullo_epi16(down(_mm_unpackhi_epi8(top23, zero), _mm_unpackhi_epi8(bottom23, zero)),
-                                            _mm_unpackhi_epi32(w23, w23)));
-        if constexpr (T != Tint::None) {
-            lo = _mm_srli_epi16(_mm_mullo_epi16(lo, tint), 8);
-            hi = _mm_srli_epi16(_mm_mullo_epi16(hi, tint), 8);
-        }
-        if (opaque) wide::put4<Blend::Copy>(row + x, _mm_packus_epi16(lo, hi));
-        else wide::put4<B>(row + x, _mm_packus_epi16(lo, hi));
+        __m128i w[4];
+        weights(sv, w);
+        auto column = [&](__m128i top, __m128i bottom, __m128i wk) {
+            return _mm_mullo_epi16(down(top, bottom), wk);
+        };
+        finish(row + x,
+               across(column(_mm_unpacklo_epi8(top01, zero), _mm_unpacklo_epi8(bottom01, zero), w[0]),
+                      column(_mm_unpackhi_epi8(top01, zero), _mm_unpackhi_epi8(bottom01, zero), w[1])),
+               across(column(_mm_unpacklo_epi8(top23, zero), _mm_unpacklo_epi8(bottom23, zero), w[2]),
+                      column(_mm_unpackhi_epi8(top23, zero), _mm_unpackhi_epi8(bottom23, zero), w[3])),
+               opaque);
     }
     for (; x < x1; ++x, s += ds) {
         const int i = static_cast<int32_t>(s) >> 16;
@@ -596,6 +852,52 @@ void fillUprightSpan(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, uin
     }
 }
 
+// A turned picture's span, one pixel a loop; s, t (and a varying tint's colours) stepped to
+// its end.
+template <Sample S, Tint T, Blend B, bool Clamp>
+void fillTurnedRun(uint32_t* row, int x0, int x1, uint32_t& s, uint32_t ds, uint32_t& t, uint32_t dt, uint32_t* c,
+                   const uint32_t* dc, const Setup& st) {
+    const Picture& tex = *st.texture;
+    const int w = tex.width, h = tex.height;
+    const uint32_t* texels = tex.pixels.data();
+    for (int x = x0; x < x1; ++x, s += ds, t += dt, stepTint<T>(c, dc)) {
+        int i = static_cast<int32_t>(s) >> 16, j = static_cast<int32_t>(t) >> 16;
+        if constexpr (S == Sample::Nearest) {
+            if constexpr (Clamp) {
+                i = std::clamp(i, 0, w - 1);
+                j = std::clamp(j, 0, h - 1);
+            }
+            put<S, T, B>(row[x], texels[static_cast<size_t>(j) * static_cast<size_t>(w) + static_cast<size_t>(i)],
+                         st, c);
+        } else {
+            int i1 = i + 1, j1 = j + 1;
+            if constexpr (Clamp) {
+                i = std::clamp(i, 0, w - 1);
+                i1 = std::clamp(i1, 0, w - 1);
+                j = std::clamp(j, 0, h - 1);
+                j1 = std::clamp(j1, 0, h - 1);
+            }
+            const uint32_t* r0 = texels + static_cast<size_t>(j) * static_cast<size_t>(w);
+            const uint32_t* r1 = texels + static_cast<size_t>(j1) * static_cast<size_t>(w);
+            const uint32_t t00 = r0[i], t10 = r0[i1], t01 = r1[i], t11 = r1[i1];
+            if constexpr (B != Blend::Copy)
+                if (((t00 | t10 | t01 | t11) >> 24) == 0) continue;
+            put<S, T, B>(row[x], bilinear(t00, t10, t01, t11, (s >> 8) & 0xffu, RowWeights((t >> 8) & 0xffu)), st,
+                         c);
+        }
+    }
+}
+
+#if defined(__SSE2__)
+template <Tint T, Blend B, bool Clamp>
+void fillTurnedBilinear(uint32_t* row, int x0, int x1, uint32_t& s, uint32_t ds, uint32_t& t, uint32_t dt,
+                        const Setup& st) {
+    x0 = fillTurnedBilinearGroups<T, B, Clamp>(row, x0, x1, s, ds, t, dt, st);
+    uint32_t none[4] = {0, 0, 0, 0};
+    fillTurnedRun<Sample::Bilinear, T, B, Clamp>(row, x0, x1, s, ds, t, dt, none, none, st);
+}
+#endif
+
 template <Sample S, Tint T, Blend B, bool Clamp>
 void fillSpan(uint32_t* row, int x0, int x1, double yc, const Setup& st) {
     const double xc = x0 + 0.5;
@@ -629,39 +931,26 @@ void fillSpan(uint32_t* row, int x0, int x1, double yc, const Setup& st) {
             fillUprightSpan<S, T, B, Clamp>(row, x0, x1, s, ds, t, c, dc, st);
             return;
         }
-        const Picture& tex = *st.texture;
-        const int w = tex.width, h = tex.height;
-        const uint32_t* texels = tex.pixels.data();
 #if defined(__SSE2__)
-        if constexpr (S == Sample::Bilinear && T != Tint::Varying)
-            x0 = fillTurnedBilinearGroups<T, B, Clamp>(row, x0, x1, s, ds, t, dt, st);
-#endif
-        for (int x = x0; x < x1; ++x, s += ds, t += dt, stepTint<T>(c, dc)) {
-            int i = static_cast<int32_t>(s) >> 16, j = static_cast<int32_t>(t) >> 16;
-            if constexpr (S == Sample::Nearest) {
-                if constexpr (Clamp) {
-                    i = std::clamp(i, 0, w - 1);
-                    j = std::clamp(j, 0, h - 1);
-                }
-                put<S, T, B>(row[x], texels[static_cast<size_t>(j) * static_cast<size_t>(w) + static_cast<size_t>(i)],
-                             st, c);
+        if constexpr (S == Sample::Bilinear && T != Tint::Varying) {
+            if constexpr (Clamp) {
+                // Only near the picture's edges does a texel need clamping: the pixels whose
+                // texels all lie inside go the unclamped way.
+                const Picture& tex = *st.texture;
+                int sFirst = x0, sEnd = x0, tFirst = x0, tEnd = x0;
+                insideRun(x0, x1, s, ds, tex.width, 1, sFirst, sEnd);
+                insideRun(x0, x1, t, dt, tex.height, 1, tFirst, tEnd);
+                const int first = std::max(sFirst, tFirst), end = std::max(first, std::min(sEnd, tEnd));
+                fillTurnedBilinear<T, B, true>(row, x0, first, s, ds, t, dt, st);
+                fillTurnedBilinear<T, B, false>(row, first, end, s, ds, t, dt, st);
+                fillTurnedBilinear<T, B, true>(row, end, x1, s, ds, t, dt, st);
             } else {
-                int i1 = i + 1, j1 = j + 1;
-                if constexpr (Clamp) {
-                    i = std::clamp(i, 0, w - 1);
-                    i1 = std::clamp(i1, 0, w - 1);
-                    j = std::clamp(j, 0, h - 1);
-                    j1 = std::clamp(j1, 0, h - 1);
-                }
-                const uint32_t* r0 = texels + static_cast<size_t>(j) * static_cast<size_t>(w);
-                const uint32_t* r1 = texels + static_cast<size_t>(j1) * static_cast<size_t>(w);
-                const uint32_t t00 = r0[i], t10 = r0[i1], t01 = r1[i], t11 = r1[i1];
-                if constexpr (B != Blend::Copy)
-                    if (((t00 | t10 | t01 | t11) >> 24) == 0) continue;
-                put<S, T, B>(row[x], bilinear(t00, t10, t01, t11, (s >> 8) & 0xffu, RowWeights((t >> 8) & 0xffu)), st,
-                             c);
+                fillTurnedBilinear<T, B, false>(row, x0, x1, s, ds, t, dt, st);
             }
+            return;
         }
+#endif
+        fillTurnedRun<S, T, B, Clamp>(row, x0, x1, s, ds, t, dt, c, dc, st);
     }
 }
 
@@ -1002,8 +1291,10 @@ Bands::~Bands() {
 }
 
 void Bands::runErased(int rows, void (*call)(void*, Rows), void* context) {
-    // Small work is not worth waking anyone for.
-    if (threads_ == 1 || rows < 64) {
+    // Small work is not worth waking anyone for; after a hand-over the machine held up, the
+    // next few are done here alone.
+    if (threads_ == 1 || rows < 64 || aloneRuns_ > 0) {
+        if (aloneRuns_ > 0) --aloneRuns_;
         call(context, Rows{});
         return;
     }
@@ -1021,11 +1312,19 @@ void Bands::runErased(int rows, void (*call)(void*, Rows), void* context) {
         ++p.generation;
     }
     p.wake.notify_all();
+    const auto start = std::chrono::steady_clock::now();
     fillBlocks(p, *job);
     // Only blocks another thread took and is still filling are waited for.
     if (job->done.load(std::memory_order_acquire) == job->blocks) return;
-    std::unique_lock<std::mutex> lock(p.mutex);
-    p.done.wait(lock, [&] { return job->done.load(std::memory_order_acquire) == job->blocks; });
+    const auto own = std::chrono::steady_clock::now() - start;
+    {
+        std::unique_lock<std::mutex> lock(p.mutex);
+        p.done.wait(lock, [&] { return job->done.load(std::memory_order_acquire) == job->blocks; });
+    }
+    // Waiting far longer than this thread's own share took means a thread that took a block
+    // was not run (every core busy): alone, this thread would have been quicker.
+    const auto waited = std::chrono::steady_clock::now() - start - own;
+    if (waited > 2 * own + kHeldUp) aloneRuns_ = kAloneRuns;
 }
 
 }  // namespace engine::backend::soft

@@ -1,0 +1,95 @@
+// One thread against four on the game's recorded frames (--record-draws, see
+// scripts/raster-bench.sh), taken in turn so that both see the same machine: each frame is
+// replayed REPS times on a one-thread and on a four-thread device alternately, with K threads
+// spinning beside them (every core taken, when K is the number of cores). Prints each frame's
+// median and mean and how often four threads were slower.
+//   raster_threads DIR [K] [REPS]
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/backend/sdl/DrawRecording.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return sum / static_cast<double>(v.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: raster_threads DIR [spinning threads] [repetitions]\n");
+        return 2;
+    }
+    const int load = argc > 2 ? std::atoi(argv[2]) : 0, reps = argc > 3 ? std::max(1, std::atoi(argv[3])) : 60;
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(argv[1]))
+        if (e.path().extension() == ".draws") files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    if (files.empty()) {
+        std::fprintf(stderr, "raster_threads: no draw lists in %s\n", argv[1]);
+        return 1;
+    }
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> spinners;
+    for (int k = 0; k < load; ++k)
+        spinners.emplace_back([&stop] {
+            for (unsigned x = 0; !stop.load(std::memory_order_relaxed); ++x) std::atomic_signal_fence(std::memory_order_seq_cst);
+        });
+    std::printf("| frame | one thread: median / mean | four: median / mean | one / four: median / mean |\n|---|---:|---:|---:|\n");
+    int slowerMedian = 0, slowerMean = 0, frames = 0;
+    for (const std::string& f : files) {
+        engine::backend::soft::DrawList list;
+        std::string error;
+        if (!engine::backend::soft::readDrawList(f, list, error)) {
+            std::fprintf(stderr, "%s: %s\n", f.c_str(), error.c_str());
+            continue;
+        }
+        engine::backend::DrawReplay one(list, 1), four(list, 4);
+        if (!one.ready() || !four.ready()) continue;
+        for (int w = 0; w < 3; ++w) {
+            one.play();
+            four.play();
+        }
+        std::vector<double> a, b;
+        for (int r = 0; r < reps; ++r) {
+            const auto t0 = Clock::now();
+            one.play();
+            const auto t1 = Clock::now();
+            four.play();
+            const auto t2 = Clock::now();
+            a.push_back(ms(t1 - t0));
+            b.push_back(ms(t2 - t1));
+        }
+        const double ma = median(a), mb = median(b), ea = mean(a), eb = mean(b);
+        slowerMedian += mb > ma;
+        slowerMean += eb > ea;
+        ++frames;
+        std::printf("| %s | %.3f / %.3f | %.3f / %.3f | %.2f / %.2f |\n", std::filesystem::path(f).stem().c_str(), ma, ea,
+                    mb, eb, ma / mb, ea / eb);
+    }
+    stop = true;
+    for (auto& t : spinners) t.join();
+    std::printf("\n%d frames, %d threads spinning beside: four threads slower than one on %d by the median, %d by the mean\n",
+                frames, load, slowerMedian, slowerMean);
+    return 0;
+}
