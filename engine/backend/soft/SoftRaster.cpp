@@ -373,6 +373,15 @@ int fillTexels(uint32_t* d, const uint32_t* texels, int n, const Setup& st) {
     return k;
 }
 
+// One colour put down over n pixels, eight a loop; how many were filled.
+template <Blend B>
+int fillColour(uint32_t* d, uint32_t colour, int n) {
+    const __m256i src = _mm256_set1_epi32(static_cast<int>(colour));
+    int k = 0;
+    for (; k + 8 <= n; k += 8) put8<B>(d + k, src);
+    return k;
+}
+
 // Texel columns [i, last] weighed down (a row pair's weights) into 16-bit lanes at `out`,
 // eight a loop; the first column not done.
 inline __m256i down(__m256i top, __m256i bottom, __m256i upper, __m256i lower) {
@@ -443,6 +452,94 @@ int weighAcross(uint32_t* row, int x, int end, uint32_t& s, uint32_t ds, const u
                             _mm256_mullo_epi16(c1, _mm256_unpackhi_epi32(w01, w01)));
         __m256i hi = across(_mm256_mullo_epi16(c2, _mm256_unpacklo_epi32(w23, w23)),
                             _mm256_mullo_epi16(c3, _mm256_unpackhi_epi32(w23, w23)));
+        if constexpr (T != Tint::None) {
+            lo = _mm256_srli_epi16(_mm256_mullo_epi16(lo, tint), 8);
+            hi = _mm256_srli_epi16(_mm256_mullo_epi16(hi, tint), 8);
+        }
+        const __m256i colours = _mm256_packus_epi16(lo, hi);
+        if (opaque) store8(row + x, colours);
+        else put8<B>(row + x, colours);
+    }
+    return x;
+}
+
+// A turned picture sampled bilinearly, eight pixels a group as the four-pixel groups do it
+// (fillTurnedBilinearGroups); the first pixel not done, s and t stepped to it.
+template <Tint T, Blend B, bool Clamp>
+int turnedGroups(uint32_t* row, int x, int x1, uint32_t& s, uint32_t ds, uint32_t& t, uint32_t dt, const Setup& st) {
+    const Picture& tex = *st.texture;
+    const int w = tex.width, h = tex.height;
+    const uint32_t* texels = tex.pixels.data();
+    const __m128i tint4 = _mm_set_epi16(static_cast<short>(st.tint[3] + 1), static_cast<short>(st.tint[2] + 1),
+                                        static_cast<short>(st.tint[1] + 1), static_cast<short>(st.tint[0] + 1),
+                                        static_cast<short>(st.tint[3] + 1), static_cast<short>(st.tint[2] + 1),
+                                        static_cast<short>(st.tint[1] + 1), static_cast<short>(st.tint[0] + 1));
+    const __m256i tint = _mm256_broadcastsi128_si256(tint4);
+    const bool opaqueTint = T == Tint::None || (T == Tint::Uniform && st.tint[3] == 255);
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (; x + 8 <= x1; x += 8, s += 8 * ds, t += 8 * dt) {
+        // The texel pairs of pixel k, upper row and lower, as eight bytes each.
+        __m128i upper[8], lower[8];
+        for (uint32_t k = 0; k < 8; ++k) {
+            const uint32_t sk = s + k * ds, tk = t + k * dt;
+            int i = static_cast<int32_t>(sk) >> 16, j = static_cast<int32_t>(tk) >> 16, i1 = i + 1, j1 = j + 1;
+            if constexpr (Clamp) {
+                i = std::clamp(i, 0, w - 1);
+                i1 = std::clamp(i1, 0, w - 1);
+                j = std::clamp(j, 0, h - 1);
+                j1 = std::clamp(j1, 0, h - 1);
+            }
+            const uint32_t* r0 = texels + static_cast<size_t>(j) * static_cast<size_t>(w);
+            const uint32_t* r1 = texels + static_cast<size_t>(j1) * static_cast<size_t>(w);
+            if constexpr (Clamp) {
+                upper[k] = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r0[i])), _mm_cvtsi32_si128(static_cast<int>(r0[i1])));
+                lower[k] = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r1[i])), _mm_cvtsi32_si128(static_cast<int>(r1[i1])));
+            } else {
+                upper[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + i));
+                lower[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + i));
+            }
+        }
+        // Pixels k and k + 4 side by side, as the eight-pixel loops hold them.
+        __m128i top[4], bottom[4];
+        for (int k = 0; k < 4; ++k) {
+            top[k] = _mm_unpacklo_epi64(upper[k], upper[k + 4]);
+            bottom[k] = _mm_unpacklo_epi64(lower[k], lower[k + 4]);
+        }
+        bool opaque = false;
+        if constexpr (B != Blend::Copy) {
+            const __m128i any = _mm_or_si128(_mm_or_si128(_mm_or_si128(top[0], top[1]), _mm_or_si128(top[2], top[3])),
+                                             _mm_or_si128(_mm_or_si128(bottom[0], bottom[1]), _mm_or_si128(bottom[2], bottom[3])));
+            if (wide::allClear(any)) continue;
+            if constexpr (B == Blend::Over) {
+                const __m128i every =
+                    _mm_and_si128(_mm_and_si128(_mm_and_si128(top[0], top[1]), _mm_and_si128(top[2], top[3])),
+                                  _mm_and_si128(_mm_and_si128(bottom[0], bottom[1]), _mm_and_si128(bottom[2], bottom[3])));
+                opaque = opaqueTint && wide::allOpaque(every);
+            }
+        }
+        const __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s)),
+                                            _mm256_mullo_epi32(steps, _mm256_set1_epi32(static_cast<int>(ds))));
+        const __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(t)),
+                                            _mm256_mullo_epi32(steps, _mm256_set1_epi32(static_cast<int>(dt))));
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(sv, 8), _mm256_set1_epi32(0xff));
+        const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fx), _mm256_slli_epi32(fx, 16));
+        const __m256i w01 = _mm256_unpacklo_epi16(wx, wx), w23 = _mm256_unpackhi_epi16(wx, wx);
+        const __m256i fy = both(_mm256_and_si256(_mm256_srli_epi32(tv, 8), _mm256_set1_epi32(0xff)));
+        const __m256i gy = _mm256_sub_epi16(_mm256_set1_epi16(256), fy);
+        // Within each half, lane k of fy is pixel k (low half) and pixel k + 4 (high half).
+        const __m256i c0 = _mm256_mullo_epi16(down(_mm256_cvtepu8_epi16(top[0]), _mm256_cvtepu8_epi16(bottom[0]),
+                                                   _mm256_shuffle_epi32(gy, 0x00), _mm256_shuffle_epi32(fy, 0x00)),
+                                              _mm256_unpacklo_epi32(w01, w01));
+        const __m256i c1 = _mm256_mullo_epi16(down(_mm256_cvtepu8_epi16(top[1]), _mm256_cvtepu8_epi16(bottom[1]),
+                                                   _mm256_shuffle_epi32(gy, 0x55), _mm256_shuffle_epi32(fy, 0x55)),
+                                              _mm256_unpackhi_epi32(w01, w01));
+        const __m256i c2 = _mm256_mullo_epi16(down(_mm256_cvtepu8_epi16(top[2]), _mm256_cvtepu8_epi16(bottom[2]),
+                                                   _mm256_shuffle_epi32(gy, 0xaa), _mm256_shuffle_epi32(fy, 0xaa)),
+                                              _mm256_unpacklo_epi32(w23, w23));
+        const __m256i c3 = _mm256_mullo_epi16(down(_mm256_cvtepu8_epi16(top[3]), _mm256_cvtepu8_epi16(bottom[3]),
+                                                   _mm256_shuffle_epi32(gy, 0xff), _mm256_shuffle_epi32(fy, 0xff)),
+                                              _mm256_unpackhi_epi32(w23, w23));
+        __m256i lo = across(c0, c1), hi = across(c2, c3);
         if constexpr (T != Tint::None) {
             lo = _mm256_srli_epi16(_mm256_mullo_epi16(lo, tint), 8);
             hi = _mm256_srli_epi16(_mm256_mullo_epi16(hi, tint), 8);
@@ -698,6 +795,9 @@ void fillUprightBilinearRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t 
 template <Tint T, Blend B, bool Clamp>
 int fillTurnedBilinearGroups(uint32_t* row, int x0, int x1, uint32_t& s, uint32_t ds, uint32_t& t, uint32_t dt,
                              const Setup& st) {
+#if defined(TOOTHFAIRY_RASTER_AVX2)
+    if (hasAvx2()) x0 = wide8::turnedGroups<T, B, Clamp>(row, x0, x1, s, ds, t, dt, st);
+#endif
     const Picture& tex = *st.texture;
     const int w = tex.width, h = tex.height;
     const uint32_t* texels = tex.pixels.data();
@@ -917,6 +1017,9 @@ void fillSpan(uint32_t* row, int x0, int x1, double yc, const Setup& st) {
             if ((colour >> 24) == 0) return;
             const __m128i src = _mm_set1_epi32(static_cast<int>(colour));
             int x = x0;
+#if defined(TOOTHFAIRY_RASTER_AVX2)
+            if (hasAvx2()) x += wide8::fillColour<B>(row + x, colour, x1 - x);
+#endif
             for (; x + 4 <= x1; x += 4) wide::put4<B>(row + x, src);
             for (; x < x1; ++x) put<S, T, B>(row[x], colour, st, c);
             return;
