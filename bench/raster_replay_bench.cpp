@@ -672,8 +672,8 @@ void loadFrames(const std::string& dir, const std::string& dump) {
     }
 }
 
-void benchOurs(benchmark::State& state, Frame* f, int threads) {
-    DrawReplay replay(f->list, threads);
+void benchOurs(benchmark::State& state, Frame* f, int threads, bool keep = true) {
+    DrawReplay replay(f->list, threads, keep);
     if (!replay.ready()) {
         state.SkipWithError(replay.error().c_str());
         return;
@@ -739,15 +739,18 @@ void printTable(const TableReporter& rep, int load) {
     };
     std::printf("\nReplayed frames (ms a frame, %d spinning threads beside)\n\n", load);
     std::printf("| frame | draws | ours, 1 thread | ours, 4 | pixman | memory floor | ours / pixman | ours / floor | "
-                "1 thread / 4 |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+                "1 thread / 4 | ours, 1 thread, nothing kept | its / pixman | its / floor |\n"
+                "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     std::vector<double> toFloor;
-    int rows = 0, replayed = 0, withinPixman = 0, fourSlower = 0;
+    std::vector<double> freshToFloor;
+    int rows = 0, replayed = 0, withinPixman = 0, fourSlower = 0, freshWithin = 0;
+    double worstFresh = 0;
     double worstPixman = 0, least4 = 1e9, most4 = 0;
     std::vector<const Frame*> shown;
     for (const auto& f : frames()) {
         const std::string base = "replay/" + f->name;
         const double o1 = at(base + "/ours_1"), o4 = at(base + "/ours_4"), px = at(base + "/pixman"),
-                     fl = at(base + "/floor");
+                     fl = at(base + "/floor"), fresh = at(base + "/ours_1_nothing_kept");
         if (o1 < 0 || o4 < 0) continue;
         shown.push_back(f.get());
         ++rows;
@@ -755,6 +758,7 @@ void printTable(const TableReporter& rep, int load) {
         most4 = std::max(most4, o1 / o4);
         fourSlower += o4 > o1;
         if (fl > 0) toFloor.push_back(o1 / fl);
+        if (fl > 0 && fresh > 0) freshToFloor.push_back(fresh / fl);
         std::string pixman = figure(px, "%.3f"), ratio = px > 0 ? figure(o1 / px, "%.2f") : "-";
         if (f->pixman->notReplayable > 0) {
             pixman = "not replayable (" + std::to_string(f->pixman->notReplayable) + " draws)";
@@ -762,10 +766,16 @@ void printTable(const TableReporter& rep, int load) {
             ++replayed;
             withinPixman += o1 <= px;
             worstPixman = std::max(worstPixman, o1 / px);
+            if (fresh > 0) {
+                freshWithin += fresh <= px;
+                worstFresh = std::max(worstFresh, fresh / px);
+            }
         }
-        std::printf("| %s%s | %d | %.3f | %.3f | %s | %s | %s | %s | %.2f |\n", f->name.c_str(),
+        std::printf("| %s%s | %d | %.3f | %.3f | %s | %s | %s | %s | %.2f | %s | %s | %s |\n", f->name.c_str(),
                     f->replaysExactly ? "" : " (replay NOT identical)", f->draws, o1, o4, pixman.c_str(),
-                    figure(fl, "%.3f").c_str(), ratio.c_str(), fl > 0 ? figure(o1 / fl, "%.1f").c_str() : "-", o1 / o4);
+                    figure(fl, "%.3f").c_str(), ratio.c_str(), fl > 0 ? figure(o1 / fl, "%.1f").c_str() : "-", o1 / o4,
+                    figure(fresh, "%.3f").c_str(), fresh > 0 && px > 0 && f->pixman->notReplayable == 0 ? figure(fresh / px, "%.2f").c_str() : "-",
+                    fresh > 0 && fl > 0 ? figure(fresh / fl, "%.1f").c_str() : "-");
     }
     std::printf("\n%d frames; 1 thread / 4 threads %.2f-%.2f, four threads slower on %d", rows, least4, most4,
                 fourSlower);
@@ -773,6 +783,9 @@ void printTable(const TableReporter& rep, int load) {
     if (replayed > 0)
         std::printf("; ours within pixman on %d of the %d frames pixman replays (worst %.2f, goal at most 1.0)",
                     withinPixman, replayed, worstPixman);
+    if (!freshToFloor.empty())
+        std::printf("; with nothing kept between frames: within pixman on %d (worst %.2f), floor median %.1f", freshWithin,
+                    worstFresh, median(freshToFloor));
     double differs = 0;
     for (const Frame* f : shown) differs = std::max(differs, f->pixmanDiffers);
     std::printf("; pixman's frames off ours by more than 8 levels on at most %.2f %% of pixels\n", differs * 100);
@@ -825,6 +838,12 @@ int main(int argc, char** argv) {
                                          [fp, t](benchmark::State& s) { benchOurs(s, fp, t); })
                 ->UseRealTime()
                 ->Unit(benchmark::kMillisecond);
+        // The same frame again and again lets the device keep its resampled copies; in the game
+        // only the draws that stay put from frame to frame keep theirs. This run keeps none.
+        benchmark::RegisterBenchmark((base + "/ours_1_nothing_kept").c_str(),
+                                     [fp](benchmark::State& s) { benchOurs(s, fp, 1, false); })
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
         if (f->pixman->notReplayable == 0)
             benchmark::RegisterBenchmark((base + "/pixman").c_str(), [fp](benchmark::State& s) { benchPixman(s, fp); })
                 ->UseRealTime()

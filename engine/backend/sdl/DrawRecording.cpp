@@ -210,8 +210,8 @@ std::unique_ptr<DrawDevice> DrawRecorder::wrap(std::unique_ptr<DrawDevice> soft,
     return device;
 }
 
-DrawReplay::DrawReplay(const soft::DrawList& list, int threads)
-    : list_(list), device_(makeSoftDevice(list.width, list.height, threads)) {
+DrawReplay::DrawReplay(const soft::DrawList& list, int threads, bool keepBetweenFrames)
+    : list_(list), keep_(keepBetweenFrames), device_(makeSoftDevice(list.width, list.height, threads)) {
     std::vector<uint8_t> rgba;
     for (const DrawList::Texture& t : list.textures) {
         const soft::Picture& p = t.picture;
@@ -234,6 +234,7 @@ DrawReplay::~DrawReplay() {
 }
 
 void DrawReplay::play() {
+    if (!keep_) device_->releaseCaches();
     auto texture = [&](int id) { return id < 0 ? nullptr : textures_[static_cast<size_t>(id)]; };
     for (const DrawList::Call& c : list_.calls) {
         switch (c.op) {

@@ -34,7 +34,9 @@ public:
 // frame's calls as the renderer did and waits for the pixels.
 class DrawReplay {
 public:
-    DrawReplay(const soft::DrawList& list, int threads);
+    // `keepBetweenFrames` false: every play() starts with nothing the device kept from the
+    // last (no resampled copies), as a frame whose every draw moved would.
+    DrawReplay(const soft::DrawList& list, int threads, bool keepBetweenFrames = true);
     ~DrawReplay();
     DrawReplay(const DrawReplay&) = delete;
     DrawReplay& operator=(const DrawReplay&) = delete;
@@ -48,6 +50,7 @@ public:
 
 private:
     const soft::DrawList& list_;
+    bool keep_;
     std::unique_ptr<DrawDevice> device_;
     std::vector<DeviceTexture*> textures_;
     std::vector<uint8_t> updateBytes_;
