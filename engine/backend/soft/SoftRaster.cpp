@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -1394,10 +1393,8 @@ Bands::~Bands() {
 }
 
 void Bands::runErased(int rows, void (*call)(void*, Rows), void* context) {
-    // Small work is not worth waking anyone for; after a hand-over the machine held up, the
-    // next few are done here alone.
-    if (threads_ == 1 || rows < 64 || aloneRuns_ > 0) {
-        if (aloneRuns_ > 0) --aloneRuns_;
+    // Small work is not worth waking anyone for.
+    if (threads_ == 1 || rows < 64) {
         call(context, Rows{});
         return;
     }
@@ -1415,19 +1412,11 @@ void Bands::runErased(int rows, void (*call)(void*, Rows), void* context) {
         ++p.generation;
     }
     p.wake.notify_all();
-    const auto start = std::chrono::steady_clock::now();
     fillBlocks(p, *job);
     // Only blocks another thread took and is still filling are waited for.
     if (job->done.load(std::memory_order_acquire) == job->blocks) return;
-    const auto own = std::chrono::steady_clock::now() - start;
-    {
-        std::unique_lock<std::mutex> lock(p.mutex);
-        p.done.wait(lock, [&] { return job->done.load(std::memory_order_acquire) == job->blocks; });
-    }
-    // Waiting far longer than this thread's own share took means a thread that took a block
-    // was not run (every core busy): alone, this thread would have been quicker.
-    const auto waited = std::chrono::steady_clock::now() - start - own;
-    if (waited > 2 * own + kHeldUp) aloneRuns_ = kAloneRuns;
+    std::unique_lock<std::mutex> lock(p.mutex);
+    p.done.wait(lock, [&] { return job->done.load(std::memory_order_acquire) == job->blocks; });
 }
 
 }  // namespace engine::backend::soft

@@ -6,7 +6,6 @@
 //
 // Coordinates are pixels with the origin at the top-left and y down; a pixel is filled when
 // its centre lies inside the triangle, an edge shared by two triangles filling it once.
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -136,12 +135,7 @@ private:
     // Two blocks a thread: one that fell behind (a busy part of the frame, a core taken by
     // another process) leaves its second block to the others.
     static constexpr int kBlocksPerThread = 2;
-    // A wait this much beyond twice the calling thread's own share is a thread held up; the
-    // hand-overs after it, about a second of frames, are done on the calling thread alone.
-    static constexpr std::chrono::microseconds kHeldUp{300};
-    static constexpr int kAloneRuns = 60;
     int threads_;
-    int aloneRuns_ = 0;
     std::unique_ptr<Pool> pool_;
 };
 
