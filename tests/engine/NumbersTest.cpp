@@ -39,6 +39,11 @@ private:
             char tmpl[] = "/tmp/comma-locale-XXXXXX";
             if (!mkdtemp(tmpl)) return;
             dir = tmpl;
+            // Gone with the process: every run of the suite would otherwise leave 3 MiB in /tmp.
+            std::atexit([] {
+                std::error_code ignored;
+                std::filesystem::remove_all(dir, ignored);
+            });
             std::string cmd = "localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
             if (std::system(cmd.c_str()) != 0) return;
         }
