@@ -272,7 +272,7 @@ private:
                                     corners_.data() + c.firstCorner, static_cast<int>(c.cornerCount), indices,
                                     indexCount, rows);
             }
-        });
+        }, &into);
         resampled_.filled();
         commands_.clear();
         corners_.clear();
