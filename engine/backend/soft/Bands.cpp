@@ -10,6 +10,7 @@
 
 #if defined(__linux__)
 #include <sched.h>
+#include <sys/resource.h>
 #endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -27,6 +28,11 @@ constexpr auto kWorkerSpin = std::chrono::microseconds(300);
 constexpr auto kCallerSpin = std::chrono::microseconds(300);
 // After this long spinning gives its core to anything else ready to run there.
 constexpr auto kPureSpin = std::chrono::microseconds(20);
+// A look at the clock this long after the last one: the system ran something else on this
+// core meanwhile. With the cores wanted by others a spinning thread only loses its turn (the
+// system favours threads that slept), so it sleeps instead for a while.
+constexpr auto kTaken = std::chrono::microseconds(40);
+constexpr int kHandOversWithoutSpin = 64;
 
 void relax() {
 #if defined(__SSE2__)
@@ -36,19 +42,49 @@ void relax() {
 #endif
 }
 
-// Spins until `ready()` or the time is up; true when ready.
+// Spins until `ready()` or the time is up; true when ready. `taken` is set when the core
+// turned out to be wanted by another thread.
 template <class F>
-bool spinFor(Clock::duration limit, F&& ready) {
+bool spinFor(Clock::duration limit, bool& taken, F&& ready) {
     const auto start = Clock::now();
+    auto last = start;
     for (unsigned k = 1;; ++k) {
         if (ready()) return true;
         relax();
         if (k % 64 == 0) {
-            const auto spent = Clock::now() - start;
-            if (spent > limit) return false;
-            if (spent > kPureSpin) std::this_thread::yield();
+            const auto now = Clock::now();
+            if (now - last > kTaken) {
+                taken = true;
+                return false;
+            }
+            if (now - start > limit) return false;
+            if (now - start > kPureSpin) std::this_thread::yield();
+            last = Clock::now();
         }
     }
+}
+
+// How often the system has stopped this thread to run another; -1 where not known.
+long timesStopped() {
+#if defined(__linux__) && defined(RUSAGE_THREAD)
+    rusage usage;
+    if (getrusage(RUSAGE_THREAD, &usage) == 0) return usage.ru_nivcsw;
+#endif
+    return -1;
+}
+
+// Spinning, unless the core was wanted by others lately (`skip`: hand-overs still to go
+// without).
+template <class F>
+bool spinUnlessTaken(Clock::duration limit, int& skip, F&& ready) {
+    if (skip > 0) {
+        --skip;
+        return ready();
+    }
+    bool taken = false;
+    const bool done = spinFor(limit, taken, ready);
+    if (taken) skip = kHandOversWithoutSpin;
+    return done;
 }
 
 }  // namespace
@@ -61,6 +97,7 @@ struct Bands::Job {
     void* context = nullptr;
     uint64_t (*clock)() = nullptr;
     int blocks = 0;
+    std::atomic<int> seats{0};     // workers that may still join
     std::vector<int> bounds;       // block b is rows [bounds[b], bounds[b + 1])
     std::vector<uint64_t> spent;   // what each block took, by the clock of the thread that filled it
     std::atomic<int> next{0}, done{0};
@@ -114,11 +151,18 @@ Bands::Bands(int threads, uint64_t (*clock)())
         pool_->workers.emplace_back([this] {
             Pool& p = *pool_;
             unsigned seen = 0;
+            int skipSpin = 0;
+            long stopped = timesStopped();
             for (;;) {
                 const auto changed = [&] { return p.stopping.load() || p.generation.load() != seen; };
                 std::shared_ptr<Job> job;
                 {
-                    const bool early = spinFor(kWorkerSpin, changed);
+                    // A worker the system stopped since the last hand-over is on a core others want:
+                    // spinning there would spend the turn it needs for filling, so it sleeps.
+                    const long now = timesStopped();
+                    if (now != stopped) skipSpin = std::max(skipSpin, kHandOversWithoutSpin);
+                    stopped = now;
+                    const bool early = spinUnlessTaken(kWorkerSpin, skipSpin, changed);
                     std::unique_lock<std::mutex> lock(p.mutex);
                     if (!early) {
                         p.sleepers.fetch_add(1);
@@ -129,7 +173,7 @@ Bands::Bands(int threads, uint64_t (*clock)())
                     seen = p.generation;
                     job = p.job;
                 }
-                fillBlocks(p, *job);
+                if (job->seats.fetch_sub(1) > 0) fillBlocks(p, *job);
             }
         });
     }
@@ -150,14 +194,22 @@ void Bands::runErased(int rows, const void* key, void (*call)(void*, Rows), void
         call(context, Rows{});
         return;
     }
+    Profile& profile = profileOf(key, rows);
+    const int used = profile.threads.next();
+    const uint64_t start = clock_();
+    if (used == 1) {
+        call(context, Rows{});
+        profile.threads.took(used, clock_() - start, false);
+        return;
+    }
     Pool& p = *pool_;
     auto job = std::make_shared<Job>();
     job->call = call;
     job->context = context;
     job->clock = clock_;
-    std::vector<float>& costs = costsOf(key, rows);
-    cut(costs, job->bounds);
+    cut(profile.rowCost, used * kBlocksPerThread, job->bounds);
     job->blocks = static_cast<int>(job->bounds.size()) - 1;
+    job->seats = used - 1;
     job->spent.assign(static_cast<size_t>(job->blocks), 0);
     {
         std::lock_guard<std::mutex> lock(p.mutex);
@@ -167,41 +219,87 @@ void Bands::runErased(int rows, const void* key, void (*call)(void*, Rows), void
     // Workers still spinning from the last hand-over see the new one without a system call.
     if (p.sleepers.load() > 0) p.wake.notify_all();
     fillBlocks(p, *job);
+    const uint64_t filled = clock_();
     // Only blocks another thread took and is still filling are waited for.
     const auto finished = [&] { return job->done.load() == job->blocks; };
-    if (!spinFor(kCallerSpin, finished)) {
+    if (!spinUnlessTaken(kCallerSpin, callerSkipSpin_, finished)) {
         std::unique_lock<std::mutex> lock(p.mutex);
         p.callerAsleep = true;
         p.done.wait(lock, finished);
         p.callerAsleep = false;
     }
-    learn(*job, costs);
+    const uint64_t end = clock_();
+    // Waiting longer than it took to fill its own share: another thread was held up.
+    profile.threads.took(used, end - start, end - filled > filled - start);
+    learn(*job, profile.rowCost);
 }
 
-// Blocks of about equal cost by what each row took the last times: where the frame is busy
-// (a dialog's panel and text across the middle) the blocks are narrower, so that no one block
-// holds the others up.
-std::vector<float>& Bands::costsOf(const void* key, int rows) {
+Bands::Profile& Bands::profileOf(const void* key, int rows) {
     ++uses_;
     Profile* oldest = &profiles_[0];
     for (Profile& p : profiles_) {
         if (p.key == key && static_cast<int>(p.rowCost.size()) == rows) {
             p.used = uses_;
-            return p.rowCost;
+            return p;
         }
         if (p.used < oldest->used) oldest = &p;
     }
+    *oldest = Profile{};
     oldest->key = key;
     oldest->used = uses_;
     oldest->rowCost.assign(static_cast<size_t>(rows), 1.0f);
-    return oldest->rowCost;
+    oldest->threads = ThreadChoice(threads_);
+    return *oldest;
 }
 
-void Bands::cut(const std::vector<float>& rowCost, std::vector<int>& bounds) {
+ThreadChoice::ThreadChoice(int most) : mean_(static_cast<size_t>(std::max(1, most)) + 1, 0.0), best_(std::max(1, most)) {}
+
+int ThreadChoice::next() {
+    const int most = static_cast<int>(mean_.size()) - 1;
+    if (most == 1 || ++runs_ % probeEvery_ != 0) return best_;
+    if (heldUp_ && best_ > 2) {
+        heldUp_ = false;
+        return 1;
+    }
+    heldUp_ = false;
+    up_ = !up_;
+    int probe = best_ + (up_ ? 1 : -1);
+    if (probe < 1 || probe > most) probe = best_ + (up_ ? -1 : 1);
+    return std::clamp(probe, 1, most);
+}
+
+void ThreadChoice::took(int threads, uint64_t spent, bool heldUp) {
+    if (threads < 1 || threads >= static_cast<int>(mean_.size())) return;
+    heldUp_ = heldUp_ || heldUp;
+    double& m = mean_[static_cast<size_t>(threads)];
+    if (threads == best_) {
+        // A hold-up, or a fill far slower than lately: the machine changed, so try again soon.
+        if (heldUp || (m > 0 && static_cast<double>(spent) > 2 * m)) {
+            probeEvery_ = kFirstProbe;
+            runs_ %= kFirstProbe;
+        }
+        m = m == 0 ? static_cast<double>(spent) : 0.75 * m + 0.25 * static_cast<double>(spent);
+        return;
+    }
+    // A probe stands for now, not for what that number took long ago. The best so far is kept
+    // while probes stay well behind, and probed less often.
+    m = static_cast<double>(spent);
+    if (m < mean_[static_cast<size_t>(best_)]) {
+        best_ = threads;
+        probeEvery_ = kFirstProbe;
+    } else if (m > 1.25 * mean_[static_cast<size_t>(best_)]) {
+        probeEvery_ = std::min(probeEvery_ * 2, kLastProbe);
+    }
+}
+
+// Blocks of about equal cost by what each row took the last times: where the frame is busy
+// (a dialog's panel and text across the middle) the blocks are narrower, so that no one block
+// holds the others up.
+void Bands::cut(const std::vector<float>& rowCost, int blocks, std::vector<int>& bounds) {
     const int rows = static_cast<int>(rowCost.size());
     double total = 0;
     for (float c : rowCost) total += c;
-    const int blocks = std::min(rows, threads_ * kBlocksPerThread);
+    blocks = std::min(rows, blocks);
     bounds.assign(1, 0);
     if (!(total > 0)) {  // nothing measured yet that took any time: rows alike
         for (int b = 1; b <= blocks; ++b) bounds.push_back(static_cast<int>(int64_t{rows} * b / blocks));
