@@ -256,7 +256,9 @@ ThreadChoice::ThreadChoice(int most) : mean_(static_cast<size_t>(std::max(1, mos
 
 int ThreadChoice::next() {
     const int most = static_cast<int>(mean_.size()) - 1;
-    if (most == 1 || ++runs_ % probeEvery_ != 0) return best_;
+    if (most == 1) return 1;
+    if (confirm_ > 0) return confirm_;
+    if (++runs_ % probeEvery_ != 0) return best_;
     if (heldUp_ && best_ > 2) {
         heldUp_ = false;
         return 1;
@@ -281,15 +283,24 @@ void ThreadChoice::took(int threads, uint64_t spent, bool heldUp) {
         m = m == 0 ? static_cast<double>(spent) : 0.75 * m + 0.25 * static_cast<double>(spent);
         return;
     }
-    // A probe stands for now, not for what that number took long ago. The best so far is kept
-    // while probes stay well behind, and probed less often.
-    m = static_cast<double>(spent);
-    if (m < mean_[static_cast<size_t>(best_)]) {
+    // A probe stands for now, not for what that number took long ago. One faster than the best
+    // may be luck (or the best's mean a slow start): it is tried once more straight away and
+    // wins if faster both times. While probes stay well behind they grow rare.
+    const bool again = confirm_ == threads;
+    confirm_ = 0;
+    const double before = mean_[static_cast<size_t>(best_)];
+    if (static_cast<double>(spent) < before) {
+        m = again ? std::max(m, static_cast<double>(spent)) : static_cast<double>(spent);
+        if (!again) {
+            confirm_ = threads;
+            return;
+        }
         best_ = threads;
         probeEvery_ = kFirstProbe;
-    } else if (m > 1.25 * mean_[static_cast<size_t>(best_)]) {
-        probeEvery_ = std::min(probeEvery_ * 2, kLastProbe);
+        return;
     }
+    m = static_cast<double>(spent);
+    if (m > 1.25 * before) probeEvery_ = std::min(probeEvery_ * 2, kLastProbe);
 }
 
 // Blocks of about equal cost by what each row took the last times: where the frame is busy

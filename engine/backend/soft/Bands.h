@@ -31,7 +31,7 @@ public:
 private:
     static constexpr int kFirstProbe = 8, kLastProbe = 256;
     std::vector<double> mean_;  // by threads; 0 when never tried
-    int best_, probeEvery_ = kFirstProbe;
+    int best_, probeEvery_ = kFirstProbe, confirm_ = 0;
     uint64_t runs_ = 0;
     bool up_ = false, heldUp_ = false;
 };
