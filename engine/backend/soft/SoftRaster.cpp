@@ -786,13 +786,6 @@ void fillTriangle(Picture& target, ClipRect clip, const Picture* texture, Blend 
     r0 = firstOf(rows, r0);
     if (r0 >= r1) return;
 
-    // Gradients of an attribute over the plane of the triangle.
-    auto gradient = [&](double a0, double a1, double a2, double& dx, double& dy, double& at0) {
-        dx = ((a1 - a0) * (y2 - y0) - (a2 - a0) * (y1 - y0)) / area;
-        dy = ((a2 - a0) * (x1 - x0) - (a1 - a0) * (x2 - x0)) / area;
-        at0 = a0 - dx * x0 - dy * y0;
-    };
-
     const bool uniform = p0.r == p1.r && p0.r == p2.r && p0.g == p1.g && p0.g == p2.g && p0.b == p1.b &&
                          p0.b == p2.b && p0.a == p1.a && p0.a == p2.a;
     // A picture of one colour samples the same everywhere: a plain fill of it, tinted.
@@ -826,8 +819,13 @@ void fillTriangle(Picture& target, ClipRect clip, const Picture* texture, Blend 
                   by1 <= texture->originY + h);
     } else if (texture) {
         const double w = texture->width, h = texture->height;
-        gradient(p0.u * w, p1.u * w, p2.u * w, st.sdx, st.sdy, st.s0);
-        gradient(p0.v * h, p1.v * h, p2.v * h, st.tdx, st.tdy, st.t0);
+        const Gradient across = texelsAcross(*texture, p0, p1, p2), down = texelsDown(*texture, p0, p1, p2);
+        st.sdx = across.dx;
+        st.sdy = across.dy;
+        st.s0 = across.at0;
+        st.tdx = down.dx;
+        st.tdy = down.dy;
+        st.t0 = down.at0;
         // One texel a pixel along the axes, texel centres on pixel centres: a copy.
         const bool unit = near(std::fabs(st.sdx), 1, 1e-4) && near(st.sdy, 0, 1e-4) && near(st.tdx, 0, 1e-4) &&
                           near(std::fabs(st.tdy), 1, 1e-4);
@@ -873,10 +871,10 @@ void fillTriangle(Picture& target, ClipRect clip, const Picture* texture, Blend 
         tint = Tint::Varying;
         const uint8_t Corner::*ch[4] = {&Corner::r, &Corner::g, &Corner::b, &Corner::a};
         for (int k = 0; k < 4; ++k) {
-            gradient(p0.*ch[k], p1.*ch[k], p2.*ch[k], st.cdx[k], st.cdy[k], st.c0[k]);
-            st.c0[k] *= 65536.0;
-            st.cdx[k] *= 65536.0;
-            st.cdy[k] *= 65536.0;
+            const Gradient g = gradientOver(p0, p1, p2, p0.*ch[k], p1.*ch[k], p2.*ch[k]);
+            st.c0[k] = g.at0 * 65536.0;
+            st.cdx[k] = g.dx * 65536.0;
+            st.cdy[k] = g.dy * 65536.0;
         }
     }
     const SpanFn span = pickSpan(sample, tint, blend, clamp);
@@ -911,6 +909,16 @@ uint64_t nextVersion() {
 }
 
 }  // namespace
+
+Gradient gradientOver(const Corner& p0, const Corner& p1, const Corner& p2, double a0, double a1, double a2) {
+    const double x0 = p0.x, y0 = p0.y, x1 = p1.x, y1 = p1.y, x2 = p2.x, y2 = p2.y;
+    const double area = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
+    Gradient g;
+    g.dx = ((a1 - a0) * (y2 - y0) - (a2 - a0) * (y1 - y0)) / area;
+    g.dy = ((a2 - a0) * (x1 - x0) - (a1 - a0) * (x2 - x0)) / area;
+    g.at0 = a0 - g.dx * x0 - g.dy * y0;
+    return g;
+}
 
 void fillTriangles(Picture& target, ClipRect clip, const Picture* texture, Blend blend, const Corner* corners,
                    int cornerCount, const int* indices, int indexCount, Rows rows) {
