@@ -126,6 +126,7 @@ struct Setup {
     double c0[4], cdx[4], cdy[4];                     // colour channels, 8.16
     uint32_t tint[4];                                 // a uniform colour
     uint32_t plainColour;                             // untextured, uniform
+    uint32_t ds = 0, dt = 0, dc[4] = {0, 0, 0, 0};    // the steps along a row, fixed point
 };
 
 // Fixed-point values are stepped as unsigned (wrapping, never undefined); a triangle whose
@@ -175,6 +176,15 @@ inline void runWhere(int x0, int x1, uint32_t s, uint32_t ds, int64_t lo, int64_
     if (hi < lo) {
         first = end = x0;
         return;
+    }
+    // Both ends inside (most spans): every pixel is, with no division.
+    if (b > a) {
+        const int64_t last = s0 + d * (b - 1 - a);
+        if (s0 >= lo && s0 <= hi && last >= lo && last <= hi) {
+            first = x0;
+            end = x1;
+            return;
+        }
     }
     if (d == 0) {
         if (s0 < lo || s0 > hi) a = b;
@@ -256,10 +266,8 @@ struct Lanes4 {
                     b = static_cast<short>(m[2] + 1), a = static_cast<short>(m[3] + 1);
         return _mm_set_epi16(a, b, g, r, a, b, g, r);
     }
-    // The two columns weighed down under the pixel at s.
-    static Reg columnPairs(const uint16_t* columns, int first, uint32_t s, uint32_t) {
-        return load(columns + 4 * ((static_cast<int32_t>(s) >> 16) - first));
-    }
+    // The two columns weighed down under the pixel at s, counted from the first column's start.
+    static Reg columnPairs(const uint16_t* columns, uint32_t s, uint32_t) { return load(columns + 4 * (s >> 16)); }
     // Columns weighed down from a register of texels, its lower and upper half, in order.
     static void storeColumns(uint16_t* out, Reg lo, Reg hi) {
         store(out, lo);
@@ -332,9 +340,9 @@ struct Lanes8 {
     }
     static Reg tint16(const uint32_t* m) { return _mm256_broadcastsi128_si256(Lanes4::tint16(m)); }
     // The columns under the pixels at s and s + 4 ds, in the two halves.
-    static Reg columnPairs(const uint16_t* columns, int first, uint32_t s, uint32_t ds) {
-        return _mm256_inserti128_si256(_mm256_castsi128_si256(Lanes4::columnPairs(columns, first, s, ds)),
-                                       Lanes4::columnPairs(columns, first, s + 4 * ds, ds), 1);
+    static Reg columnPairs(const uint16_t* columns, uint32_t s, uint32_t ds) {
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(Lanes4::columnPairs(columns, s, ds)),
+                                       Lanes4::columnPairs(columns, s + 4 * ds, ds), 1);
     }
     // Unpacking within halves gave texels 0 1 | 4 5 and 2 3 | 6 7: put back in order.
     static void storeColumns(uint16_t* out, Reg lo, Reg hi) {
@@ -664,7 +672,7 @@ void fillSpan(uint32_t* row, int x0, int x1, double yc, const Setup& st) {
     if constexpr (T == Tint::Varying) {
         for (int k = 0; k < 4; ++k) {
             c[k] = fixed(st.c0[k] + st.cdx[k] * xc + st.cdy[k] * yc);
-            dc[k] = fixed(st.cdx[k]);
+            dc[k] = st.dc[k];
         }
     }
     if constexpr (S == Sample::Plain) {
@@ -687,7 +695,7 @@ void fillSpan(uint32_t* row, int x0, int x1, double yc, const Setup& st) {
         return;
     } else {
         uint32_t s = fixed(st.s0 + st.sdx * xc + st.sdy * yc), t = fixed(st.t0 + st.tdx * xc + st.tdy * yc);
-        const uint32_t ds = fixed(st.sdx), dt = fixed(st.tdx);
+        const uint32_t ds = st.ds, dt = st.dt;
         if (dt == 0) {
             fillUprightSpan<S, T, B, Clamp>(row, x0, x1, s, ds, t, c, dc, st);
             return;
@@ -755,10 +763,21 @@ int firstOf(Rows rows, int r) {
     return k == 0 ? r : r + rows.step - k;
 }
 
-// x where the edge from `top` to `bottom` (top.y < bottom.y) crosses the row centre y. Both
+// The edge from `top` to `bottom` (top.y < bottom.y): x where it crosses the row centre y. Both
 // triangles sharing an edge work it out from the same two corners in the same order.
-inline double edgeX(const Corner& top, const Corner& bottom, double y) {
-    return top.x + (y - top.y) * (static_cast<double>(bottom.x) - top.x) / (static_cast<double>(bottom.y) - top.y);
+struct Edge {
+    double x, y, dx, dy;
+    Edge(const Corner& top, const Corner& bottom)
+        : x(top.x), y(top.y), dx(static_cast<double>(bottom.x) - top.x), dy(static_cast<double>(bottom.y) - top.y) {}
+    double at(double yc) const { return x + (yc - y) * dx / dy; }
+};
+
+// std::ceil(v) within [lo, hi] (lo <= hi, v not a number excluded): the same, without the
+// library's rounding, a few times a row.
+inline int ceilWithin(double v, int lo, int hi) {
+    const double c = std::clamp<double>(v, lo, hi);
+    const int i = static_cast<int>(c);
+    return i + (static_cast<double>(i) < c);
 }
 
 inline bool near(double a, double b, double eps) { return std::fabs(a - b) <= eps; }
@@ -879,15 +898,22 @@ void fillTriangle(Picture& target, ClipRect clip, const Picture* texture, Blend 
     }
     const SpanFn span = pickSpan(sample, tint, blend, clamp);
 
+    if (st.texture) {
+        st.ds = fixed(st.sdx);
+        st.dt = fixed(st.tdx);
+    }
+    if (tint == Tint::Varying)
+        for (int k = 0; k < 4; ++k) st.dc[k] = fixed(st.cdx[k]);
+    const Edge longEdge(top, bottom), upperEdge(top, mid), lowerEdge(mid, bottom);
+    const double midY = mid.y;
     for (int r = r0; r < r1; r += rows.step) {
         const double yc = r + 0.5;
-        double xa = edgeX(top, bottom, yc);
-        double xb = yc < mid.y ? edgeX(top, mid, yc) : edgeX(mid, bottom, yc);
+        double xa = longEdge.at(yc);
+        double xb = yc < midY ? upperEdge.at(yc) : lowerEdge.at(yc);
         if (xa > xb) std::swap(xa, xb);
         // Pixels whose centre lies in [xa, xb).
         if (!(xa <= xb)) continue;  // not a number: an edge too steep to work out
-        int i0 = static_cast<int>(std::clamp<double>(std::ceil(xa - 0.5), clip.x0, clip.x1));
-        int i1 = static_cast<int>(std::clamp<double>(std::ceil(xb - 0.5), clip.x0, clip.x1));
+        const int i0 = ceilWithin(xa - 0.5, clip.x0, clip.x1), i1 = ceilWithin(xb - 0.5, clip.x0, clip.x1);
         if (i0 >= i1) continue;
         // Columns are the target's coordinates; the row starts at its origin.
         uint32_t* row = target.pixels.data() + static_cast<size_t>(r - target.originY) * static_cast<size_t>(target.width);
