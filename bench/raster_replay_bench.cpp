@@ -167,8 +167,8 @@ struct PixmanFrame {
             Image im;
             im.w = t.picture.width;
             im.h = t.picture.height;
-            im.bits.resize(t.picture.pixels.size());
-            for (size_t k = 0; k < im.bits.size(); ++k) im.bits[k] = toPixman(t.picture.pixels[k]);
+            im.bits.assign(static_cast<size_t>(im.w) * im.h, 0);  // made later: filled by its calls
+            for (size_t k = 0; k < t.picture.pixels.size(); ++k) im.bits[k] = toPixman(t.picture.pixels[k]);
             images.push_back(std::move(im));
         }
         Image out;
@@ -228,6 +228,21 @@ struct PixmanFrame {
                         ++why[no];
                     }
                     break;
+                case DrawList::Op::Create: {
+                    // The device clears a picture made to be drawn into.
+                    if (!l.textures[static_cast<size_t>(c.texture)].target) break;
+                    Op o;
+                    o.kind = Op::Kind::Fill;
+                    o.op = PIXMAN_OP_SRC;
+                    o.dest = c.texture;
+                    o.w = images[static_cast<size_t>(c.texture)].w;
+                    o.h = images[static_cast<size_t>(c.texture)].h;
+                    ops.push_back(o);
+                    break;
+                }
+                case DrawList::Op::Destroy:
+                case DrawList::Op::LowMemory:
+                case DrawList::Op::Flush: break;
             }
         }
         makeTintedBoxes();
@@ -520,7 +535,17 @@ struct FloorFrame {
                         clipped = false;
                     }
                     break;
-                case DrawList::Op::Update: break;  // pictures, not the frame
+                case DrawList::Op::Update:  // pictures, not the frame
+                case DrawList::Op::Destroy:
+                case DrawList::Op::LowMemory:
+                case DrawList::Op::Flush: break;
+                case DrawList::Op::Create:
+                    // A picture to draw into starts cleared.
+                    if (destOf.count(c.texture)) {
+                        const auto [tw, th] = sizes[static_cast<size_t>(destOf[c.texture])];
+                        spans.push_back(Span{destOf[c.texture], 0, static_cast<size_t>(tw) * th, false});
+                    }
+                    break;
                 case DrawList::Op::Draw: {
                     if (c.texture >= 0 && c.texture == target) break;
                     addDraw(l, c, d, w, intersect(clipped ? clip : bounds, bounds));

@@ -1,9 +1,10 @@
-// One thread against four on the game's recorded frames (--record-draws, see
-// scripts/raster-bench.sh), taken in turn so that both see the same machine: each frame is
-// replayed REPS times on a one-thread and on a four-thread device alternately, with K threads
-// spinning beside them (every core taken, when K is the number of cores). Prints each frame's
-// median and mean and how often four threads were slower.
-//   raster_threads DIR [K] [REPS]
+// One thread against four on the game's recorded sequences of frames (--record-draws, see
+// scripts/raster-bench.sh), taken in turn so that both see the same machine: each sequence is
+// replayed REPS times on a one-thread and on a four-thread device alternately, each time from
+// its start on a fresh device (not timed), with K threads spinning beside them (every core
+// taken, when K is the number of cores). Prints each sequence's median and mean of the time a
+// frame takes and how often four threads were slower.
+//   raster_threads DIR [K] [REPS, default 10]
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -27,6 +28,15 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The whole sequence from its start: ms a frame.
+double timedSequence(engine::backend::DrawReplay& replay) {
+    replay.restart();
+    const auto t0 = Clock::now();
+    while (replay.playFrame()) {
+    }
+    return ms(Clock::now() - t0) / static_cast<double>(replay.frames());
+}
+
 double mean(const std::vector<double>& v) {
     double sum = 0;
     for (double x : v) sum += x;
@@ -40,7 +50,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: raster_threads DIR [spinning threads] [repetitions]\n");
         return 2;
     }
-    const int load = argc > 2 ? std::atoi(argv[2]) : 0, reps = argc > 3 ? std::max(1, std::atoi(argv[3])) : 60;
+    const int load = argc > 2 ? std::atoi(argv[2]) : 0, reps = argc > 3 ? std::max(1, std::atoi(argv[3])) : 10;
     std::vector<std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(argv[1]))
         if (e.path().extension() == ".draws") files.push_back(e.path().string());
@@ -55,7 +65,7 @@ int main(int argc, char** argv) {
         spinners.emplace_back([&stop] {
             for (unsigned x = 0; !stop.load(std::memory_order_relaxed); ++x) std::atomic_signal_fence(std::memory_order_seq_cst);
         });
-    std::printf("| frame | one thread: median / mean | four: median / mean | one / four: median / mean |\n|---|---:|---:|---:|\n");
+    std::printf("| sequence (ms a frame) | one thread: median / mean | four: median / mean | one / four: median / mean |\n|---|---:|---:|---:|\n");
     int slowerMedian = 0, slowerMean = 0, frames = 0;
     for (const std::string& f : files) {
         engine::backend::soft::DrawList list;
@@ -66,19 +76,12 @@ int main(int argc, char** argv) {
         }
         engine::backend::DrawReplay one(list, 1), four(list, 4);
         if (!one.ready() || !four.ready()) continue;
-        for (int w = 0; w < 3; ++w) {
-            one.play();
-            four.play();
-        }
+        timedSequence(one);
+        timedSequence(four);
         std::vector<double> a, b;
         for (int r = 0; r < reps; ++r) {
-            const auto t0 = Clock::now();
-            one.play();
-            const auto t1 = Clock::now();
-            four.play();
-            const auto t2 = Clock::now();
-            a.push_back(ms(t1 - t0));
-            b.push_back(ms(t2 - t1));
+            a.push_back(timedSequence(one));
+            b.push_back(timedSequence(four));
         }
         const double ma = median(a), mb = median(b), ea = mean(a), eb = mean(b);
         slowerMedian += mb > ma;
@@ -89,7 +92,7 @@ int main(int argc, char** argv) {
     }
     stop = true;
     for (auto& t : spinners) t.join();
-    std::printf("\n%d frames, %d threads spinning beside: four threads slower than one on %d by the median, %d by the mean\n",
+    std::printf("\n%d sequences, %d threads spinning beside: four threads slower than one on %d by the median, %d by the mean\n",
                 frames, load, slowerMedian, slowerMean);
     return 0;
 }

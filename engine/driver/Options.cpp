@@ -96,7 +96,7 @@ const char* usage() {
            "  --stop-on-exit             a script ends where the game asks the host to exit\n"
            "  --sample FILE              headless: draw and append a memory sample (CSV) every few seconds\n"
            "  --sample-every S           seconds of game time between samples (default 10)\n"
-           "  --record-draws DIR         headless: each measure writes its last frame's draw list to DIR/NAME.draws\n"
+           "  --record-draws DIR         headless: each measure writes its frames' draw lists to DIR/NAME.draws\n"
            "  --demo-scene[=NAME]        run the driver's demo scene, or the fixture scene NAME, instead of the game (tests only)\n";
 }
 

@@ -33,7 +33,7 @@ struct Options {
     std::string screenshot;
     std::string sampleFile;    // headless: memory samples as CSV (docs/driver.md)
     float sampleEvery = 10;    // seconds of game time between samples
-    std::string recordDraws;   // headless: where `measure` writes its last frame's draw list
+    std::string recordDraws;   // headless: where `measure` writes its frames' draw lists
     int frames = -1;         // without a script: frames to run (headless default 120; windowed: no limit)
     bool stopOnExit = false;  // a script ends where the game asks the host to exit
     bool demoScene = false;  // tests only: the driver's demo fixture instead of the game

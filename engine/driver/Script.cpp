@@ -272,14 +272,16 @@ struct ScriptRunner::Impl {
     void measureFrame(Pending& p) {
         using Clock = std::chrono::steady_clock;
         auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+        // Every measured frame is recorded (--record-draws), its step and its draw; ending a
+        // frame and writing the sequence are not timed.
+        const bool first = p.update.empty(), last = p.frames == 1;
+        if (first) r.target_.startRecording();
         auto t0 = Clock::now();
         advance();
         auto t1 = Clock::now();
-        // The last frame's draw list is kept (--record-draws); writing it is not timed.
-        const bool last = p.frames == 1;
-        if (last) r.target_.recordNextDraw();
         r.target_.draw();
         auto t2 = Clock::now();
+        r.target_.endRecordedFrame();
         p.update.push_back(ms(t1 - t0));
         p.draw.push_back(ms(t2 - t1));
         Renderer* renderer = Director::getInstance()->getRenderer();

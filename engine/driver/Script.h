@@ -28,9 +28,11 @@ public:
     virtual bool shot(const std::string& path) = 0;
     // Draws the current frame (for `measure`, which times update and draw apart).
     virtual void draw() {}
-    // With --record-draws: the next draw() is recorded, and saveDraw writes it as NAME.
-    // saveDraw answers an error, empty when all went well or nothing is recorded.
-    virtual void recordNextDraw() {}
+    // With --record-draws: the frames from the next step() on are recorded, each ended by
+    // endRecordedFrame() once drawn, and saveDraw writes the sequence as NAME. saveDraw
+    // answers an error, empty when all went well or nothing is recorded.
+    virtual void startRecording() {}
+    virtual void endRecordedFrame() {}
     virtual std::string saveDraw(const std::string& /*name*/) { return {}; }
 };
 

@@ -46,8 +46,11 @@ public:
         backend_.draw();
         return backend_.saveScreenshot(path);
     }
-    void recordNextDraw() override {
-        if (!drawsDir_.empty()) backend_.recordNextDraw();
+    void startRecording() override {
+        if (!drawsDir_.empty()) backend_.startRecording();
+    }
+    void endRecordedFrame() override {
+        if (!drawsDir_.empty()) backend_.endRecordedFrame();
     }
     std::string saveDraw(const std::string& name) override {
         if (drawsDir_.empty()) return {};

@@ -39,15 +39,15 @@ public:
         return shotsWork;
     }
     void draw() override { ++draws; }
-    void recordNextDraw() override { recordedDraws.push_back(draws + 1); }
+    void startRecording() override { recording.push_back("start before step " + std::to_string(steps + 1)); }
+    void endRecordedFrame() override { recording.push_back("end after draw " + std::to_string(draws)); }
     std::string saveDraw(const std::string& name) override {
-        saved.push_back(name);
+        recording.push_back("save " + name);
         return saveError;
     }
     int steps = 0;
     int draws = 0;
-    std::vector<int> recordedDraws;  // which draw each recording was asked for
-    std::vector<std::string> saved;
+    std::vector<std::string> recording;  // what the recording was told, in order
     std::string saveError;
     std::vector<std::string> shots;
     bool shotsWork = true;
@@ -124,11 +124,13 @@ TEST_F(DriverScriptTest, MeasureStepsAndDrawsItsFramesAndReportsThemOnOneLine) {
     EXPECT_EQ(target.steps, 34);
 }
 
-TEST_F(DriverScriptTest, MeasureRecordsTheDrawOfItsLastFrame) {
-    auto r = run("measure busy 4\nwait 0.1\nmeasure calm 1\n");
+TEST_F(DriverScriptTest, MeasureRecordsEveryFrameItMeasures) {
+    auto r = run("measure busy 3\nwait 0.1\nmeasure calm 1\n");
     EXPECT_EQ(r.failed, 0) << output.str();
-    EXPECT_EQ(target.recordedDraws, (std::vector<int>{4, 5}));
-    EXPECT_EQ(target.saved, (std::vector<std::string>{"busy", "calm"}));
+    EXPECT_EQ(target.recording,
+              (std::vector<std::string>{"start before step 1", "end after draw 1", "end after draw 2",
+                                        "end after draw 3", "save busy", "start before step 10",
+                                        "end after draw 4", "save calm"}));
 
     target.saveError = "disk full";
     r = run("measure full 2\n");

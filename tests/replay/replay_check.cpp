@@ -1,6 +1,7 @@
-// Replays every draw list a run of the game recorded (--record-draws DIR) through our
-// rasteriser on one thread and on four, and checks that each gives the frame the game drew:
-// the output the list recorded and, where the script also took it, the screenshot NAME.png.
+// Replays every sequence of frames a run of the game recorded (--record-draws DIR) through our
+// rasteriser on one thread and on four, and checks that each gives the frames the game drew:
+// every frame's recorded hash, the last frame's recorded output and, where the script also
+// took it, the screenshot NAME.png against that last frame.
 //
 //   replay_check DIR [EXPECTED_COUNT]
 #include <cstdio>
@@ -54,11 +55,9 @@ bool check(const std::filesystem::path& file, int& shots) {
             std::printf("%s: %s\n", name.c_str(), replay.error().c_str());
             return false;
         }
-        replay.play();
-        long at = firstDifference(replay.output(), list.result);
-        if (at >= 0) {
-            std::printf("%s: on %d thread(s) the replay differs from the game's frame at pixel %ld,%ld\n",
-                        name.c_str(), threads, at % list.width, at / list.width);
+        if (long at = replay.check(); at >= 0) {
+            std::printf("%s: on %d thread(s) frame %ld of %zu differs from the game's\n", name.c_str(), threads, at + 1,
+                        list.frames.size());
             ok = false;
         }
     }
@@ -76,7 +75,8 @@ bool check(const std::filesystem::path& file, int& shots) {
         }
         ++shots;
     }
-    std::printf("%s: %zu calls, %zu pictures: %s\n", name.c_str(), list.calls.size(), list.textures.size(),
+    std::printf("%s: %zu frames, %zu calls, %zu pictures: %s\n", name.c_str(), list.frames.size(), list.calls.size(),
+                list.textures.size(),
                 ok ? "identical" : "DIFFERENT");
     return ok;
 }
@@ -96,9 +96,9 @@ int main(int argc, char** argv) {
     for (const auto& f : files)
         if (!check(f, shots)) ++failed;
     const long expected = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 1;
-    std::printf("%zu draw lists (%d compared with a screenshot), %d different\n", files.size(), shots, failed);
+    std::printf("%zu sequences (%d compared with a screenshot), %d different\n", files.size(), shots, failed);
     if (static_cast<long>(files.size()) < expected) {
-        std::printf("expected %ld draw lists\n", expected);
+        std::printf("expected %ld sequences\n", expected);
         return 1;
     }
     return failed == 0 ? 0 : 1;

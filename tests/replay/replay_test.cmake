@@ -1,4 +1,4 @@
-# Plays SCRIPT headless at 540x960 from a fresh data folder, recording the draw list of each
+# Plays SCRIPT headless at 540x960 from a fresh data folder, recording the frames of each
 # measure into WORK, then replays them all (CHECK). RUNNER, when set, runs both (an emulator).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})

@@ -29,7 +29,7 @@ struct HeadlessBackend::Impl {
     std::vector<uint8_t> pixels;
     bool pixelsFresh = false;
     backend::DrawRecorder* recorder = nullptr;  // with recordDraws: inside the renderer's device
-    bool recordNext = false, recorded = false;
+    bool recording = false;
 };
 
 HeadlessBackend::HeadlessBackend(Size size, Output output, int rasterThreads, bool recordDraws) : impl_(std::make_unique<Impl>()), size_(size) {
@@ -93,14 +93,7 @@ bool HeadlessBackend::launch() { return Application::getInstance()->finishLaunch
 void HeadlessBackend::step() { Director::getInstance()->stepFrame(kFrameTime); }
 
 void HeadlessBackend::draw() {
-    const bool record = impl_->recordNext && impl_->recorder;
-    impl_->recordNext = false;
-    if (record) impl_->recorder->begin();
     Director::getInstance()->drawFrame();
-    if (record) {
-        impl_->recorder->stop();
-        impl_->recorded = true;
-    }
     if (impl_->window && impl_->renderer) SDL_RenderPresent(impl_->renderer->sdl());
     // The copy read for the last screenshot is stale now; a frame's worth of memory not to keep.
     std::vector<uint8_t>().swap(impl_->pixels);
@@ -158,19 +151,23 @@ void HeadlessBackend::releaseCaches() {
     if (impl_->renderer) impl_->renderer->releaseCaches();
 }
 
-bool HeadlessBackend::recordNextDraw() {
+bool HeadlessBackend::startRecording() {
     if (!impl_->recorder) return false;
-    impl_->recordNext = true;
-    impl_->recorded = false;
+    impl_->recorder->begin();
+    impl_->recording = true;
     return true;
 }
 
+void HeadlessBackend::endRecordedFrame() {
+    if (impl_->recording) impl_->recorder->endFrame();
+}
+
 bool HeadlessBackend::saveRecordedDraw(const std::string& path, std::string& error) {
-    if (!impl_->recorder || !impl_->recorded) {
+    if (!impl_->recorder || !impl_->recording) {
         error = "no frame recorded";
         return false;
     }
-    impl_->recorded = false;
+    impl_->recording = false;
     return backend::soft::writeDrawList(impl_->recorder->finish(), path, error);
 }
 

@@ -23,8 +23,8 @@ public:
 
     // Makes the frame and installs its renderer and size in the Director. `rasterThreads`
     // fill the offscreen frame (0: as many as there are cores, at most four); the pixels are
-    // the same for any number. With `recordDraws` (offscreen only) a frame's draw list can be
-    // recorded (recordNextDraw).
+    // the same for any number. With `recordDraws` (offscreen only) the frames' draw lists can be
+    // recorded (startRecording).
     explicit HeadlessBackend(Size size, Output output = Output::Offscreen, int rasterThreads = 0,
                              bool recordDraws = false);
     ~HeadlessBackend();
@@ -61,10 +61,13 @@ public:
     // Memory is short: the frame's device lets go of what it keeps only to draw faster.
     void releaseCaches();
 
-    // The next draw() keeps what the frame's device is handed (soft/DrawList.h), written by
+    // From now on what the frame's device is handed is kept as a sequence of frames
+    // (soft/DrawList.h), each ended by endRecordedFrame() once drawn, and written by
     // saveRecordedDraw(). False when made without `recordDraws`.
-    bool recordNextDraw();
-    // Writes the recorded draw; false with a reason when there is none or it cannot be written.
+    bool startRecording();
+    void endRecordedFrame();
+    // Writes the recorded sequence and ends the recording; false with a reason when there is
+    // none or it cannot be written.
     bool saveRecordedDraw(const std::string& path, std::string& error);
 
 private:

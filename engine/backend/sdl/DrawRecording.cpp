@@ -1,8 +1,10 @@
 #include "engine/backend/sdl/DrawRecording.h"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/backend/sdl/DrawDevice.h"
 
@@ -57,6 +59,7 @@ public:
         ids_.clear();
         sources_.clear();
         copied_.clear();
+        frameStart_ = 0;
         inner_->outputSize(list_.width, list_.height);
         recording_ = true;
         if (target_) call(DrawList::Op::SetTarget).texture = idOf(target_);
@@ -64,10 +67,20 @@ public:
         c.clipped = clip_.has_value();
         if (clip_) c.rect = *clip_;
     }
-    void stop() override { recording_ = false; }
+    void endFrame() override {
+        if (!recording_) return;
+        DrawList::Frame f;
+        f.firstCall = frameStart_;
+        f.callCount = list_.calls.size() - frameStart_;
+        // As the frame left it: the renderer's own flush ended it, and one more here would
+        // age the device's caches a frame.
+        if (const soft::Picture* out = inner_->picture(nullptr)) f.hash = soft::frameHash(out->pixels.data(), out->pixels.size());
+        list_.frames.push_back(f);
+        frameStart_ = list_.calls.size();
+    }
     DrawList finish() override {
+        if (recording_ && (list_.frames.empty() || frameStart_ < list_.calls.size())) endFrame();
         recording_ = false;
-        inner_->flush();
         for (size_t id = 0; id < sources_.size(); ++id) copy(id);
         if (const soft::Picture* out = inner_->picture(nullptr))
             list_.result.assign(out->pixels.begin(), out->pixels.end());
@@ -82,11 +95,25 @@ public:
     DeviceTexture* createTexture(int w, int h, bool target) override {
         DeviceTexture* t = inner_->createTexture(w, h, target);
         if (t && target) targets_.insert(t);
+        if (t && recording_) {
+            // Made during the sequence: no pixels to keep, a replay makes it at this call.
+            const int id = static_cast<int>(sources_.size());
+            ids_.emplace(t, id);
+            sources_.push_back(t);
+            copied_.push_back(true);
+            DrawList::Texture& made = list_.textures.emplace_back();
+            made.picture.width = w;
+            made.picture.height = h;
+            made.target = target;
+            made.madeLater = true;
+            call(DrawList::Op::Create).texture = id;
+        }
         return t;
     }
     void destroyTexture(DeviceTexture* t) override {
         if (auto it = ids_.find(t); it != ids_.end()) {
             copy(it->second);
+            if (recording_) call(DrawList::Op::Destroy).texture = it->second;
             sources_[it->second] = nullptr;
             ids_.erase(it);  // the address may come back for a new texture
         }
@@ -140,10 +167,16 @@ public:
         }
         inner_->drawGeometry(t, blend, v, n, i, m);
     }
-    void flush() override { inner_->flush(); }
+    void flush() override {
+        if (recording_) call(DrawList::Op::Flush);
+        inner_->flush();
+    }
     bool readPixels(int w, int h, uint8_t* rgba) override { return inner_->readPixels(w, h, rgba); }
     std::string error() const override { return inner_->error(); }
-    void releaseCaches() override { inner_->releaseCaches(); }
+    void releaseCaches() override {
+        if (recording_) call(DrawList::Op::LowMemory);
+        inner_->releaseCaches();
+    }
     const soft::Picture* picture(const DeviceTexture* t) const override { return inner_->picture(t); }
 
 private:
@@ -196,6 +229,7 @@ private:
     DeviceTexture* target_ = nullptr;
     std::optional<soft::ClipRect> clip_;
     DrawList list_;
+    size_t frameStart_ = 0;  // the current frame's first call
     std::unordered_map<const DeviceTexture*, int> ids_;
     std::vector<DeviceTexture*> sources_;  // by number; null once destroyed (copied before)
     std::vector<bool> copied_;
@@ -211,32 +245,52 @@ std::unique_ptr<DrawDevice> DrawRecorder::wrap(std::unique_ptr<DrawDevice> soft,
 }
 
 DrawReplay::DrawReplay(const soft::DrawList& list, int threads, bool keepBetweenFrames)
-    : list_(list), keep_(keepBetweenFrames), device_(makeSoftDevice(list.width, list.height, threads)) {
-    std::vector<uint8_t> rgba;
-    for (const DrawList::Texture& t : list.textures) {
+    : list_(list), threads_(threads), keep_(keepBetweenFrames) {
+    updateBytes_.resize(list.updates.size() * 4);
+    for (size_t k = 0; k < list.updates.size(); ++k) putRgba(updateBytes_.data() + k * 4, list.updates[k]);
+    restart();
+}
+
+DrawReplay::~DrawReplay() { destroyPictures(); }
+
+void DrawReplay::destroyPictures() {
+    for (DeviceTexture*& t : textures_)
+        if (t) device_->destroyTexture(std::exchange(t, nullptr));
+    textures_.clear();
+}
+
+void DrawReplay::makePictures() {
+    for (const DrawList::Texture& t : list_.textures) {
         const soft::Picture& p = t.picture;
-        DeviceTexture* d = p.width > 0 ? device_->createTexture(p.width, p.height, t.target) : nullptr;
-        if (!d && p.width > 0) error_ = "cannot make a picture: " + device_->error();
+        DeviceTexture* d = nullptr;
+        if (!t.madeLater) {
+            d = device_->createTexture(p.width, p.height, t.target);
+            if (!d && error_.empty()) error_ = "cannot make a picture: " + device_->error();
+        }
         if (d) {
-            rgba.resize(p.pixels.size() * 4);
-            for (size_t k = 0; k < p.pixels.size(); ++k) putRgba(rgba.data() + k * 4, p.pixels[k]);
-            device_->updateTexture(d, nullptr, rgba.data(), p.width * 4);
+            rgba_.resize(p.pixels.size() * 4);
+            for (size_t k = 0; k < p.pixels.size(); ++k) putRgba(rgba_.data() + k * 4, p.pixels[k]);
+            device_->updateTexture(d, nullptr, rgba_.data(), p.width * 4);
         }
         textures_.push_back(d);
     }
-    updateBytes_.resize(list.updates.size() * 4);
-    for (size_t k = 0; k < list.updates.size(); ++k) putRgba(updateBytes_.data() + k * 4, list.updates[k]);
+    std::vector<uint8_t>().swap(rgba_);
 }
 
-DrawReplay::~DrawReplay() {
-    for (DeviceTexture* t : textures_)
-        if (t) device_->destroyTexture(t);
+void DrawReplay::restart() {
+    if (device_) destroyPictures();
+    device_ = makeSoftDevice(list_.width, list_.height, threads_);
+    makePictures();
+    next_ = 0;
 }
 
-void DrawReplay::play() {
+bool DrawReplay::playFrame() {
+    if (next_ >= list_.frames.size()) return false;
+    const DrawList::Frame& frame = list_.frames[next_++];
     if (!keep_) device_->releaseCaches();
     auto texture = [&](int id) { return id < 0 ? nullptr : textures_[static_cast<size_t>(id)]; };
-    for (const DrawList::Call& c : list_.calls) {
+    for (size_t k = frame.firstCall; k < frame.firstCall + frame.callCount; ++k) {
+        const DrawList::Call& c = list_.calls[k];
         switch (c.op) {
             case DrawList::Op::Clear:
                 device_->clear(Color4B(static_cast<uint8_t>(c.colour), static_cast<uint8_t>(c.colour >> 8),
@@ -259,9 +313,46 @@ void DrawReplay::play() {
                 device_->updateTexture(texture(c.texture), &r, updateBytes_.data() + size_t{c.first} * 4, r.w * 4);
                 break;
             }
+            case DrawList::Op::Create: {
+                const soft::Picture& p = list_.textures[static_cast<size_t>(c.texture)].picture;
+                DeviceTexture*& t = textures_[static_cast<size_t>(c.texture)];
+                if (t) device_->destroyTexture(t);  // the reader lets a picture be made once only
+                t = device_->createTexture(p.width, p.height, list_.textures[static_cast<size_t>(c.texture)].target);
+                break;
+            }
+            case DrawList::Op::Destroy:
+                if (DeviceTexture*& t = textures_[static_cast<size_t>(c.texture)]) device_->destroyTexture(std::exchange(t, nullptr));
+                break;
+            case DrawList::Op::LowMemory: device_->releaseCaches(); break;
+            case DrawList::Op::Flush: device_->flush(); break;
         }
     }
+    return true;
+}
+
+void DrawReplay::play() {
+    if (next_ != 0) restart();
+    while (playFrame()) {
+    }
     device_->flush();
+}
+
+long DrawReplay::check() {
+    if (next_ != 0) restart();
+    for (size_t f = 0; f < list_.frames.size(); ++f) {
+        playFrame();
+        if (outputHash() != list_.frames[f].hash) return static_cast<long>(f);
+    }
+    const soft::Picture* out = device_->picture(nullptr);
+    if (list_.result.empty() || !out || out->pixels.size() != list_.result.size() ||
+        !std::equal(list_.result.begin(), list_.result.end(), out->pixels.begin()))
+        return static_cast<long>(list_.frames.size()) - 1;
+    return -1;
+}
+
+uint64_t DrawReplay::outputHash() const {
+    const soft::Picture* out = device_->picture(nullptr);
+    return out ? soft::frameHash(out->pixels.data(), out->pixels.size()) : 0;
 }
 
 std::vector<uint32_t> DrawReplay::output() {

@@ -9,12 +9,14 @@ namespace engine::backend::soft {
 namespace {
 
 constexpr char kMagic[7] = {'T', 'F', 'D', 'R', 'A', 'W', 'S'};
-constexpr uint8_t kVersion = 1;
-constexpr uint32_t kTargetFlag = 1;
+constexpr uint8_t kVersion = 2;
+constexpr uint32_t kTargetFlag = 1, kMadeLaterFlag = 2;
 // A clip or update rectangle reaches this far at most (the renderer's clips stay near the output).
 constexpr int32_t kMaxCoordinate = 1 << 24;
 constexpr size_t kCallBytes = 1 + 1 + 1 + 1 + 4 + 4 * 4 + 4 + 4 * 4;
 constexpr size_t kCornerBytes = 4 * 4 + 4;
+constexpr size_t kFrameBytes = 4 + 8;
+constexpr uint32_t kMaxFrames = 1 << 16;
 
 class Writer {
 public:
@@ -22,6 +24,10 @@ public:
     void u8(uint8_t v) { bytes.push_back(static_cast<char>(v)); }
     void u32(uint32_t v) {
         for (int s = 0; s < 32; s += 8) u8(static_cast<uint8_t>(v >> s));
+    }
+    void u64(uint64_t v) {
+        u32(static_cast<uint32_t>(v));
+        u32(static_cast<uint32_t>(v >> 32));
     }
     void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
     void f32(float v) {
@@ -44,6 +50,10 @@ public:
         uint32_t v = 0;
         for (int s = 0; s < 32; s += 8) v |= static_cast<uint32_t>(u8()) << s;
         return v;
+    }
+    uint64_t u64() {
+        const uint64_t lo = u32();
+        return lo | (uint64_t{u32()} << 32);
     }
     int32_t i32() { return static_cast<int32_t>(u32()); }
     float f32() {
@@ -70,6 +80,22 @@ bool inRange(int32_t v) { return v >= -kMaxCoordinate && v <= kMaxCoordinate; }
 
 }  // namespace
 
+uint64_t frameHash(const uint32_t* pixels, size_t count) {
+    // Two pixels a round, each round mixing the whole state, so that no difference is lost.
+    auto round = [](uint64_t h, uint64_t w) {
+        h ^= w * 0x9E3779B97F4A7C15ull;
+        h = (h << 29) | (h >> 35);
+        return h * 0xBF58476D1CE4E5B9ull;
+    };
+    uint64_t h = 0x243F6A8885A308D3ull ^ count;
+    size_t i = 0;
+    for (; i + 1 < count; i += 2) h = round(h, pixels[i] | (uint64_t{pixels[i + 1]} << 32));
+    if (i < count) h = round(h, pixels[i]);
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    return h ^ (h >> 32);
+}
+
 std::string encodeDrawList(const DrawList& list) {
     Writer w;
     for (char c : kMagic) w.u8(static_cast<uint8_t>(c));
@@ -78,6 +104,7 @@ std::string encodeDrawList(const DrawList& list) {
     w.u32(static_cast<uint32_t>(list.height));
     w.u32(list.result.empty() ? 0 : 1);
     w.u32(static_cast<uint32_t>(list.textures.size()));
+    w.u32(static_cast<uint32_t>(list.frames.size()));
     w.u32(static_cast<uint32_t>(list.calls.size()));
     w.u32(static_cast<uint32_t>(list.corners.size()));
     w.u32(static_cast<uint32_t>(list.indices.size()));
@@ -85,8 +112,12 @@ std::string encodeDrawList(const DrawList& list) {
     for (const DrawList::Texture& t : list.textures) {
         w.u32(static_cast<uint32_t>(t.picture.width));
         w.u32(static_cast<uint32_t>(t.picture.height));
-        w.u32(t.target ? kTargetFlag : 0);
-        w.pixels(t.picture.pixels.data(), t.picture.pixels.size());
+        w.u32((t.target ? kTargetFlag : 0) | (t.madeLater ? kMadeLaterFlag : 0));
+        if (!t.madeLater) w.pixels(t.picture.pixels.data(), t.picture.pixels.size());
+    }
+    for (const DrawList::Frame& f : list.frames) {
+        w.u32(static_cast<uint32_t>(f.callCount));
+        w.u64(f.hash);
     }
     for (const DrawList::Call& c : list.calls) {
         w.u8(static_cast<uint8_t>(c.op));
@@ -123,40 +154,66 @@ std::string encodeDrawList(const DrawList& list) {
 bool decodeDrawList(const std::string& bytes, DrawList& out, std::string& error) {
     out = DrawList{};
     Reader r(bytes);
-    if (!r.has(sizeof kMagic + 1 + 9 * 4)) return fail(error, "too short for a draw list");
+    if (!r.has(sizeof kMagic + 1 + 10 * 4)) return fail(error, "too short for a draw list");
     for (char c : kMagic)
         if (r.u8() != static_cast<uint8_t>(c)) return fail(error, "not a draw list");
-    if (uint8_t v = r.u8(); v != kVersion) return fail(error, "draw list version " + std::to_string(v) + " unknown");
+    if (uint8_t v = r.u8(); v != kVersion)
+        return fail(error, "draw list version " + std::to_string(v) + " unknown (record it again)");
     const uint32_t width = r.u32(), height = r.u32(), hasResult = r.u32();
-    const uint32_t textures = r.u32(), calls = r.u32(), corners = r.u32(), indices = r.u32(), updates = r.u32();
+    const uint32_t textures = r.u32(), frames = r.u32(), calls = r.u32(), corners = r.u32(), indices = r.u32(),
+                   updates = r.u32();
     if (width < 1 || height < 1 || width > DrawList::kMaxSide || height > DrawList::kMaxSide)
         return fail(error, "output size out of range");
     if (hasResult > 1) return fail(error, "bad result flag");
     out.width = static_cast<int>(width);
     out.height = static_cast<int>(height);
     // Each count is checked against the bytes left before anything of that size is made.
-    if (textures > DrawList::kMaxTextures || !r.has(uint64_t{textures} * 16))
+    if (textures > DrawList::kMaxTextures || !r.has(uint64_t{textures} * 12))
         return fail(error, "picture count out of range");
     out.textures.resize(textures);
+    int64_t madePixels = 0;
     for (DrawList::Texture& t : out.textures) {
         if (!r.has(12)) return fail(error, "truncated picture");
         const uint32_t w = r.u32(), h = r.u32(), flags = r.u32();
         if (w < 1 || h < 1 || w > DrawList::kMaxSide || h > DrawList::kMaxSide ||
             int64_t{w} * h > DrawList::kMaxPicturePixels)
             return fail(error, "picture size out of range");
-        if (flags & ~kTargetFlag) return fail(error, "bad picture flags");
-        if (!r.has(uint64_t{w} * h * 4)) return fail(error, "truncated picture");
+        if (flags & ~(kTargetFlag | kMadeLaterFlag)) return fail(error, "bad picture flags");
         t.target = flags & kTargetFlag;
+        t.madeLater = flags & kMadeLaterFlag;
+        if (t.madeLater) {
+            if ((madePixels += int64_t{w} * h) > DrawList::kMaxMadePixels)
+                return fail(error, "pictures made during the sequence too large");
+            t.picture.width = static_cast<int>(w);
+            t.picture.height = static_cast<int>(h);
+            continue;
+        }
+        if (!r.has(uint64_t{w} * h * 4)) return fail(error, "truncated picture");
         t.picture = Picture::unfilled(static_cast<int>(w), static_cast<int>(h));
         r.pixels(t.picture.pixels.data(), t.picture.pixels.size());
         if (!t.target) markShown(t.picture, 0, t.picture.height);
     }
+    if (frames < 1 || frames > kMaxFrames || !r.has(uint64_t{frames} * kFrameBytes))
+        return fail(error, "frame count out of range");
+    out.frames.resize(frames);
+    uint64_t framedCalls = 0;
+    for (DrawList::Frame& f : out.frames) {
+        f.firstCall = static_cast<size_t>(framedCalls);
+        f.callCount = r.u32();
+        f.hash = r.u64();
+        framedCalls += f.callCount;
+    }
+    if (framedCalls != calls) return fail(error, "the frames' calls miscounted");
     if (!r.has(uint64_t{calls} * kCallBytes)) return fail(error, "call count out of range");
     out.calls.resize(calls);
+    // Which pictures exist at each call: a call may only name one that does.
+    std::vector<uint8_t> alive(textures), made(textures);
+    for (size_t t = 0; t < textures; ++t) alive[t] = !out.textures[t].madeLater;
+    auto exists = [&](int t) { return t >= 0 && alive[static_cast<size_t>(t)]; };
     for (DrawList::Call& c : out.calls) {
         const uint8_t op = r.u8(), blend = r.u8(), clipped = r.u8();
         r.u8();
-        if (op > static_cast<uint8_t>(DrawList::Op::Update)) return fail(error, "unknown call");
+        if (op > static_cast<uint8_t>(DrawList::Op::Flush)) return fail(error, "unknown call");
         if (blend > static_cast<uint8_t>(Blend::Additive)) return fail(error, "unknown blend mode");
         if (clipped > 1) return fail(error, "bad clip flag");
         c.op = static_cast<DrawList::Op>(op);
@@ -176,12 +233,16 @@ bool decodeDrawList(const std::string& bytes, DrawList& out, std::string& error)
             return fail(error, "rectangle out of range");
         if (c.texture < -1 || c.texture >= static_cast<int64_t>(textures)) return fail(error, "no such picture");
         switch (c.op) {
+            case DrawList::Op::SetTarget:
+                if (c.texture >= 0 && !exists(c.texture)) return fail(error, "target not made or let go");
+                break;
             case DrawList::Op::Draw:
+                if (c.texture >= 0 && !exists(c.texture)) return fail(error, "draw from a picture not made or let go");
                 if (uint64_t{c.first} + c.count > corners || uint64_t{c.firstIndex} + c.indexCount > indices)
                     return fail(error, "draw beyond its corners or indices");
                 break;
             case DrawList::Op::Update: {
-                if (c.texture < 0) return fail(error, "update of no picture");
+                if (!exists(c.texture)) return fail(error, "update of no picture");
                 const Picture& p = out.textures[static_cast<size_t>(c.texture)].picture;
                 if (c.rect.x0 < 0 || c.rect.y0 < 0 || c.rect.x1 > p.width || c.rect.y1 > p.height ||
                     c.rect.x0 >= c.rect.x1 || c.rect.y0 >= c.rect.y1)
@@ -191,6 +252,17 @@ bool decodeDrawList(const std::string& bytes, DrawList& out, std::string& error)
                     return fail(error, "update beyond its pixels");
                 break;
             }
+            case DrawList::Op::Create: {
+                const size_t t = static_cast<size_t>(c.texture);
+                if (c.texture < 0 || !out.textures[t].madeLater || made[t])
+                    return fail(error, "making a picture that is not made during the sequence, or twice");
+                made[t] = alive[t] = 1;
+                break;
+            }
+            case DrawList::Op::Destroy:
+                if (!exists(c.texture)) return fail(error, "letting go of no picture");
+                alive[static_cast<size_t>(c.texture)] = 0;
+                break;
             default: break;
         }
     }

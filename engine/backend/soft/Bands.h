@@ -1,0 +1,44 @@
+#pragma once
+// A frame's rows cut into blocks that a few threads fill side by side.
+#include <memory>
+
+namespace engine::backend::soft {
+
+// The rows one call fills: first, first + step, first + 2 step, ... within [begin, end). Bands
+// hands each thread blocks of whole rows (step 1), so that no two threads write rows next to
+// each other (which share cache lines).
+struct Rows {
+    int first = 0, step = 1;
+    int begin = 0, end = 1 << 30;
+};
+
+// Runs `work(Rows)` on a few threads over blocks of rows (about two a thread, each taken by
+// whichever thread is free next), and returns when every block is done. All rows on the calling
+// thread when the picture is small or there is one thread.
+class Bands {
+public:
+    explicit Bands(int threads);
+    ~Bands();
+    Bands(const Bands&) = delete;
+    Bands& operator=(const Bands&) = delete;
+    template <class F>
+    void run(int rows, F&& work) {
+        runErased(rows, [](void* f, Rows r) { (*static_cast<F*>(f))(r); }, &work);
+    }
+    int threads() const { return threads_; }
+    // Threads used when the caller does not say: the cores there are, at most four.
+    static int defaultThreads();
+
+private:
+    void runErased(int rows, void (*call)(void*, Rows), void* context);
+    struct Pool;
+    struct Job;
+    static void fillBlocks(Pool& pool, Job& job);
+    // Two blocks a thread: one that fell behind (a busy part of the frame, a core taken by
+    // another process) leaves its second block to the others.
+    static constexpr int kBlocksPerThread = 2;
+    int threads_;
+    std::unique_ptr<Pool> pool_;
+};
+
+}  // namespace engine::backend::soft
