@@ -903,18 +903,32 @@ void fillTriangle(Picture& target, ClipRect clip, const Picture* texture, Blend 
         for (int k = 0; k < 4; ++k) st.dc[k] = fixed(st.cdx[k]);
     const Edge longEdge(top, bottom), upperEdge(top, mid), lowerEdge(mid, bottom);
     const double midY = mid.y;
-    for (int r = r0; r < r1; r += rows.step) {
-        const double yc = r + 0.5;
-        double xa = longEdge.at(yc);
-        double xb = yc < midY ? upperEdge.at(yc) : lowerEdge.at(yc);
-        if (xa > xb) std::swap(xa, xb);
-        // Pixels whose centre lies in [xa, xb).
-        if (!(xa <= xb)) continue;  // not a number: an edge too steep to work out
-        const int i0 = ceilWithin(xa - 0.5, clip.x0, clip.x1), i1 = ceilWithin(xb - 0.5, clip.x0, clip.x1);
-        if (i0 >= i1) continue;
-        // Columns are the target's coordinates; the row starts at its origin.
-        uint32_t* row = target.pixels.data() + static_cast<size_t>(r - target.originY) * static_cast<size_t>(target.width);
-        span(row - target.originX, i0, i1, yc, st);
+    // The ends of a few rows at once, then their spans: the rows' divisions overlap instead of
+    // each waiting behind the span before it.
+    constexpr int kBatch = 16;
+    int spanRow[kBatch], spanFirst[kBatch], spanEnd[kBatch];
+    for (int r = r0; r < r1;) {
+        int count = 0;
+        for (; r < r1 && count < kBatch; r += rows.step) {
+            const double yc = r + 0.5;
+            double xa = longEdge.at(yc);
+            double xb = yc < midY ? upperEdge.at(yc) : lowerEdge.at(yc);
+            if (xa > xb) std::swap(xa, xb);
+            // Pixels whose centre lies in [xa, xb).
+            if (!(xa <= xb)) continue;  // not a number: an edge too steep to work out
+            const int i0 = ceilWithin(xa - 0.5, clip.x0, clip.x1), i1 = ceilWithin(xb - 0.5, clip.x0, clip.x1);
+            if (i0 >= i1) continue;
+            spanRow[count] = r;
+            spanFirst[count] = i0;
+            spanEnd[count] = i1;
+            ++count;
+        }
+        for (int k = 0; k < count; ++k) {
+            // Columns are the target's coordinates; the row starts at its origin.
+            uint32_t* row = target.pixels.data() +
+                            static_cast<size_t>(spanRow[k] - target.originY) * static_cast<size_t>(target.width);
+            span(row - target.originX, spanFirst[k], spanEnd[k], spanRow[k] + 0.5, st);
+        }
     }
 }
 
@@ -1008,9 +1022,19 @@ void fillRect(Picture& target, ClipRect clip, uint32_t rgba, Rows rows) {
     clip = within(clip, target);
     clip.y0 = std::max(clip.y0, rows.begin);
     clip.y1 = std::min(clip.y1, rows.end);
+    const int n = std::max(clip.x1 - clip.x0, 0);
     for (int r = firstOf(rows, clip.y0); r < clip.y1; r += rows.step) {
-        uint32_t* row = target.pixels.data() + static_cast<size_t>(r - target.originY) * static_cast<size_t>(target.width);
-        std::fill(row + (clip.x0 - target.originX), row + (std::max(clip.x0, clip.x1) - target.originX), rgba);
+        uint32_t* row = target.pixels.data() + static_cast<size_t>(r - target.originY) * static_cast<size_t>(target.width) +
+                        (clip.x0 - target.originX);
+        // A register of pixels a store: the compiler leaves std::fill at one pixel a store.
+        int k = 0;
+#if defined(TOOTHFAIRY_RASTER_AVX2)
+        if (hasAvx2()) k = wide8::fillColour<Blend::Copy>(row, rgba, n);
+#endif
+#if defined(__SSE2__)
+        k += wide::fillColour<Blend::Copy>(row + k, rgba, n - k);
+#endif
+        std::fill(row + k, row + n, rgba);
     }
 }
 
