@@ -126,6 +126,7 @@ struct PixmanFrame {
         int w = 0, h = 0;
     };
     std::vector<Image> images;  // the textures, then the output
+    std::vector<std::vector<uint32_t>> start;  // the textures' pixels as the sequence started
     std::deque<std::vector<uint32_t>> updates;  // what Update calls write, in pixman's order
     std::vector<Op> ops;
     int notReplayable = 0;  // draws pixman cannot do the same way
@@ -177,6 +178,7 @@ struct PixmanFrame {
             for (size_t k = 0; k < t.picture.pixels.size(); ++k) im.bits[k] = toPixman(t.picture.pixels[k]);
             images.push_back(std::move(im));
         }
+        for (size_t k = 0; k < images.size(); ++k) start.push_back(images[k].bits);
         Image out;
         out.w = l.width;
         out.h = l.height;
@@ -225,6 +227,8 @@ struct PixmanFrame {
                     for (uint32_t& v : updates.back()) v = toPixman(v);
                     o.pixels = updates.back().data();
                     ops.push_back(o);
+                    // The draws after it are told apart (white, opaque) by what it writes.
+                    write(o);
                     break;
                 }
                 case DrawList::Op::Draw:
@@ -252,6 +256,20 @@ struct PixmanFrame {
             }
         }
         makeTintedBoxes();
+        restart();
+    }
+
+    // The pictures as the sequence started.
+    void restart() {
+        // Copied into place: pixman's images point into the bits.
+        for (size_t k = 0; k + 1 < images.size(); ++k) std::copy(start[k].begin(), start[k].end(), images[k].bits.begin());
+    }
+
+    void write(const Op& o) {
+        Image& d = dest(o.dest);
+        for (int y = 0; y < o.h; ++y)
+            std::memcpy(d.bits.data() + static_cast<size_t>(o.y + y) * d.w + o.x, o.pixels + static_cast<size_t>(y) * o.w,
+                        static_cast<size_t>(o.w) * 4);
     }
 
     // Each op that tints first gets its box's picture.
@@ -485,11 +503,7 @@ struct PixmanFrame {
                     pixman_image_composite32(o.op, o.src, o.coverage, d.image, o.x, o.y, 0, 0, o.x, o.y, o.w, o.h);
                     break;
                 }
-                case Op::Kind::Update:
-                    for (int y = 0; y < o.h; ++y)
-                        std::memcpy(d.bits.data() + static_cast<size_t>(o.y + y) * d.w + o.x,
-                                    o.pixels + static_cast<size_t>(y) * o.w, static_cast<size_t>(o.w) * 4);
-                    break;
+                case Op::Kind::Update: write(o); break;
             }
         }
     }
@@ -733,10 +747,10 @@ void benchOurs(benchmark::State& state, Sequence* s, int threads, bool keep = tr
     state.counters["frames"] = s->frames();
 }
 
-// pixman's pictures are not put back between iterations: what its draws cost does not depend
-// on the pixels, and the sequence's own updates write the pictures it changes.
+// Each iteration from the pictures as the sequence started, put back before the clock starts.
 void benchPixman(benchmark::State& state, Sequence* s) {
     for (auto _ : state) {
+        s->pixman->restart();
         const auto t0 = Clock::now();
         s->pixman->run();
         benchmark::ClobberMemory();
@@ -844,6 +858,10 @@ void printTable(const TableReporter& rep, int load) {
                     fresh > 0 && fl > 0 ? figure(fresh / fl, "%.1f").c_str() : "-");
     }
     std::printf("\n%d sequences", rows);
+    if (rows == 0) {
+        std::printf("\n");
+        return;
+    }
     if (different > 0) std::printf(" (%d replay NOT identical)", different);
     std::printf("; 1 thread / 4 threads %.2f-%.2f, four threads slower on %d", least4, most4, fourSlower);
     if (!toFloor.empty()) std::printf("; as the game gets it: ours / floor median %.1f (goal at most 2.5)", median(toFloor));
@@ -864,8 +882,8 @@ void printTable(const TableReporter& rep, int load) {
     }
     for (const Sequence* f : shown)
         if (f->pixman->tintedFirst > 0)
-            std::printf("note: %s: %d colour-tinted pieces of coloured pictures, tinted first (two composites)\n",
-                        f->name.c_str(), f->pixman->tintedFirst);
+            std::printf("note: %s: %.0f colour-tinted pieces of coloured pictures a frame, tinted first (two composites)\n",
+                        f->name.c_str(), f->pixman->tintedFirst / f->frames());
     for (const Sequence* f : shown)
         if (f->pixmanDiffers > 0.01)
             std::printf("note: pixman's last frame of %s differs from ours by more than 8 levels on %.1f %% of pixels\n",
