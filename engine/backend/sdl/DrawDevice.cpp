@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/backend/soft/ResampleCache.h"
+#include "engine/backend/soft/FramePlan.h"
 #include "engine/backend/soft/SoftRaster.h"
 
 namespace engine::backend {
@@ -93,7 +93,8 @@ public:
     // passes, a backdrop, a light over it and a panel; about 6 MiB) up to the test window's
     // size, 540x960. On
     // bigger windows none are kept: memory counts more there than a headless frame's speed.
-    SoftDevice(int w, int h, int threads) : frame_(w, h), resampled_(resampleBudget(w, h)), bands_(threads) {}
+    SoftDevice(int w, int h, int threads, bool skipUnseen)
+        : frame_(w, h), plan_(resampleBudget(w, h), skipUnseen), bands_(threads) {}
     ~SoftDevice() override = default;
 
     void outputSize(int& w, int& h) const override {
@@ -117,7 +118,7 @@ public:
     void destroyTexture(DeviceTexture* t) override {
         run();
         if (t == target_) target_ = nullptr;
-        if (t) resampled_.forget(&t->picture);
+        if (t) plan_.forget(&t->picture);
         textures_.erase(t);
     }
     void updateTexture(DeviceTexture* t, const SDL_Rect* rect, const uint8_t* rgba, int pitch) override {
@@ -150,36 +151,36 @@ public:
         else clip_.reset();
     }
     void clear(Color4B c) override {
-        Command cmd;
+        soft::Draw cmd;
         cmd.fill = true;
         cmd.colour = packed(c);
         cmd.clip = whole();
-        commands_.push_back(cmd);
+        run_.draws.push_back(cmd);
     }
     void drawGeometry(DeviceTexture* t, SDL_BlendMode blend, const SDL_Vertex* v, int n, const int* i,
                       int m) override {
         if (!v || n <= 0 || !i || m <= 0) return;
         if (t == target_ && t) return;  // cannot sample what is being drawn
-        Command cmd;
-        cmd.texture = t;
+        soft::Draw cmd;
+        cmd.texture = t ? &t->picture : nullptr;
         cmd.blend = softBlend(blend);
         cmd.clip = clip_ ? *clip_ : whole();
-        cmd.firstCorner = corners_.size();
+        cmd.firstCorner = run_.corners.size();
         cmd.cornerCount = static_cast<size_t>(n);
-        cmd.firstIndex = indices_.size();
+        cmd.firstIndex = run_.indices.size();
         cmd.indexCount = static_cast<size_t>(m);
         const auto* c = reinterpret_cast<const soft::Corner*>(v);
-        corners_.insert(corners_.end(), c, c + n);
-        indices_.insert(indices_.end(), i, i + m);
-        commands_.push_back(cmd);
+        run_.corners.insert(run_.corners.end(), c, c + n);
+        run_.indices.insert(run_.indices.end(), i, i + m);
+        run_.draws.push_back(cmd);
     }
     void flush() override {
         run();
-        resampled_.endFrame();
+        plan_.endFrame();
     }
     void releaseCaches() override {
         run();
-        resampled_.clear();
+        plan_.releaseCaches();
     }
     bool readPixels(int w, int h, uint8_t* rgba) override {
         run();
@@ -213,15 +214,6 @@ private:
         const size_t area = static_cast<size_t>(w) * static_cast<size_t>(h);
         return area <= size_t{540} * 960 ? 3 * area : 0;
     }
-    struct Command {
-        bool fill = false;
-        uint32_t colour = 0;
-        DeviceTexture* texture = nullptr;
-        soft::Blend blend = soft::Blend::Over;
-        soft::ClipRect clip;
-        size_t firstCorner = 0, cornerCount = 0, firstIndex = 0, indexCount = 0;
-    };
-
     static void copyRow(uint32_t* dst, const uint8_t* src, int n) {
         if constexpr (std::endian::native == std::endian::little) {
             std::memcpy(dst, src, static_cast<size_t>(n) * 4);
@@ -236,58 +228,14 @@ private:
         const soft::Picture& p = current();
         return soft::ClipRect{0, 0, p.width, p.height};
     }
-    void run() {
-        if (commands_.empty()) return;
-        soft::Picture& into = current();
-        const soft::ClipRect all = whole();
-        plans_.assign(commands_.size(), soft::ResampleCache::Plan{});
-        for (size_t k = 0; k < commands_.size(); ++k) {
-            Command& c = commands_[k];
-            if (c.fill || !c.texture) continue;
-            c.clip = soft::ClipRect{std::max(c.clip.x0, all.x0), std::max(c.clip.y0, all.y0),
-                                    std::min(c.clip.x1, all.x1), std::min(c.clip.y1, all.y1)};
-            plans_[k] = resampled_.plan(c.texture->picture, c.blend, c.clip, corners_.data() + c.firstCorner,
-                                        static_cast<int>(c.cornerCount), indices_.data() + c.firstIndex,
-                                        static_cast<int>(c.indexCount));
-        }
-        bands_.run(into.height, [&](soft::Rows rows) {
-            for (size_t k = 0; k < commands_.size(); ++k) {
-                const Command& c = commands_[k];
-                if (c.fill) {
-                    soft::fillRect(into, c.clip, c.colour, rows);
-                    continue;
-                }
-                const int* indices = indices_.data() + c.firstIndex;
-                const int indexCount = static_cast<int>(c.indexCount);
-                const soft::ResampleCache::Plan& plan = plans_[k];
-                if (plan.from) {
-                    if (plan.fill)
-                        soft::fillTriangles(*plan.fill, c.clip, &c.texture->picture, soft::Blend::Copy,
-                                            corners_.data() + c.firstCorner, static_cast<int>(c.cornerCount), indices,
-                                            indexCount, rows);
-                    soft::copyTriangles(into, c.clip, *plan.from, c.blend, corners_.data() + c.firstCorner, 4, indices, indexCount, rows);
-                    continue;
-                }
-                soft::fillTriangles(into, c.clip, c.texture ? &c.texture->picture : nullptr, c.blend,
-                                    corners_.data() + c.firstCorner, static_cast<int>(c.cornerCount), indices,
-                                    indexCount, rows);
-            }
-        });
-        resampled_.filled();
-        commands_.clear();
-        corners_.clear();
-        indices_.clear();
-    }
+    void run() { plan_.draw(current(), run_, bands_); }
 
     soft::Picture frame_;
     DeviceTexture* target_ = nullptr;
     std::optional<soft::ClipRect> clip_;
     std::unordered_map<DeviceTexture*, std::unique_ptr<DeviceTexture>> textures_;
-    std::vector<Command> commands_;
-    std::vector<soft::Corner> corners_;
-    std::vector<int> indices_;
-    std::vector<soft::ResampleCache::Plan> plans_;
-    soft::ResampleCache resampled_;
+    soft::DrawRun run_;
+    soft::FramePlan plan_;
     soft::Bands bands_;
     std::string error_;
 };
@@ -296,8 +244,8 @@ private:
 
 std::unique_ptr<DrawDevice> makeSdlDevice(SDL_Renderer* renderer) { return std::make_unique<SdlDevice>(renderer); }
 
-std::unique_ptr<DrawDevice> makeSoftDevice(int width, int height, int threads) {
-    return std::make_unique<SoftDevice>(width, height, threads);
+std::unique_ptr<DrawDevice> makeSoftDevice(int width, int height, int threads, bool skipUnseen) {
+    return std::make_unique<SoftDevice>(width, height, threads, skipUnseen);
 }
 
 }  // namespace engine::backend

@@ -52,7 +52,8 @@ public:
 
 // SDL's renderer; takes ownership of it.
 std::unique_ptr<DrawDevice> makeSdlDevice(SDL_Renderer* renderer);
-// Our rasteriser into a width x height picture, filled by `threads` threads.
-std::unique_ptr<DrawDevice> makeSoftDevice(int width, int height, int threads);
+// Our rasteriser into a width x height picture, filled by `threads` threads. With `skipUnseen`
+// false it runs every draw and keeps nothing between frames (the same pixels, to compare with).
+std::unique_ptr<DrawDevice> makeSoftDevice(int width, int height, int threads, bool skipUnseen = true);
 
 }  // namespace engine::backend

@@ -1280,9 +1280,10 @@ void copyTriangles(Picture& target, ClipRect clip, const Picture& from, Blend bl
 
 void markShown(Picture& picture, int rowBegin, int rowEnd) {
     const size_t h = static_cast<size_t>(picture.height);
-    if (picture.shownFirst.size() != h) {
+    if (picture.shownFirst.size() != h || picture.opaqueRows.size() != h) {
         picture.shownFirst.assign(h, 0);
         picture.shownEnd.assign(h, picture.width);
+        picture.opaqueRows.assign(h, 0);
         rowBegin = 0;
         rowEnd = picture.height;
     }
@@ -1296,7 +1297,11 @@ void markShown(Picture& picture, int rowBegin, int rowEnd) {
         if (first == end) first = end = 0;
         picture.shownFirst[static_cast<size_t>(r)] = first;
         picture.shownEnd[static_cast<size_t>(r)] = end;
+        picture.opaqueRows[static_cast<size_t>(r)] =
+            picture.width > 0 && std::all_of(row, row + picture.width, [](uint32_t p) { return (p >> 24) == 255; });
     }
+    picture.isOpaque = picture.width > 0 && picture.height > 0 &&
+                       std::all_of(picture.opaqueRows.begin(), picture.opaqueRows.end(), [](uint8_t o) { return o != 0; });
     const uint32_t first = picture.pixels.empty() ? 0 : picture.pixels.front();
     picture.isOneColour = !picture.pixels.empty() &&
                           std::all_of(picture.pixels.begin(), picture.pixels.end(), [first](uint32_t p) { return p == first; });
@@ -1307,7 +1312,9 @@ void markShown(Picture& picture, int rowBegin, int rowEnd) {
 void forgetShown(Picture& picture) {
     picture.shownFirst.clear();
     picture.shownEnd.clear();
+    picture.opaqueRows.clear();
     picture.isOneColour = false;
+    picture.isOpaque = false;
     picture.version = nextVersion();
 }
 

@@ -55,6 +55,11 @@ struct Picture {
     // texels over the frame).
     bool isOneColour = false;
     uint32_t oneColour = 0;
+    // Every texel has alpha 255, so drawn over anything with an opaque tint it hides what is
+    // under it; never set for a picture drawn into. Per row in `opaqueRows`, kept beside the
+    // shown columns.
+    bool isOpaque = false;
+    std::vector<uint8_t> opaqueRows;
     Picture() = default;
     Picture(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0) {}
     // Of that size, its pixels not set: for a picture whose every pixel is written next.
@@ -68,7 +73,7 @@ struct Picture {
 };
 
 // Works out the shown columns of rows [rowBegin, rowEnd) after their pixels changed, and
-// whether the whole picture is one colour.
+// whether the whole picture is one colour and whether it is opaque.
 void markShown(Picture& picture, int rowBegin, int rowEnd);
 // The pixels are about to change in ways not followed (drawn into): no shown columns known.
 void forgetShown(Picture& picture);
