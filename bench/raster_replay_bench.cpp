@@ -1,20 +1,26 @@
-// The game's own frames replayed (draw lists recorded with `--record-draws`, see
-// scripts/raster-bench.sh): through our rasteriser as the game drives it (the DrawDevice of
-// makeSoftDevice, on one thread and on four), through pixman doing the same work (Debian's
-// libpixman-1, a yardstick here only), and at the memory floor (every pixel the frame's draws
-// fill written once and a texel read for it, with memcpy). Prints a table of all frames at the
-// end (docs/performance.md).
+// The game's own frames replayed as the game drew them: each `measure`'s sequence of frames
+// (recorded with `--record-draws`, see scripts/raster-bench.sh), played in order from the
+// state it started in, through our rasteriser as the game drives it (the DrawDevice of
+// makeSoftDevice on one thread and on four, keeping between frames what it keeps; and on one
+// thread with nothing kept, the raw rasteriser), through pixman doing each frame's work
+// (Debian's libpixman-1, a yardstick here only), and at the memory floor (every pixel the
+// frames' draws fill written once and a texel read for it, with memcpy). Before timing, every
+// replayed frame is checked against its recorded hash and the last against the recorded
+// frame, on one thread and on four. Prints a table of ms a frame at the end
+// (docs/performance.md).
 //
 //   raster_replay_bench --draws=DIR [--load=K] [--dump=OUT] [benchmark flags]
 //
 // DIR also comes from RASTER_DRAWS; --load keeps K more threads spinning meanwhile, to see
-// whether four threads still beat one on a busy machine; --dump writes each frame as ours and
-// as pixman drew it (OUT/NAME.ours.png, NAME.pixman.png), to see that both did the same work.
+// whether four threads still beat one on a busy machine; --dump writes each sequence's last
+// frame as ours and as pixman drew it (OUT/NAME.ours.png, NAME.pixman.png), to see that both
+// did the same work.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -92,7 +98,7 @@ std::optional<Quad> quadOf(const Corner* c, const int* i) {
     return q;
 }
 
-// ---- pixman doing the frame's work
+// ---- pixman doing the frames' work, every frame of the sequence in order
 
 struct PixmanFrame {
     struct Op {
@@ -120,6 +126,7 @@ struct PixmanFrame {
         int w = 0, h = 0;
     };
     std::vector<Image> images;  // the textures, then the output
+    std::vector<std::vector<uint32_t>> start;  // the textures' pixels as the sequence started
     std::deque<std::vector<uint32_t>> updates;  // what Update calls write, in pixman's order
     std::vector<Op> ops;
     int notReplayable = 0;  // draws pixman cannot do the same way
@@ -171,6 +178,7 @@ struct PixmanFrame {
             for (size_t k = 0; k < t.picture.pixels.size(); ++k) im.bits[k] = toPixman(t.picture.pixels[k]);
             images.push_back(std::move(im));
         }
+        for (size_t k = 0; k < images.size(); ++k) start.push_back(images[k].bits);
         Image out;
         out.w = l.width;
         out.h = l.height;
@@ -219,6 +227,8 @@ struct PixmanFrame {
                     for (uint32_t& v : updates.back()) v = toPixman(v);
                     o.pixels = updates.back().data();
                     ops.push_back(o);
+                    // The draws after it are told apart (white, opaque) by what it writes.
+                    write(o);
                     break;
                 }
                 case DrawList::Op::Draw:
@@ -246,6 +256,20 @@ struct PixmanFrame {
             }
         }
         makeTintedBoxes();
+        restart();
+    }
+
+    // The pictures as the sequence started.
+    void restart() {
+        // Copied into place: pixman's images point into the bits.
+        for (size_t k = 0; k + 1 < images.size(); ++k) std::copy(start[k].begin(), start[k].end(), images[k].bits.begin());
+    }
+
+    void write(const Op& o) {
+        Image& d = dest(o.dest);
+        for (int y = 0; y < o.h; ++y)
+            std::memcpy(d.bits.data() + static_cast<size_t>(o.y + y) * d.w + o.x, o.pixels + static_cast<size_t>(y) * o.w,
+                        static_cast<size_t>(o.w) * 4);
     }
 
     // Each op that tints first gets its box's picture.
@@ -479,17 +503,13 @@ struct PixmanFrame {
                     pixman_image_composite32(o.op, o.src, o.coverage, d.image, o.x, o.y, 0, 0, o.x, o.y, o.w, o.h);
                     break;
                 }
-                case Op::Kind::Update:
-                    for (int y = 0; y < o.h; ++y)
-                        std::memcpy(d.bits.data() + static_cast<size_t>(o.y + y) * d.w + o.x,
-                                    o.pixels + static_cast<size_t>(y) * o.w, static_cast<size_t>(o.w) * 4);
-                    break;
+                case Op::Kind::Update: write(o); break;
             }
         }
     }
 };
 
-// ---- the memory floor: the frame's filled spans, each pixel written once from a source
+// ---- the memory floor: the frames' filled spans, each pixel written once from a source
 
 struct FloorFrame {
     struct Span {
@@ -608,20 +628,22 @@ struct FloorFrame {
     }
 };
 
-// ---- the frames and their benchmarks
+// ---- the sequences and their benchmarks
 
-struct Frame {
+struct Sequence {
     std::string name;
     DrawList list;
     std::unique_ptr<PixmanFrame> pixman;
     std::unique_ptr<FloorFrame> floor;
-    int draws = 0;
-    bool replaysExactly = false;
-    double pixmanDiffers = 0;  // share of pixels where pixman's frame is visibly not ours
+    int draws = 0;  // over the whole sequence
+    // Where a replay first differs from the game ("frame 3 on 4 threads"); empty when none.
+    std::string notIdentical;
+    double pixmanDiffers = 0;  // share of the last frame's pixels where pixman's is visibly not ours
+    double frames() const { return static_cast<double>(list.frames.size()); }
 };
 
-std::vector<std::unique_ptr<Frame>>& frames() {
-    static std::vector<std::unique_ptr<Frame>> all;
+std::vector<std::unique_ptr<Sequence>>& sequences() {
+    static std::vector<std::unique_ptr<Sequence>> all;
     return all;
 }
 
@@ -653,7 +675,7 @@ std::vector<uint8_t> rgbaBytes(const std::vector<uint32_t>& px, bool pixman) {
     return out;
 }
 
-void loadFrames(const std::string& dir, const std::string& dump) {
+void loadSequences(const std::string& dir, const std::string& dump) {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(dir, ec))
@@ -664,64 +686,91 @@ void loadFrames(const std::string& dir, const std::string& dump) {
         return ta != tb ? ta < tb : a < b;
     });
     for (const auto& f : files) {
-        auto frame = std::make_unique<Frame>();
-        frame->name = f.stem().string();
+        auto seq = std::make_unique<Sequence>();
+        seq->name = f.stem().string();
         std::string error;
-        if (!engine::backend::soft::readDrawList(f.string(), frame->list, error)) {
+        if (!engine::backend::soft::readDrawList(f.string(), seq->list, error)) {
             std::fprintf(stderr, "skipped: %s\n", error.c_str());
             continue;
         }
-        for (const auto& c : frame->list.calls) frame->draws += c.op == DrawList::Op::Draw;
-        frame->pixman = std::make_unique<PixmanFrame>(frame->list);
-        frame->floor = std::make_unique<FloorFrame>(frame->list);
+        for (const auto& c : seq->list.calls) seq->draws += c.op == DrawList::Op::Draw;
+        seq->pixman = std::make_unique<PixmanFrame>(seq->list);
+        seq->floor = std::make_unique<FloorFrame>(seq->list);
+        // Every frame against its recorded hash and the last in full, on both thread counts.
         std::vector<uint32_t> ours;
-        frame->replaysExactly = !frame->list.result.empty();
-        for (int threads : {4, 1}) {
-            DrawReplay replay(frame->list, threads);
-            replay.play();
+        for (int threads : {1, 4}) {
+            DrawReplay replay(seq->list, threads);
+            const long at = replay.ready() ? replay.check() : 0;
+            if (at >= 0 && seq->notIdentical.empty()) {
+                seq->notIdentical = "frame " + std::to_string(at + 1) + " of " +
+                                    std::to_string(seq->list.frames.size()) + " on " + std::to_string(threads) +
+                                    (threads == 1 ? " thread" : " threads");
+                std::printf("%s: replay NOT identical: %s\n", seq->name.c_str(), seq->notIdentical.c_str());
+            }
+            while (replay.playFrame()) {
+            }
             ours = replay.output();
-            frame->replaysExactly = frame->replaysExactly && ours == frame->list.result;
         }
-        if (frame->pixman->notReplayable == 0) {
-            frame->pixman->run();
-            frame->pixmanDiffers = shareDiffering(ours, frame->pixman->images.back().bits);
+        if (seq->pixman->notReplayable == 0) {
+            seq->pixman->run();
+            seq->pixmanDiffers = shareDiffering(ours, seq->pixman->images.back().bits);
         }
         if (!dump.empty()) {
-            const int w = frame->list.width, h = frame->list.height;
-            engine::backend::writePng(dump + "/" + frame->name + ".ours.png", w, h, rgbaBytes(ours, false));
-            if (frame->pixman->notReplayable == 0)
-                engine::backend::writePng(dump + "/" + frame->name + ".pixman.png", w, h,
-                                          rgbaBytes(frame->pixman->images.back().bits, true));
+            const int w = seq->list.width, h = seq->list.height;
+            engine::backend::writePng(dump + "/" + seq->name + ".ours.png", w, h, rgbaBytes(ours, false));
+            if (seq->pixman->notReplayable == 0)
+                engine::backend::writePng(dump + "/" + seq->name + ".pixman.png", w, h,
+                                          rgbaBytes(seq->pixman->images.back().bits, true));
         }
-        frames().push_back(std::move(frame));
+        sequences().push_back(std::move(seq));
     }
 }
 
-void benchOurs(benchmark::State& state, Frame* f, int threads, bool keep = true) {
-    DrawReplay replay(f->list, threads, keep);
+using Clock = std::chrono::steady_clock;
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Each iteration is the whole sequence from its start: a fresh device and the pictures as the
+// sequence started, made before the clock starts. The table divides by the frames.
+void benchOurs(benchmark::State& state, Sequence* s, int threads, bool keep = true) {
+    DrawReplay replay(s->list, threads, keep);
     if (!replay.ready()) {
         state.SkipWithError(replay.error().c_str());
         return;
     }
-    for (auto _ : state) replay.play();
-}
-
-void benchPixman(benchmark::State& state, Frame* f) {
     for (auto _ : state) {
-        f->pixman->run();
-        benchmark::ClobberMemory();
+        replay.restart();
+        const auto t0 = Clock::now();
+        while (replay.playFrame()) {
+        }
+        state.SetIterationTime(seconds(Clock::now() - t0));
     }
+    state.counters["frames"] = s->frames();
 }
 
-void benchFloor(benchmark::State& state, Frame* f) {
+// Each iteration from the pictures as the sequence started, put back before the clock starts.
+void benchPixman(benchmark::State& state, Sequence* s) {
     for (auto _ : state) {
-        f->floor->run();
+        s->pixman->restart();
+        const auto t0 = Clock::now();
+        s->pixman->run();
         benchmark::ClobberMemory();
+        state.SetIterationTime(seconds(Clock::now() - t0));
     }
-    state.counters["pixels"] = static_cast<double>(f->floor->pixels);
+    state.counters["frames"] = s->frames();
 }
 
-// Keeps the benchmark's own report and notes each run's time (ms a frame; the median when
+void benchFloor(benchmark::State& state, Sequence* s) {
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        s->floor->run();
+        benchmark::ClobberMemory();
+        state.SetIterationTime(seconds(Clock::now() - t0));
+    }
+    state.counters["pixels"] = static_cast<double>(s->floor->pixels);
+    state.counters["frames"] = s->frames();
+}
+
+// Keeps the benchmark's own report and notes each run's time (ms a sequence; the median when
 // repetitions are asked for).
 class TableReporter : public benchmark::ConsoleReporter {
 public:
@@ -756,29 +805,33 @@ std::string figure(double v, const char* format) {
     return text;
 }
 
-// A row for every frame whose one- and four-thread runs were not filtered out; "-" for what was.
+// A row for every sequence whose one- and four-thread runs were not filtered out; "-" for what
+// was. Every figure is ms a frame: the sequence's time over its frames.
 void printTable(const TableReporter& rep, int load) {
-    auto at = [&](const std::string& n) {
-        auto it = rep.ms.find(n);
-        return it == rep.ms.end() ? -1.0 : it->second;
-    };
-    std::printf("\nReplayed frames (ms a frame, %d spinning threads beside)\n\n", load);
-    std::printf("| frame | draws | ours, 1 thread | ours, 4 | pixman | memory floor | ours / pixman | ours / floor | "
-                "1 thread / 4 | ours, 1 thread, nothing kept | its / pixman | its / floor |\n"
-                "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("\nReplayed sequences (ms a frame, the mean over each sequence's frames played in order; %d "
+                "spinning threads beside)\n\n",
+                load);
+    std::printf("| sequence | frames | draws a frame | ours, 1 thread | ours, 4 | pixman | memory floor | ours / pixman | "
+                "ours / floor | 1 thread / 4 | ours, 1 thread, nothing kept | its / pixman | its / floor |\n"
+                "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     std::vector<double> toFloor;
     std::vector<double> freshToFloor;
-    int rows = 0, replayed = 0, withinPixman = 0, fourSlower = 0, freshWithin = 0;
+    int rows = 0, replayed = 0, withinPixman = 0, fourSlower = 0, freshWithin = 0, different = 0;
     double worstFresh = 0;
     double worstPixman = 0, least4 = 1e9, most4 = 0;
-    std::vector<const Frame*> shown;
-    for (const auto& f : frames()) {
+    std::vector<const Sequence*> shown;
+    for (const auto& f : sequences()) {
         const std::string base = "replay/" + f->name;
-        const double o1 = at(base + "/ours_1"), o4 = at(base + "/ours_4"), px = at(base + "/pixman"),
-                     fl = at(base + "/floor"), fresh = at(base + "/ours_1_nothing_kept");
+        auto at = [&](const std::string& n) {
+            auto it = rep.ms.find(base + n);
+            return it == rep.ms.end() ? -1.0 : it->second / f->frames();
+        };
+        const double o1 = at("/ours_1"), o4 = at("/ours_4"), px = at("/pixman"), fl = at("/floor"),
+                     fresh = at("/ours_1_nothing_kept");
         if (o1 < 0 || o4 < 0) continue;
         shown.push_back(f.get());
         ++rows;
+        different += !f->notIdentical.empty();
         least4 = std::min(least4, o1 / o4);
         most4 = std::max(most4, o1 / o4);
         fourSlower += o4 > o1;
@@ -796,37 +849,44 @@ void printTable(const TableReporter& rep, int load) {
                 worstFresh = std::max(worstFresh, fresh / px);
             }
         }
-        std::printf("| %s%s | %d | %.3f | %.3f | %s | %s | %s | %s | %.2f | %s | %s | %s |\n", f->name.c_str(),
-                    f->replaysExactly ? "" : " (replay NOT identical)", f->draws, o1, o4, pixman.c_str(),
-                    figure(fl, "%.3f").c_str(), ratio.c_str(), fl > 0 ? figure(o1 / fl, "%.1f").c_str() : "-", o1 / o4,
-                    figure(fresh, "%.3f").c_str(), fresh > 0 && px > 0 && f->pixman->notReplayable == 0 ? figure(fresh / px, "%.2f").c_str() : "-",
+        const std::string name = f->notIdentical.empty() ? f->name : f->name + " (replay NOT identical: " + f->notIdentical + ")";
+        std::printf("| %s | %.0f | %.1f | %.3f | %.3f | %s | %s | %s | %s | %.2f | %s | %s | %s |\n", name.c_str(),
+                    f->frames(), f->draws / f->frames(), o1, o4, pixman.c_str(), figure(fl, "%.3f").c_str(),
+                    ratio.c_str(), fl > 0 ? figure(o1 / fl, "%.1f").c_str() : "-", o1 / o4,
+                    figure(fresh, "%.3f").c_str(),
+                    fresh > 0 && px > 0 && f->pixman->notReplayable == 0 ? figure(fresh / px, "%.2f").c_str() : "-",
                     fresh > 0 && fl > 0 ? figure(fresh / fl, "%.1f").c_str() : "-");
     }
-    std::printf("\n%d frames; 1 thread / 4 threads %.2f-%.2f, four threads slower on %d", rows, least4, most4,
-                fourSlower);
-    if (!toFloor.empty()) std::printf("; ours / floor median %.1f (goal at most 2.5)", median(toFloor));
+    std::printf("\n%d sequences", rows);
+    if (rows == 0) {
+        std::printf("\n");
+        return;
+    }
+    if (different > 0) std::printf(" (%d replay NOT identical)", different);
+    std::printf("; 1 thread / 4 threads %.2f-%.2f, four threads slower on %d", least4, most4, fourSlower);
+    if (!toFloor.empty()) std::printf("; as the game gets it: ours / floor median %.1f (goal at most 2.5)", median(toFloor));
     if (replayed > 0)
-        std::printf("; ours within pixman on %d of the %d frames pixman replays (worst %.2f, goal at most 1.0)",
+        std::printf(", ours within pixman on %d of the %d sequences pixman replays (worst %.2f, goal at most 1.0)",
                     withinPixman, replayed, worstPixman);
     if (!freshToFloor.empty())
-        std::printf("; with nothing kept between frames: within pixman on %d (worst %.2f), floor median %.1f", freshWithin,
-                    worstFresh, median(freshToFloor));
+        std::printf("; with nothing kept between frames: within pixman on %d (worst %.2f), floor median %.1f",
+                    freshWithin, worstFresh, median(freshToFloor));
     double differs = 0;
-    for (const Frame* f : shown) differs = std::max(differs, f->pixmanDiffers);
-    std::printf("; pixman's frames off ours by more than 8 levels on at most %.2f %% of pixels\n", differs * 100);
-    for (const Frame* f : shown) {
+    for (const Sequence* f : shown) differs = std::max(differs, f->pixmanDiffers);
+    std::printf("; pixman's last frames off ours by more than 8 levels on at most %.2f %% of pixels\n", differs * 100);
+    for (const Sequence* f : shown) {
         if (f->pixman->notReplayable == 0) continue;
         std::printf("not replayable by pixman: %s:", f->name.c_str());
         for (const auto& [why, n] : f->pixman->why) std::printf(" %d %s;", n, why.c_str());
         std::printf("\n");
     }
-    for (const Frame* f : shown)
+    for (const Sequence* f : shown)
         if (f->pixman->tintedFirst > 0)
-            std::printf("note: %s: %d colour-tinted pieces of coloured pictures, tinted first (two composites)\n",
-                        f->name.c_str(), f->pixman->tintedFirst);
-    for (const Frame* f : shown)
+            std::printf("note: %s: %.0f colour-tinted pieces of coloured pictures a frame, tinted first (two composites)\n",
+                        f->name.c_str(), f->pixman->tintedFirst / f->frames());
+    for (const Sequence* f : shown)
         if (f->pixmanDiffers > 0.01)
-            std::printf("note: pixman's %s differs from ours by more than 8 levels on %.1f %% of pixels\n",
+            std::printf("note: pixman's last frame of %s differs from ours by more than 8 levels on %.1f %% of pixels\n",
                         f->name.c_str(), f->pixmanDiffers * 100);
 }
 
@@ -850,31 +910,30 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!dump.empty()) std::filesystem::create_directories(dump);
-    loadFrames(dir, dump);
-    if (frames().empty()) {
+    loadSequences(dir, dump);
+    if (sequences().empty()) {
         std::fprintf(stderr, "raster_replay_bench: no readable .draws in %s\n", dir.c_str());
         return 1;
     }
-    for (const auto& f : frames()) {
+    for (const auto& f : sequences()) {
         const std::string base = "replay/" + f->name;
-        Frame* fp = f.get();
+        Sequence* fp = f.get();
         for (int t : {1, 4})
             benchmark::RegisterBenchmark((base + "/ours_" + std::to_string(t)).c_str(),
                                          [fp, t](benchmark::State& s) { benchOurs(s, fp, t); })
-                ->UseRealTime()
+                ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
-        // The same frame again and again lets the device keep its resampled copies; in the game
-        // only the draws that stay put from frame to frame keep theirs. This run keeps none.
+        // The raw rasteriser: every frame starts with nothing kept from the one before.
         benchmark::RegisterBenchmark((base + "/ours_1_nothing_kept").c_str(),
                                      [fp](benchmark::State& s) { benchOurs(s, fp, 1, false); })
-            ->UseRealTime()
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
         if (f->pixman->notReplayable == 0)
             benchmark::RegisterBenchmark((base + "/pixman").c_str(), [fp](benchmark::State& s) { benchPixman(s, fp); })
-                ->UseRealTime()
+                ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((base + "/floor").c_str(), [fp](benchmark::State& s) { benchFloor(s, fp); })
-            ->UseRealTime()
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
     std::atomic<bool> spinning{load > 0};
