@@ -88,6 +88,7 @@ TEST(Bands, BlocksCoverEveryRowOnceAndFollowWhatTheRowsCost) {
             expectCovers(run, c.rows);
         }
         const size_t blocks = run.blocks.size();
+        EXPECT_EQ(blocks, 8u);  // two a thread
         // Once learnt, no block is much more than its share unless one row alone is.
         uint64_t heaviestRow = 0;
         for (int y = 0; y < c.rows; ++y) heaviestRow = std::max(heaviestRow, c.cost(y));
@@ -113,43 +114,4 @@ TEST(Bands, EachPictureKeepsWhatItsOwnRowsCost) {
     EXPECT_GT(heaviest(first, top), 4 * share(first));  // rows alike at first: the top block holds most
     EXPECT_LE(heaviest(ra, top), 2 * share(ra));
     EXPECT_LE(heaviest(rb, bottom), 2 * share(rb));
-}
-
-TEST(ThreadChoice, FollowsWhatIsFastestAsTheLoadComesAndGoes) {
-    // Idle cores: each thread more is faster. Every core taken: each worker holds the fill up
-    // (the system stops it after it took a block), and the calling thread alone is fastest.
-    const auto idle = [](int n) -> uint64_t { return 1200 / n; };
-    const auto taken = [](int n) -> uint64_t { return 1200 / n + 5000 * (n - 1); };
-    ThreadChoice choice(4);
-    auto play = [&](int runs, auto&& cost) {
-        int notBest = 0, last = 0;
-        for (int k = 0; k < runs; ++k) {
-            last = choice.next();
-            notBest += last != choice.best();
-            choice.took(last, cost(last), last > 1 && cost(last) > 2 * cost(1));
-        }
-        return notBest;
-    };
-    EXPECT_EQ(choice.best(), 4);
-    const int triesIdle = play(2000, idle);
-    EXPECT_EQ(choice.best(), 4);
-    EXPECT_LE(triesIdle, 20);  // the tries grow rare while they lose
-
-    play(40, taken);
-    EXPECT_EQ(choice.best(), 1) << "within 40 fills of the cores being taken";
-    play(2000, taken);
-    EXPECT_EQ(choice.best(), 1);
-
-    int back = 0;
-    while (choice.best() != 4 && back < 1000) play(1, idle), ++back;
-    EXPECT_EQ(choice.best(), 4);
-    EXPECT_LE(back, 300) << "back to every thread once the cores are free";
-}
-
-TEST(ThreadChoice, OneThreadIsNeverTriedOtherwise) {
-    ThreadChoice one(1);
-    for (int k = 0; k < 100; ++k) {
-        ASSERT_EQ(one.next(), 1);
-        one.took(1, 10, false);
-    }
 }

@@ -8,9 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include <time.h>
+
 #if defined(__linux__)
 #include <sched.h>
-#include <sys/resource.h>
 #endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -42,14 +43,25 @@ void relax() {
 #endif
 }
 
+// This thread's processor time, where it can be read (else -1).
+int64_t threadTimeNs() {
+#if defined(__linux__) || defined(__APPLE__)
+    timespec t;
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0) return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+#endif
+    return -1;
+}
+
 // Spins until `ready()` or the time is up; true when ready. `taken` is set when the core
 // turned out to be wanted by another thread.
 template <class F>
 bool spinFor(Clock::duration limit, bool& taken, F&& ready) {
+    if (ready()) return true;
     const auto start = Clock::now();
+    const int64_t processor = threadTimeNs();
     auto last = start;
     for (unsigned k = 1;; ++k) {
-        if (ready()) return true;
+        if (ready()) break;
         relax();
         if (k % 64 == 0) {
             const auto now = Clock::now();
@@ -57,20 +69,15 @@ bool spinFor(Clock::duration limit, bool& taken, F&& ready) {
                 taken = true;
                 return false;
             }
-            if (now - start > limit) return false;
+            if (now - start > limit) break;
             if (now - start > kPureSpin) std::this_thread::yield();
             last = Clock::now();
         }
     }
-}
-
-// How often the system has stopped this thread to run another; -1 where not known.
-long timesStopped() {
-#if defined(__linux__) && defined(RUSAGE_THREAD)
-    rusage usage;
-    if (getrusage(RUSAGE_THREAD, &usage) == 0) return usage.ru_nivcsw;
-#endif
-    return -1;
+    // Less of the processor than of the clock: another thread had the core part of the time.
+    const auto wall = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+    if (processor >= 0 && wall > 50000 && threadTimeNs() - processor < wall * 3 / 4) taken = true;
+    return ready();
 }
 
 // Spinning, unless the core was wanted by others lately (`skip`: hand-overs still to go
@@ -97,7 +104,6 @@ struct Bands::Job {
     void* context = nullptr;
     uint64_t (*clock)() = nullptr;
     int blocks = 0;
-    std::atomic<int> seats{0};     // workers that may still join
     std::vector<int> bounds;       // block b is rows [bounds[b], bounds[b + 1])
     std::vector<uint64_t> spent;   // what each block took, by the clock of the thread that filled it
     std::atomic<int> next{0}, done{0};
@@ -152,16 +158,10 @@ Bands::Bands(int threads, uint64_t (*clock)())
             Pool& p = *pool_;
             unsigned seen = 0;
             int skipSpin = 0;
-            long stopped = timesStopped();
             for (;;) {
                 const auto changed = [&] { return p.stopping.load() || p.generation.load() != seen; };
                 std::shared_ptr<Job> job;
                 {
-                    // A worker the system stopped since the last hand-over is on a core others want:
-                    // spinning there would spend the turn it needs for filling, so it sleeps.
-                    const long now = timesStopped();
-                    if (now != stopped) skipSpin = std::max(skipSpin, kHandOversWithoutSpin);
-                    stopped = now;
                     const bool early = spinUnlessTaken(kWorkerSpin, skipSpin, changed);
                     std::unique_lock<std::mutex> lock(p.mutex);
                     if (!early) {
@@ -173,7 +173,7 @@ Bands::Bands(int threads, uint64_t (*clock)())
                     seen = p.generation;
                     job = p.job;
                 }
-                if (job->seats.fetch_sub(1) > 0) fillBlocks(p, *job);
+                fillBlocks(p, *job);
             }
         });
     }
@@ -195,21 +195,13 @@ void Bands::runErased(int rows, const void* key, void (*call)(void*, Rows), void
         return;
     }
     Profile& profile = profileOf(key, rows);
-    const int used = profile.threads.next();
-    const uint64_t start = clock_();
-    if (used == 1) {
-        call(context, Rows{});
-        profile.threads.took(used, clock_() - start, false);
-        return;
-    }
     Pool& p = *pool_;
     auto job = std::make_shared<Job>();
     job->call = call;
     job->context = context;
     job->clock = clock_;
-    cut(profile.rowCost, used * kBlocksPerThread, job->bounds);
+    cut(profile.rowCost, threads_ * kBlocksPerThread, job->bounds);
     job->blocks = static_cast<int>(job->bounds.size()) - 1;
-    job->seats = used - 1;
     job->spent.assign(static_cast<size_t>(job->blocks), 0);
     {
         std::lock_guard<std::mutex> lock(p.mutex);
@@ -219,7 +211,6 @@ void Bands::runErased(int rows, const void* key, void (*call)(void*, Rows), void
     // Workers still spinning from the last hand-over see the new one without a system call.
     if (p.sleepers.load() > 0) p.wake.notify_all();
     fillBlocks(p, *job);
-    const uint64_t filled = clock_();
     // Only blocks another thread took and is still filling are waited for.
     const auto finished = [&] { return job->done.load() == job->blocks; };
     if (!spinUnlessTaken(kCallerSpin, callerSkipSpin_, finished)) {
@@ -228,9 +219,6 @@ void Bands::runErased(int rows, const void* key, void (*call)(void*, Rows), void
         p.done.wait(lock, finished);
         p.callerAsleep = false;
     }
-    const uint64_t end = clock_();
-    // Waiting longer than it took to fill its own share: another thread was held up.
-    profile.threads.took(used, end - start, end - filled > filled - start);
     learn(*job, profile.rowCost);
 }
 
@@ -248,59 +236,7 @@ Bands::Profile& Bands::profileOf(const void* key, int rows) {
     oldest->key = key;
     oldest->used = uses_;
     oldest->rowCost.assign(static_cast<size_t>(rows), 1.0f);
-    oldest->threads = ThreadChoice(threads_);
     return *oldest;
-}
-
-ThreadChoice::ThreadChoice(int most) : mean_(static_cast<size_t>(std::max(1, most)) + 1, 0.0), best_(std::max(1, most)) {}
-
-int ThreadChoice::next() {
-    const int most = static_cast<int>(mean_.size()) - 1;
-    if (most == 1) return 1;
-    if (confirm_ > 0) return confirm_;
-    if (++runs_ % probeEvery_ != 0) return best_;
-    if (heldUp_ && best_ > 2) {
-        heldUp_ = false;
-        return 1;
-    }
-    heldUp_ = false;
-    up_ = !up_;
-    int probe = best_ + (up_ ? 1 : -1);
-    if (probe < 1 || probe > most) probe = best_ + (up_ ? -1 : 1);
-    return std::clamp(probe, 1, most);
-}
-
-void ThreadChoice::took(int threads, uint64_t spent, bool heldUp) {
-    if (threads < 1 || threads >= static_cast<int>(mean_.size())) return;
-    heldUp_ = heldUp_ || heldUp;
-    double& m = mean_[static_cast<size_t>(threads)];
-    if (threads == best_) {
-        // A hold-up, or a fill far slower than lately: the machine changed, so try again soon.
-        if (heldUp || (m > 0 && static_cast<double>(spent) > 2 * m)) {
-            probeEvery_ = kFirstProbe;
-            runs_ %= kFirstProbe;
-        }
-        m = m == 0 ? static_cast<double>(spent) : 0.75 * m + 0.25 * static_cast<double>(spent);
-        return;
-    }
-    // A probe stands for now, not for what that number took long ago. One faster than the best
-    // may be luck (or the best's mean a slow start): it is tried once more straight away and
-    // wins if faster both times. While probes stay well behind they grow rare.
-    const bool again = confirm_ == threads;
-    confirm_ = 0;
-    const double before = mean_[static_cast<size_t>(best_)];
-    if (static_cast<double>(spent) < before) {
-        m = again ? std::max(m, static_cast<double>(spent)) : static_cast<double>(spent);
-        if (!again) {
-            confirm_ = threads;
-            return;
-        }
-        best_ = threads;
-        probeEvery_ = kFirstProbe;
-        return;
-    }
-    m = static_cast<double>(spent);
-    if (m > 1.25 * before) probeEvery_ = std::min(probeEvery_ * 2, kLastProbe);
 }
 
 // Blocks of about equal cost by what each row took the last times: where the frame is busy

@@ -14,28 +14,6 @@ struct Rows {
     int begin = 0, end = 1 << 30;
 };
 
-// How many threads to fill a picture on: mostly the number that has been fastest; now and
-// then one fewer or one more, to see whether that is faster now. When every core is taken, a
-// thread the system stops after it took a block holds the whole picture up, and fewer
-// threads can be faster; after such a hold-up the calling thread alone is tried too. On idle
-// cores all of them are faster, and the tries grow rare.
-class ThreadChoice {
-public:
-    explicit ThreadChoice(int most);
-    int next();
-    // What a fill on `threads` took; `heldUp`: the calling thread waited for another longer
-    // than it filled itself.
-    void took(int threads, uint64_t spent, bool heldUp);
-    int best() const { return best_; }
-
-private:
-    static constexpr int kFirstProbe = 8, kLastProbe = 256;
-    std::vector<double> mean_;  // by threads; 0 when never tried
-    int best_, probeEvery_ = kFirstProbe, confirm_ = 0;
-    uint64_t runs_ = 0;
-    bool up_ = false, heldUp_ = false;
-};
-
 // Runs `work(Rows)` on a few threads over blocks of rows (about two a thread, each taken by
 // whichever thread is free next), and returns when every block is done. All rows on the calling
 // thread when the picture is small or there is one thread. Blocks are cut to take about the
@@ -70,13 +48,11 @@ private:
     static constexpr int kBlocksPerThread = 2;
     int threads_;
     uint64_t (*clock_)();
-    // What filling a picture took lately, for the last few pictures filled: each row, and the
-    // whole picture on each number of threads.
+    // What each row took lately, for the last few pictures filled.
     struct Profile {
         const void* key = nullptr;
         uint64_t used = 0;
         std::vector<float> rowCost;
-        ThreadChoice threads{1};
     };
     Profile profiles_[4];
     uint64_t uses_ = 0;
