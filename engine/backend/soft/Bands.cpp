@@ -266,12 +266,29 @@ void Bands::cut(const std::vector<float>& rowCost, int blocks, std::vector<int>&
     bounds.push_back(rows);
 }
 
-// Each row's cost moves halfway to what its block took a row this time.
+// Each row's cost moves halfway to what its block took a row this time. A block that took far
+// longer than the others for what its rows cost is mostly a thread the system stopped while
+// filling it, not rows that got busier: it moves an eighth of the way, so that the next cut
+// does not crowd every block into the rows a stopped thread happened to hold.
 void Bands::learn(const Job& job, std::vector<float>& rowCost) {
+    std::vector<double> ratio(static_cast<size_t>(job.blocks));
+    for (int b = 0; b < job.blocks; ++b) {
+        double was = 0;
+        for (int r = job.bounds[static_cast<size_t>(b)]; r < job.bounds[static_cast<size_t>(b) + 1]; ++r)
+            was += rowCost[static_cast<size_t>(r)];
+        ratio[static_cast<size_t>(b)] = static_cast<double>(job.spent[static_cast<size_t>(b)]) / std::max(was, 1e-9);
+    }
+    std::vector<double> sorted = ratio;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    const double typical = sorted[sorted.size() / 2];
     for (int b = 0; b < job.blocks; ++b) {
         const int begin = job.bounds[static_cast<size_t>(b)], end = job.bounds[static_cast<size_t>(b) + 1];
         const float perRow = static_cast<float>(job.spent[static_cast<size_t>(b)]) / static_cast<float>(end - begin);
-        for (int r = begin; r < end; ++r) rowCost[static_cast<size_t>(r)] = 0.5f * (rowCost[static_cast<size_t>(r)] + perRow);
+        const float weight = ratio[static_cast<size_t>(b)] > 3 * typical ? 0.125f : 0.5f;
+        for (int r = begin; r < end; ++r) {
+            float& c = rowCost[static_cast<size_t>(r)];
+            c += weight * (perRow - c);
+        }
     }
 }
 
