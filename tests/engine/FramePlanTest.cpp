@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -56,6 +57,41 @@ std::vector<SDL_Vertex> turned(float cx, float cy, float w, float h, float angle
         v.position = {cx + x * std::cos(angle) - y * std::sin(angle), cy + x * std::sin(angle) + y * std::cos(angle)};
     }
     return q;
+}
+
+// A run built by hand, for the plan itself.
+struct RunBuilder {
+    soft::DrawRun run;
+    void draw(const soft::Picture* tex, soft::Blend blend, const std::vector<SDL_Vertex>& v, soft::ClipRect clip,
+              const std::vector<int>& idx = kQuadOrder) {
+        soft::Draw d;
+        d.texture = tex;
+        d.blend = blend;
+        d.clip = clip;
+        d.firstCorner = run.corners.size();
+        d.cornerCount = v.size();
+        d.firstIndex = run.indices.size();
+        d.indexCount = idx.size();
+        for (const SDL_Vertex& c : v)
+            run.corners.push_back(soft::Corner{c.position.x, c.position.y, c.color.r, c.color.g, c.color.b, c.color.a,
+                                               c.tex_coord.x, c.tex_coord.y});
+        run.indices.insert(run.indices.end(), idx.begin(), idx.end());
+        run.draws.push_back(d);
+    }
+    void fill(soft::ClipRect clip, uint32_t colour = 0xff203040u) {
+        soft::Draw d;
+        d.fill = true;
+        d.colour = colour;
+        d.clip = clip;
+        run.draws.push_back(d);
+    }
+};
+
+soft::Picture softPicture(const Art& art) {
+    soft::Picture p(art.w, art.h);
+    p.pixels.assign(art.pixels.begin(), art.pixels.end());
+    soft::markShown(p, 0, art.h);
+    return p;
 }
 
 // The same calls to a device that skips what it can and to one that draws everything.
@@ -145,47 +181,52 @@ void sprites(Pair& p, const Textures& t, int frame) {
 TEST(FramePlan, EveryPixelIsThatOfDrawingEverything) {
     struct Case {
         const char* name;
-        std::function<void(Pair&, const Textures&, int frame)> frame;
+        std::function<void(Pair&, Textures&, int frame)> frame;
     };
     const float W = kW, H = kH;
+    // Most frames begin with a bottom that stands still and costs enough to be kept, so that
+    // later frames copy it; what changes comes above it.
     const std::vector<Case> cases = {
         {"clear under a scaled backdrop, sprites over it",
-         [&](Pair& p, const Textures& t, int f) {
+         [&](Pair& p, Textures& t, int f) {
              p.clear({200, 0, 0, 255});
              p.draw(t.backdrop, SDL_BLENDMODE_BLEND, quad(-3.3f, -2, W + 4.1f, H + 1.7f));
+             p.draw(t.shaped, SDL_BLENDMODE_BLEND, quad(10, 10, W - 10, H - 10));
              sprites(p, t, f);
          }},
         {"backdrops that only nearly cover",
-         [&](Pair& p, const Textures& t, int f) {
+         [&](Pair& p, Textures& t, int f) {
              p.clear({0, 200, 0, 255});
              const std::vector<std::vector<SDL_Vertex>> near = {quad(0.51f, 0, W, H), quad(0, 0, W - 0.5f, H),
                                                                 quad(0, 0.5001f, W, H), quad(0, 0, W, H - 0.51f)};
-             p.draw(t.backdrop, SDL_BLENDMODE_BLEND, near[static_cast<size_t>(f) % near.size()]);
+             p.draw(t.backdrop, SDL_BLENDMODE_BLEND, near[static_cast<size_t>(f / 2) % near.size()]);
+             p.draw(t.shaped, SDL_BLENDMODE_BLEND, quad(0, 0, W, H));
              p.draw(t.small, SDL_BLENDMODE_BLEND, quad(10, 10, 26, 26));
              p.draw(t.backdrop, SDL_BLENDMODE_NONE, quad(0.5f, 0.5f, 100.49f, 80));  // covers [0, 100) x [0, 80)
              sprites(p, t, f);
          }},
         {"a translucent tint",
-         [&](Pair& p, const Textures& t, int f) {
+         [&](Pair& p, Textures& t, int f) {
              p.clear({0, 0, 200, 255});
              p.draw(t.backdrop, SDL_BLENDMODE_BLEND, quad(0, 0, W, H, 254));
              p.draw(t.sprite, SDL_BLENDMODE_BLEND, quad(0, 0, W, H, 255, 10));  // tinted, opaque alpha stays
              sprites(p, t, f);
          }},
         {"a picture with one texel not opaque",
-         [&](Pair& p, const Textures& t, int f) {
-             p.clear({9, 9, 9, 255});
+         [&](Pair& p, Textures& t, int f) {
+             p.clear({9, 9, static_cast<uint8_t>(f >= 5 ? 10 : 9), 255});  // under clear texels
+             p.draw(t.shaped, SDL_BLENDMODE_BLEND, quad(0, 0, W, H));
+             p.draw(t.shaped, SDL_BLENDMODE_BLEND, quad(W, 0, 0, H));
+             p.draw(t.holed, SDL_BLENDMODE_BLEND, quad(0, 0, W, H / 2));
              sprites(p, t, f);
-             p.draw(t.holed, SDL_BLENDMODE_BLEND, quad(0, 0, W, H));
-             sprites(p, t, f + 1);
          }},
         {"clips",
-         [&](Pair& p, const Textures& t, int f) {
+         [&](Pair& p, Textures& t, int f) {
              p.clear({1, 2, 3, 255});
              p.draw(t.shaped, SDL_BLENDMODE_BLEND, quad(0, 0, W, H));
              p.draw(t.sprite, SDL_BLENDMODE_BLEND, quad(60, 60, 100, 90));    // inside the clip below
              p.draw(t.sprite, SDL_BLENDMODE_BLEND, quad(30, 100, 70, 130));   // across its edge
-             p.clip(SDL_Rect{40, 50, 200, 250});
+             p.clip(SDL_Rect{f >= 5 ? 41 : 40, 50, f >= 5 ? 199 : 200, 250});  // one column less
              p.draw(t.backdrop, SDL_BLENDMODE_BLEND, quad(0, 0, W, H));
              p.clip(SDL_Rect{100, 100, 50, 50});
              sprites(p, t, f);
@@ -193,26 +234,28 @@ TEST(FramePlan, EveryPixelIsThatOfDrawingEverything) {
              p.draw(t.small, SDL_BLENDMODE_BLEND, quad(150, 150, 166, 166));
          }},
         {"an additive draw on top",
-         [&](Pair& p, const Textures& t, int f) {
+         [&](Pair& p, Textures& t, int f) {
              p.clear({0, 0, 0, 255});
              p.draw(t.backdrop, SDL_BLENDMODE_BLEND, quad(0, 0, W, H));
              p.draw(t.shaped, SDL_BLENDMODE_ADD, quad(-10, -10, W + 10, H + 10));
              p.draw(t.shaped, SDL_BLENDMODE_ADD, quad(5.f * f, 0, W, H));
          }},
-        {"the backdrop's picture updated between frames",
-         [&](Pair& p, const Textures& t, int f) {
-             Art patch = picture(20, 10, 10u + static_cast<unsigned>(f), f != 2);  // clear texels in frame 2 only
+        {"a picture of the kept bottom updated",
+         [&](Pair& p, Textures& t, int f) {
+             Art patch = picture(20, 10, 10u + static_cast<unsigned>(f), f != 5);  // clear texels in frame 5
              SDL_Rect at{100, 300, 20, 10};
-             if (f >= 2) p.update(t.backdrop, patch, &at);
+             if (f == 4 || f == 5) p.update(t.backdrop, patch, &at);
              p.clear({50, 60, 70, 255});
              p.draw(t.shaped, SDL_BLENDMODE_BLEND, quad(0, 0, W, H));
              p.draw(t.backdrop, SDL_BLENDMODE_BLEND, quad(-1, -1, W + 1, H + 1));
+             p.draw(t.shaped, SDL_BLENDMODE_BLEND, quad(W, 0, 0, H));
              sprites(p, t, f);
          }},
         {"a texture target in the middle of a frame",
-         [&](Pair& p, const Textures& t, int f) {
+         [&](Pair& p, Textures& t, int f) {
              p.clear({0, 0, 0, 255});
              p.draw(t.backdrop, SDL_BLENDMODE_BLEND, quad(0, 0, W, H));
+             p.draw(t.shaped, SDL_BLENDMODE_BLEND, quad(0, 0, W, H));
              sprites(p, t, f);
              p.target(t.target);
              p.clear({0, 0, 0, 0});
@@ -225,38 +268,68 @@ TEST(FramePlan, EveryPixelIsThatOfDrawingEverything) {
              p.draw(t.target, SDL_BLENDMODE_BLEND, quad(0, 0, W, H));
              p.draw(t.small, SDL_BLENDMODE_BLEND, quad(200, 20, 216, 36));
          }},
+        {"a picture drawn into, in the kept bottom",
+         [&](Pair& p, Textures& t, int f) {
+             if (f == 0 || f == 5) {
+                 p.target(t.target);
+                 p.clear({0, 0, 0, 0});
+                 p.draw(t.shaped, SDL_BLENDMODE_BLEND, quad(0, 0, W, H));
+                 p.draw(t.sprite, SDL_BLENDMODE_BLEND, quad(10.f * f, 0, 10.f * f + 40, 30));
+                 p.target(-1);
+             }
+             p.clear({0, 0, 0, 255});
+             p.draw(t.target, SDL_BLENDMODE_BLEND, quad(0, 0, W, H));
+             p.draw(t.shaped, SDL_BLENDMODE_BLEND, quad(W, 0, 0, H));
+             sprites(p, t, f);
+         }},
         {"a read in the middle of a frame",
-         [&](Pair& p, const Textures& t, int f) {
+         [&](Pair& p, Textures& t, int f) {
              p.clear({0, 0, 0, 255});
              p.draw(t.backdrop, SDL_BLENDMODE_BLEND, quad(0, 0, W, H));
+             p.draw(t.shaped, SDL_BLENDMODE_BLEND, quad(0, 0, W, H));
+             p.expectSame("the bottom, frame " + std::to_string(f));
              sprites(p, t, f);
              p.expectSame("before the curtain, frame " + std::to_string(f));
              p.draw(-1, SDL_BLENDMODE_BLEND, quad(0, 0, W, H));  // an opaque curtain of one colour
              p.draw(t.sprite, SDL_BLENDMODE_BLEND, quad(50, 50, 90, 80));
          }},
         {"a scene under a full-window pop-up",
-         [&](Pair& p, const Textures& t, int f) {
+         [&](Pair& p, Textures& t, int f) {
              p.clear({0, 0, 0, 255});
              p.draw(t.backdrop, SDL_BLENDMODE_BLEND, quad(0, 0, W, H));
-             for (int k = 0; k < 12; ++k) p.draw(t.sprite, SDL_BLENDMODE_BLEND, quad(20.f * k, 15.f * k, 20.f * k + 40, 15.f * k + 30));
-             if (f >= 1) p.draw(t.shaped, SDL_BLENDMODE_NONE, quad(0, 0, W, H, 100));  // a copy replaces, clear texels too
-             if (f >= 3) p.draw(t.backdrop, SDL_BLENDMODE_BLEND, mirrored(0, 0, W, H));
+             for (int k = 0; k < 12; ++k)
+                 p.draw(t.sprite, SDL_BLENDMODE_BLEND, quad(20.f * k, 25.f * k, 20.f * k + 80, 25.f * k + 60));
+             // Over the bottom as it is kept, then gone: a copy replaces, clear texels too.
+             if (f >= 2 && f < 5) p.draw(t.shaped, SDL_BLENDMODE_NONE, quad(0, 0, W, H, 100));
+             if (f == 6) p.draw(t.backdrop, SDL_BLENDMODE_BLEND, mirrored(0, 0, W, H));
              p.draw(t.small, SDL_BLENDMODE_BLEND, quad(30.f + f, 40, 46.f + f, 56));
          }},
         {"mirrored and turned backdrops",
-         [&](Pair& p, const Textures& t, int f) {
+         [&](Pair& p, Textures& t, int f) {
              p.clear({10, 200, 10, 255});
-             sprites(p, t, f);
+             p.draw(t.shaped, SDL_BLENDMODE_BLEND, quad(0, 0, W, H));
              p.draw(t.backdrop, SDL_BLENDMODE_BLEND, mirrored(-0.5f, 0, W + 0.5f, H - 0.25f));
              p.draw(t.small, SDL_BLENDMODE_BLEND, quad(10, 10, 26, 26));
+             sprites(p, t, f);
              p.draw(t.backdrop, SDL_BLENDMODE_BLEND, turned(W / 2, H / 2, W * 1.3f, H * 1.3f, 0.05f));
              sprites(p, t, f);
          }},
         {"low memory between frames",
-         [&](Pair& p, const Textures& t, int f) {
-             if (f % 2) p.release();
+         [&](Pair& p, Textures& t, int f) {
+             if (f == 4) p.release();
              p.clear({200, 0, 0, 255});
              p.draw(t.backdrop, SDL_BLENDMODE_BLEND, quad(-3.3f, -2, W + 4.1f, H + 1.7f));
+             p.draw(t.shaped, SDL_BLENDMODE_BLEND, quad(0, 0, W, H));
+             sprites(p, t, f);
+         }},
+        {"a picture of the kept bottom let go, another made",
+         [&](Pair& p, Textures& t, int f) {
+             if (f == 4) {
+                 p.destroy(t.backdrop);
+                 t.backdrop = p.make(picture(300, 380, 77, true));
+             }
+             p.clear({0, 0, 0, 255});
+             p.draw(t.backdrop, SDL_BLENDMODE_BLEND, quad(0, 0, W, H));
              p.draw(t.shaped, SDL_BLENDMODE_BLEND, quad(0, 0, W, H));
              sprites(p, t, f);
          }},
@@ -264,8 +337,8 @@ TEST(FramePlan, EveryPixelIsThatOfDrawingEverything) {
     for (int threads : {1, 3})
         for (const Case& c : cases) {
             Pair p(threads);
-            const Textures t = makeTextures(p);
-            for (int f = 0; f < 6; ++f) {
+            Textures t = makeTextures(p);
+            for (int f = 0; f < 8; ++f) {
                 c.frame(p, t, f);
                 p.flush();
                 p.expectSame(std::string(c.name) + ", frame " + std::to_string(f) + ", " + std::to_string(threads) + " threads");
@@ -285,29 +358,11 @@ TEST(FramePlan, FindsTheDrawsALaterOpaqueDrawHides) {
     ASSERT_TRUE(opaque.isOpaque);
     ASSERT_FALSE(holed.isOpaque);
 
-    DrawRun run;
+    RunBuilder runs;
+    DrawRun& run = runs.run;
     auto add = [&](const Picture* tex, Blend blend, std::vector<SDL_Vertex> v, ClipRect clip = {0, 0, 100, 100},
-                   std::vector<int> idx = kQuadOrder) {
-        Draw d;
-        d.texture = tex;
-        d.blend = blend;
-        d.clip = clip;
-        d.firstCorner = run.corners.size();
-        d.cornerCount = v.size();
-        d.firstIndex = run.indices.size();
-        d.indexCount = idx.size();
-        for (const SDL_Vertex& c : v)
-            run.corners.push_back(Corner{c.position.x, c.position.y, c.color.r, c.color.g, c.color.b, c.color.a,
-                                         c.tex_coord.x, c.tex_coord.y});
-        run.indices.insert(run.indices.end(), idx.begin(), idx.end());
-        run.draws.push_back(d);
-    };
-    auto fill = [&](ClipRect clip) {
-        Draw d;
-        d.fill = true;
-        d.clip = clip;
-        run.draws.push_back(d);
-    };
+                   std::vector<int> idx = kQuadOrder) { runs.draw(tex, blend, v, clip, idx); };
+    auto fill = [&](ClipRect clip) { runs.fill(clip); };
     struct Case {
         const char* name;
         std::function<void()> build;
@@ -361,5 +416,88 @@ TEST(FramePlan, FindsTheDrawsALaterOpaqueDrawHides) {
         std::vector<uint8_t> hidden;
         findHidden(run, 0, run.draws.size(), hidden);
         EXPECT_EQ(hidden, c.hidden) << c.name;
+    }
+}
+
+TEST(FramePlan, KeepsTheBottomOfTheFrameWhenItStandsStillAndPays) {
+    using namespace engine::backend::soft;
+    const Picture backdrop = softPicture(picture(64, 64, 1, true)), shaped = softPicture(picture(64, 64, 2, false)),
+                  sprite = softPicture(picture(8, 8, 3, false));
+    struct Case {
+        const char* name;
+        int w, h;
+        std::function<void(RunBuilder&, ClipRect all, int f)> frame;
+        bool kept;
+    };
+    auto q = [](ClipRect r) { return quad(static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1), static_cast<float>(r.y1)); };
+    const std::vector<Case> cases = {
+        {"a still bottom under a moving sprite", 200, 150,
+         [&](RunBuilder& b, ClipRect all, int f) {
+             b.fill(all);
+             b.draw(&backdrop, Blend::Over, q(all), all);
+             b.draw(&shaped, Blend::Over, q(all), all);
+             b.draw(&sprite, Blend::Over, quad(3.f * f, 10, 3.f * f + 8, 18), all);
+         },
+         true},
+        {"a bottom that moves every frame", 200, 150,
+         [&](RunBuilder& b, ClipRect all, int f) {
+             b.fill(all);
+             b.draw(&shaped, Blend::Over, quad(static_cast<float>(f), 0, 200, 150), all);
+             b.draw(&shaped, Blend::Over, q(all), all);
+             b.draw(&sprite, Blend::Over, quad(3.f * f, 10, 3.f * f + 8, 18), all);
+         },
+         false},
+        {"a bottom that costs about a copy", 200, 150,
+         [&](RunBuilder& b, ClipRect all, int f) {
+             b.fill(all);
+             b.draw(&backdrop, Blend::Over, q(all), all);
+             b.draw(&sprite, Blend::Over, quad(3.f * f, 10, 3.f * f + 8, 18), all);
+         },
+         false},
+        {"a bottom whose first draw leaves pixels as they were", 200, 150,
+         [&](RunBuilder& b, ClipRect all, int f) {
+             b.draw(&shaped, Blend::Over, q(all), all);
+             b.draw(&shaped, Blend::Over, quad(200, 0, 0, 150), all);
+             b.draw(&sprite, Blend::Over, quad(3.f * f, 10, 3.f * f + 8, 18), all);
+         },
+         false},
+        {"a window larger than 540x960", 541, 960,
+         [&](RunBuilder& b, ClipRect all, int f) {
+             b.fill(all);
+             b.draw(&backdrop, Blend::Over, q(all), all);
+             b.draw(&shaped, Blend::Over, q(all), all);
+             b.draw(&sprite, Blend::Over, quad(3.f * f, 10, 3.f * f + 8, 18), all);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        const ClipRect all{0, 0, c.w, c.h};
+        FramePlan fast(c.w, c.h, 0, true), plain(c.w, c.h, 0, false);
+        Bands bands(3), one(1);
+        Picture a(c.w, c.h), b(c.w, c.h);
+        const int frames = 8;
+        for (int f = 0; f < frames; ++f) {
+            RunBuilder x, y;
+            c.frame(x, all, f);
+            c.frame(y, all, f);
+            fast.draw(a, x.run, bands, true);
+            plain.draw(b, y.run, one, true);
+            fast.endFrame();
+            plain.endFrame();
+            const auto differ = std::mismatch(a.pixels.begin(), a.pixels.end(), b.pixels.begin());
+            ASSERT_TRUE(differ.first == a.pixels.end())
+                << c.name << ", frame " << f << ": pixel " << (differ.first - a.pixels.begin()) << " differs";
+        }
+        if (c.kept) {
+            // Kept once, after the bottom stood still over three frames, and copied after.
+            EXPECT_EQ(fast.retained().keeps(), 1u) << c.name;
+            EXPECT_EQ(fast.retained().copies(), static_cast<size_t>(frames - 3)) << c.name;
+            EXPECT_EQ(fast.retained().keptPixels(), static_cast<size_t>(c.w) * static_cast<size_t>(c.h)) << c.name;
+        } else {
+            EXPECT_EQ(fast.retained().keeps(), 0u) << c.name;
+            EXPECT_EQ(fast.retained().keptPixels(), 0u) << c.name;
+        }
+        fast.releaseCaches();
+        EXPECT_EQ(fast.retained().keptPixels(), 0u) << c.name;
     }
 }

@@ -94,7 +94,7 @@ public:
     // size, 540x960. On
     // bigger windows none are kept: memory counts more there than a headless frame's speed.
     SoftDevice(int w, int h, int threads, bool skipUnseen)
-        : frame_(w, h), plan_(resampleBudget(w, h), skipUnseen), bands_(threads) {}
+        : frame_(w, h), plan_(w, h, resampleBudget(w, h), skipUnseen), bands_(threads) {}
     ~SoftDevice() override = default;
 
     void outputSize(int& w, int& h) const override {
@@ -133,7 +133,9 @@ public:
             uint32_t* dst = p.pixels.data() + static_cast<size_t>(in.y + y) * static_cast<size_t>(p.width) + in.x;
             copyRow(dst, src, in.w);
         }
+        // A picture drawn into gets a new version all the same: nothing made from it may stand.
         if (!t->target) soft::markShown(p, in.y, in.y + in.h);
+        else soft::forgetShown(p);
     }
     bool setTarget(DeviceTexture* t) override {
         if (t && !t->target) {
@@ -228,7 +230,7 @@ private:
         const soft::Picture& p = current();
         return soft::ClipRect{0, 0, p.width, p.height};
     }
-    void run() { plan_.draw(current(), run_, bands_); }
+    void run() { plan_.draw(current(), run_, bands_, target_ == nullptr); }
 
     soft::Picture frame_;
     DeviceTexture* target_ = nullptr;

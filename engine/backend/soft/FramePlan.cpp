@@ -1,147 +1,53 @@
 #include "engine/backend/soft/FramePlan.h"
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
 
 namespace engine::backend::soft {
 
 namespace {
 
-// Farther out than this a corner is not trusted to give an area the rasteriser works out.
-constexpr double kFar = 1e7;
-
-ClipRect meet(ClipRect a, ClipRect b) {
-    return ClipRect{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+void drawOne(Picture& into, const DrawRun& run, size_t k, const ResampleCache::Plan& plan, Rows rows) {
+    const Draw& d = run.draws[k];
+    if (d.fill) {
+        fillRect(into, d.clip, d.colour, rows);
+        return;
+    }
+    const Corner* corners = run.corners.data() + d.firstCorner;
+    const int* indices = run.indices.data() + d.firstIndex;
+    const int cornerCount = static_cast<int>(d.cornerCount), indexCount = static_cast<int>(d.indexCount);
+    if (plan.from) {
+        if (plan.fill)
+            fillTriangles(*plan.fill, d.clip, d.texture, Blend::Copy, corners, cornerCount, indices, indexCount, rows);
+        copyTriangles(into, d.clip, *plan.from, d.blend, corners, 4, indices, indexCount, rows);
+        return;
+    }
+    fillTriangles(into, d.clip, d.texture, d.blend, corners, cornerCount, indices, indexCount, rows);
 }
-
-int64_t area(ClipRect r) {
-    return isEmpty(r) ? 0 : static_cast<int64_t>(r.x1 - r.x0) * static_cast<int64_t>(r.y1 - r.y0);
-}
-
-int within(double v, int lo, int hi) { return static_cast<int>(std::clamp<double>(v, lo, hi)); }
-
-// Overwriting draws kept in mind while looking down a run.
-constexpr size_t kOccluders = 4;
 
 }  // namespace
 
-ClipRect overwrittenBy(const DrawRun& run, const Draw& d) {
-    if (d.fill) return d.clip;
-    const ClipRect none{};
-    if (d.cornerCount != 4 || d.indexCount != 6 || d.firstCorner + 4 > run.corners.size() ||
-        d.firstIndex + 6 > run.indices.size())
-        return none;
-    const Picture* t = d.texture;
-    if (t && (t->width <= 0 || t->height <= 0 || t->pixels.empty())) return none;  // not drawn at all
-    const Corner* c = run.corners.data() + d.firstCorner;
-    // A copy replaces whatever it samples; blended over, only opaque texels under an opaque
-    // tint do (the sum of opaque bilinear weights stays 255).
-    if (d.blend == Blend::Additive) return none;
-    if (d.blend == Blend::Over) {
-        if (t && !t->isOpaque) return none;
-        for (int k = 0; k < 4; ++k)
-            if (c[k].a != 255) return none;
-    }
-    double x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (int k = 0; k < 4; ++k) {
-        for (float v : {c[k].x, c[k].y, c[k].u, c[k].v})
-            if (!std::isfinite(v) || std::fabs(v) > kFar) return none;
-        x0 = std::min<double>(x0, c[k].x);
-        x1 = std::max<double>(x1, c[k].x);
-        y0 = std::min<double>(y0, c[k].y);
-        y1 = std::max<double>(y1, c[k].y);
-    }
-    if (!((x1 - x0) * (y1 - y0) > 1e-3)) return none;  // the rasteriser leaves slivers out
-    // Upright: each corner at one of the box's four corners, each a different one...
-    int placeOf[4];
-    unsigned seen = 0;
-    for (int k = 0; k < 4; ++k) {
-        const bool left = c[k].x == x0, right = c[k].x == x1, top = c[k].y == y0, bottom = c[k].y == y1;
-        if (!(left || right) || !(top || bottom)) return none;
-        placeOf[k] = (right ? 1 : 0) | (bottom ? 2 : 0);
-        seen |= 1u << placeOf[k];
-    }
-    if (seen != 0xfu) return none;
-    // ...and two triangles sharing a diagonal, so that both work the diagonal out from the same
-    // two corners and between them fill every pixel centre of the box once.
-    const int* idx = run.indices.data() + d.firstIndex;
-    unsigned inA = 0, inB = 0;
-    for (int k = 0; k < 3; ++k) {
-        if (idx[k] < 0 || idx[k] >= 4 || idx[k + 3] < 0 || idx[k + 3] >= 4) return none;
-        inA |= 1u << idx[k];
-        inB |= 1u << idx[k + 3];
-    }
-    if (std::popcount(inA) != 3 || std::popcount(inB) != 3) return none;
-    const unsigned shared = inA & inB;
-    if (std::popcount(shared) != 2) return none;
-    int ends[2], n = 0;
-    for (int k = 0; k < 4; ++k)
-        if (shared & (1u << k)) ends[n++] = placeOf[k];
-    if ((ends[0] ^ ends[1]) != 3) return none;
-    // The pixels whose centres lie in [x0, x1) x [y0, y1), as fillTriangle picks them.
-    const ClipRect box{within(std::ceil(x0 - 0.5), d.clip.x0, d.clip.x1), within(std::ceil(y0 - 0.5), d.clip.y0, d.clip.y1),
-                       within(std::ceil(x1 - 0.5), d.clip.x0, d.clip.x1), within(std::ceil(y1 - 0.5), d.clip.y0, d.clip.y1)};
-    return box;
-}
+FramePlan::FramePlan(int width, int height, size_t resampleBudget, bool skipUnseen)
+    : resampled_(skipUnseen ? resampleBudget : 0),
+      retained_(width, height, skipUnseen && static_cast<size_t>(width) * static_cast<size_t>(height) <= kRetainPixels),
+      skip_(skipUnseen) {}
 
-ClipRect touchedBy(const DrawRun& run, const Draw& d) {
-    if (d.fill) return d.clip;
-    if (d.cornerCount == 0 || d.firstCorner + d.cornerCount > run.corners.size()) return ClipRect{};
-    const Corner* c = run.corners.data() + d.firstCorner;
-    double x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (size_t k = 0; k < d.cornerCount; ++k) {
-        if (!std::isfinite(c[k].x) || !std::isfinite(c[k].y)) return d.clip;
-        x0 = std::min<double>(x0, c[k].x);
-        x1 = std::max<double>(x1, c[k].x);
-        y0 = std::min<double>(y0, c[k].y);
-        y1 = std::max<double>(y1, c[k].y);
-    }
-    // Rounded outwards: every pixel whose centre the corners can reach.
-    return meet(d.clip, ClipRect{within(std::floor(x0), d.clip.x0, d.clip.x1), within(std::floor(y0), d.clip.y0, d.clip.y1),
-                                 within(std::ceil(x1), d.clip.x0, d.clip.x1), within(std::ceil(y1), d.clip.y0, d.clip.y1)});
-}
-
-void findHidden(const DrawRun& run, size_t begin, size_t end, std::vector<uint8_t>& hidden) {
-    end = std::min(end, run.draws.size());
-    if (hidden.size() < run.draws.size()) hidden.resize(run.draws.size(), 0);
-    if (begin >= end) return;
-    std::fill(hidden.begin() + static_cast<std::ptrdiff_t>(begin), hidden.begin() + static_cast<std::ptrdiff_t>(end), 0);
-    ClipRect kept[kOccluders];
-    size_t n = 0;
-    for (size_t k = end; k-- > begin;) {
-        const Draw& d = run.draws[k];
-        if (n > 0) {
-            const ClipRect touched = touchedBy(run, d);
-            if (std::any_of(kept, kept + n, [&](ClipRect o) { return contains(o, touched); })) {
-                hidden[k] = 1;
-                continue;  // what it would overwrite is overwritten later anyway
-            }
-        }
-        const ClipRect over = overwrittenBy(run, d);
-        if (isEmpty(over)) continue;
-        if (n < kOccluders) {
-            kept[n++] = over;
-            continue;
-        }
-        ClipRect* smallest = std::min_element(kept, kept + n, [](ClipRect a, ClipRect b) { return area(a) < area(b); });
-        if (area(over) > area(*smallest)) *smallest = over;
-    }
-}
-
-FramePlan::FramePlan(size_t resampleBudget, bool skipUnseen)
-    : resampled_(skipUnseen ? resampleBudget : 0), skip_(skipUnseen) {}
-
-void FramePlan::draw(Picture& into, DrawRun& run, Bands& bands) {
+void FramePlan::draw(Picture& into, DrawRun& run, Bands& bands, bool output) {
     if (run.empty()) return;
     const ClipRect all{0, 0, into.width, into.height};
     for (Draw& d : run.draws) d.clip = meet(d.clip, all);
     const size_t count = run.draws.size();
+    const RetainedFrame::Plan kept = output ? retained_.plan(run) : RetainedFrame::Plan{};
     hidden_.assign(count, 0);
-    if (skip_) findHidden(run, 0, count, hidden_);
+    if (skip_) {
+        // Rows kept after a draw must hold every draw up to it: only the draws up to there may
+        // hide those.
+        const size_t split = kept.keepAfter == RetainedFrame::kNone ? count : kept.keepAfter + 1;
+        findHidden(run, kept.start, split, hidden_);
+        findHidden(run, split, count, hidden_);
+    }
     plans_.assign(count, ResampleCache::Plan{});
     // Draws not run are not planned: a kept copy of one would be filled by nobody.
-    for (size_t k = 0; k < count; ++k) {
+    for (size_t k = kept.start; k < count; ++k) {
         const Draw& d = run.draws[k];
         if (d.fill || !d.texture || hidden_[k]) continue;
         plans_[k] = resampled_.plan(*d.texture, d.blend, d.clip, run.corners.data() + d.firstCorner,
@@ -149,34 +55,27 @@ void FramePlan::draw(Picture& into, DrawRun& run, Bands& bands) {
                                     static_cast<int>(d.indexCount));
     }
     bands.run(into.height, [&](Rows rows) {
-        for (size_t k = 0; k < count; ++k) {
-            if (hidden_[k]) continue;
-            const Draw& d = run.draws[k];
-            if (d.fill) {
-                fillRect(into, d.clip, d.colour, rows);
-                continue;
-            }
-            const Corner* corners = run.corners.data() + d.firstCorner;
-            const int* indices = run.indices.data() + d.firstIndex;
-            const int cornerCount = static_cast<int>(d.cornerCount), indexCount = static_cast<int>(d.indexCount);
-            const ResampleCache::Plan& plan = plans_[k];
-            if (plan.from) {
-                if (plan.fill)
-                    fillTriangles(*plan.fill, d.clip, d.texture, Blend::Copy, corners, cornerCount, indices, indexCount, rows);
-                copyTriangles(into, d.clip, *plan.from, d.blend, corners, 4, indices, indexCount, rows);
-                continue;
-            }
-            fillTriangles(into, d.clip, d.texture, d.blend, corners, cornerCount, indices, indexCount, rows);
+        if (kept.copy) retained_.copyRows(into, rows);
+        for (size_t k = kept.start; k < count; ++k) {
+            if (!hidden_[k]) drawOne(into, run, k, plans_[k], rows);
+            if (k == kept.keepAfter) retained_.keepRows(into, rows);
         }
     });
     resampled_.filled();
+    retained_.filled();
     run.clear();
 }
 
 void FramePlan::endFrame() { resampled_.endFrame(); }
 
-void FramePlan::forget(const Picture* picture) { resampled_.forget(picture); }
+void FramePlan::forget(const Picture* picture) {
+    resampled_.forget(picture);
+    retained_.forget(picture);
+}
 
-void FramePlan::releaseCaches() { resampled_.clear(); }
+void FramePlan::releaseCaches() {
+    resampled_.clear();
+    retained_.clear();
+}
 
 }  // namespace engine::backend::soft

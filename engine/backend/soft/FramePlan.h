@@ -1,68 +1,32 @@
 #pragma once
-// A run of draws as the headless frame device keeps them until their pixels are needed, and
-// the work in it that gives no visible pixel. A draw whose every pixel a later draw of the same
-// run overwrites wholly and opaquely (the frame clear under a full-window backdrop, a scene
-// under a full-window pop-up or curtain) is not run at all. Only draws known for certain to
-// overwrite are counted on: a fill, a copy, or an opaque picture (or plain colour) blended
-// over with an opaque tint, as one upright quad; the pixels they cover are worked out with the
-// rasteriser's own pixel-centre rule, and what a hidden draw can touch from its corners'
-// bounding box rounded outwards. So no pixel changes.
+// How the headless frame device fills a run of draws: the draws a later opaque one hides are
+// left out (Occlusion.h), scaled pictures that repeat are copied from their resampled samples
+// (ResampleCache.h), and on the output the unchanged bottom of the frame is copied from the
+// last frame (RetainedFrame.h). Every pixel is the one drawing everything gives.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "engine/backend/soft/Occlusion.h"
 #include "engine/backend/soft/ResampleCache.h"
+#include "engine/backend/soft/RetainedFrame.h"
 #include "engine/backend/soft/SoftRaster.h"
 
 namespace engine::backend::soft {
 
-// One command of a run: a fill of `clip` with `colour`, or triangles of `texture` (null: the
-// corner colours alone) within `clip`.
-struct Draw {
-    bool fill = false;
-    uint32_t colour = 0;
-    const Picture* texture = nullptr;
-    Blend blend = Blend::Over;
-    ClipRect clip;
-    size_t firstCorner = 0, cornerCount = 0, firstIndex = 0, indexCount = 0;
-};
-
-struct DrawRun {
-    std::vector<Draw> draws;
-    std::vector<Corner> corners;
-    std::vector<int> indices;
-    bool empty() const { return draws.empty(); }
-    void clear() {
-        draws.clear();
-        corners.clear();
-        indices.clear();
-    }
-};
-
-// The pixels `draw` overwrites whatever was under them (empty when that is not certain).
-ClipRect overwrittenBy(const DrawRun& run, const Draw& draw);
-// The pixels outside which `draw` changes nothing.
-ClipRect touchedBy(const DrawRun& run, const Draw& draw);
-inline bool isEmpty(ClipRect r) { return r.x0 >= r.x1 || r.y0 >= r.y1; }
-inline bool contains(ClipRect outer, ClipRect inner) {
-    return isEmpty(inner) || (inner.x0 >= outer.x0 && inner.y0 >= outer.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1);
-}
-
-// Sets hidden[k] for the draws k of [begin, end) whose every pixel a later draw of
-// [begin, end) overwrites, and clears it for the others. Keeps a few of the largest
-// overwriting draws in mind, so that it costs next to nothing when none is there.
-void findHidden(const DrawRun& run, size_t begin, size_t end, std::vector<uint8_t>& hidden);
-
 // How the frame device fills its runs, and what it keeps between them to do so.
 class FramePlan {
 public:
-    // Resampled copies up to `resampleBudget` pixels (ResampleCache). With `skipUnseen` false
-    // every draw is run as it came and nothing is kept: the plain way, to compare with.
-    FramePlan(size_t resampleBudget, bool skipUnseen);
+    // For an output of width x height: resampled copies up to `resampleBudget` pixels, and the
+    // bottom of the frame kept when the output is at most kRetainPixels (the same reason: a
+    // headless frame's speed counts less than memory on bigger windows). With `skipUnseen`
+    // false every draw is run as it came and nothing is kept: the plain way, to compare with.
+    FramePlan(int width, int height, size_t resampleBudget, bool skipUnseen);
+    static constexpr size_t kRetainPixels = size_t{540} * 960;
 
-    // Fills `into` with the run (its clips first cut to `into`) on `bands`, leaving out the
-    // hidden draws, and empties the run.
-    void draw(Picture& into, DrawRun& run, Bands& bands);
+    // Fills `into` (`output`: the frame device's output) with the run on `bands`, and empties
+    // the run. Its clips are cut to `into` first.
+    void draw(Picture& into, DrawRun& run, Bands& bands, bool output);
     // A frame ended.
     void endFrame();
     // The picture is going away.
@@ -71,9 +35,11 @@ public:
     void releaseCaches();
 
     const ResampleCache& resampled() const { return resampled_; }
+    const RetainedFrame& retained() const { return retained_; }
 
 private:
     ResampleCache resampled_;
+    RetainedFrame retained_;
     bool skip_;
     std::vector<uint8_t> hidden_;
     std::vector<ResampleCache::Plan> plans_;
