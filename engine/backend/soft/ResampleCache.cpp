@@ -27,18 +27,9 @@ bool convexQuad(const Corner* c) {
 // Texels a pixel along the axes of the first triangle: a quad already drawn one texel a pixel
 // is copied as it is and gains nothing.
 bool oneTexelAPixel(const Picture& texture, const Corner* c) {
-    const double x0 = c[0].x, y0 = c[0].y, x1 = c[1].x, y1 = c[1].y, x2 = c[2].x, y2 = c[2].y;
-    const double area = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
-    auto gradient = [&](double a0, double a1, double a2, double& dx, double& dy) {
-        dx = ((a1 - a0) * (y2 - y0) - (a2 - a0) * (y1 - y0)) / area;
-        dy = ((a2 - a0) * (x1 - x0) - (a1 - a0) * (x2 - x0)) / area;
-    };
-    const double w = texture.width, h = texture.height;
-    double sdx, sdy, tdx, tdy;
-    gradient(c[0].u * w, c[1].u * w, c[2].u * w, sdx, sdy);
-    gradient(c[0].v * h, c[1].v * h, c[2].v * h, tdx, tdy);
+    const Gradient s = texelsAcross(texture, c[0], c[1], c[2]), t = texelsDown(texture, c[0], c[1], c[2]);
     auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-3; };
-    return near(std::fabs(sdx), 1) && near(sdy, 0) && near(tdx, 0) && near(std::fabs(tdy), 1);
+    return near(std::fabs(s.dx), 1) && near(s.dy, 0) && near(t.dx, 0) && near(std::fabs(t.dy), 1);
 }
 
 // The pixels whose centres the quad can cover, within the clip.

@@ -123,6 +123,7 @@ struct Setup {
     double c0[4], cdx[4], cdy[4];                     // colour channels, 8.16
     uint32_t tint[4];                                 // a uniform colour
     uint32_t plainColour;                             // untextured, uniform
+    uint32_t ds = 0, dt = 0, dc[4] = {0, 0, 0, 0};    // the steps along a row, fixed point
 };
 
 // Fixed-point values are stepped as unsigned (wrapping, never undefined); a triangle whose
@@ -173,6 +174,15 @@ inline void runWhere(int x0, int x1, uint32_t s, uint32_t ds, int64_t lo, int64_
         first = end = x0;
         return;
     }
+    // Both ends inside (most spans): every pixel is, with no division.
+    if (b > a) {
+        const int64_t last = s0 + d * (b - 1 - a);
+        if (s0 >= lo && s0 <= hi && last >= lo && last <= hi) {
+            first = x0;
+            end = x1;
+            return;
+        }
+    }
     if (d == 0) {
         if (s0 < lo || s0 > hi) a = b;
     } else if (d == 0x10000) {
@@ -196,95 +206,77 @@ inline void insideRun(int x0, int x1, uint32_t s, uint32_t ds, int width, int re
 }
 
 #if defined(__SSE2__)
-// Four pixels a loop, a pixel to a 32-bit lane, each split into two registers of 16-bit lanes:
-// red and blue (`rb`), green and alpha (`ga`). Each formula is the one-pixel one lane for lane,
-// so the pixels are those of the one-pixel loops (which take the ends of a run).
-namespace wide {
-
-inline __m128i load4(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void store4(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-inline __m128i rbOf(__m128i v) { return _mm_and_si128(v, _mm_set1_epi32(0x00ff00ff)); }
-inline __m128i gaOf(__m128i v) { return _mm_srli_epi16(v, 8); }
-inline __m128i joined(__m128i rb, __m128i ga) { return _mm_or_si128(rb, _mm_slli_epi16(ga, 8)); }
-// A pixel's value in both 16-bit lanes of its 32-bit lane.
-inline __m128i both(__m128i v) { return _mm_or_si128(v, _mm_slli_epi32(v, 16)); }
-
-// Four pixels' alpha bytes all 0 / all 255.
-inline bool allClear(__m128i v) {
-    return (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) & 0x8888) == 0x8888;
-}
-inline bool allOpaque(__m128i v) {
-    return (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(-1))) & 0x8888) == 0x8888;
-}
-
-// modulate() with m + 1 a lane, as rb and ga multipliers; AlphaOnly's colour lanes are 256,
-// which leave a channel as it is.
-struct TintLanes {
-    __m128i rb, ga;
-};
-inline TintLanes tintLanes(const Setup& st) {
-    const int r = static_cast<int>(st.tint[0] + 1), g = static_cast<int>(st.tint[1] + 1),
-              b = static_cast<int>(st.tint[2] + 1), a = static_cast<int>(st.tint[3] + 1);
-    return {_mm_set1_epi32(r | (b << 16)), _mm_set1_epi32(g | (a << 16))};
-}
-inline __m128i tinted(__m128i c, const TintLanes& t) {
-    return joined(_mm_srli_epi16(_mm_mullo_epi16(rbOf(c), t.rb), 8), _mm_srli_epi16(_mm_mullo_epi16(gaOf(c), t.ga), 8));
-}
-
-// over() on four pixels. A clear source gives the pixel back (f 0, alpha da * 255 / 255
-// exactly) and an opaque one the source (g 0, x 0), so no lane needs a branch. A colour is
-// worked out as (d * 256 + (s - d) * f) / 256, which is s * f + d * g: the products wrap but
-// the sum lies in 0..65280. The alpha lane of ga takes x = da * 256 - da * (sa + 1) =
-// da * (255 - sa) that way, and is rounded as over() rounds it.
-inline __m128i over(__m128i src, __m128i dst) {
-    const __m128i sa = _mm_srli_epi32(src, 24), saHigh = _mm_slli_epi32(sa, 16);
-    const __m128i f = _mm_add_epi16(sa, _mm_srli_epi16(sa, 7));  // f in the low lane, 0 in the alpha lane
-    const __m128i dstRb = rbOf(dst), high = _mm_and_si128(dst, _mm_set1_epi32(static_cast<int>(0xff00ff00u)));
-    const __m128i rb = _mm_srli_epi16(
-        _mm_add_epi16(_mm_slli_epi16(dstRb, 8), _mm_mullo_epi16(_mm_sub_epi16(rbOf(src), dstRb), both(f))), 8);
-    const __m128i green = _mm_and_si128(_mm_srli_epi32(src, 8), _mm_set1_epi32(0xff));
-    const __m128i weights = _mm_add_epi16(_mm_or_si128(f, saHigh), _mm_set1_epi32(0x10000));  // f, sa + 1
-    const __m128i sum = _mm_add_epi16(high, _mm_mullo_epi16(_mm_sub_epi16(green, gaOf(dst)), weights));
-    const __m128i shifted = _mm_srli_epi16(sum, 8);
-    const __m128i alpha =
-        _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(sum, _mm_set1_epi16(1)), shifted), 8), saHigh);
-    const __m128i lowLane = _mm_set1_epi32(0xffff);
-    return joined(rb, _mm_or_si128(_mm_and_si128(shifted, lowLane), _mm_andnot_si128(lowLane, alpha)));
-}
-
-// add() on four pixels: the colour weighted by its alpha, each channel's sum saturating at 255
-// as add() clamps it; none added to the alpha.
-inline __m128i add(__m128i src, __m128i dst) {
-    const __m128i sa = _mm_srli_epi32(src, 24);
-    const __m128i f = _mm_add_epi16(sa, _mm_srli_epi16(sa, 7));
-    const __m128i addend = joined(_mm_srli_epi16(_mm_mullo_epi16(rbOf(src), both(f)), 8),
-                                  _mm_srli_epi16(_mm_mullo_epi16(gaOf(src), f), 8));
-    return _mm_adds_epu8(dst, addend);
-}
-
-// Puts four (tinted) colours down.
-template <Blend B>
-inline void put4(uint32_t* d, __m128i colours) {
-    if constexpr (B == Blend::Copy) store4(d, colours);
-    if constexpr (B == Blend::Over) store4(d, over(colours, load4(d)));
-    if constexpr (B == Blend::Additive) store4(d, add(colours, load4(d)));
-}
-
-// Four texels, tinted and put down; a group all clear or (untinted, over) all opaque is quick.
-template <Tint T, Blend B>
-inline void putTexels4(uint32_t* d, __m128i texels, const TintLanes& tint) {
-    if constexpr (B != Blend::Copy) {
-        if (allClear(texels)) return;
-        if constexpr (T == Tint::None && B == Blend::Over)
-            if (allOpaque(texels)) {
-                store4(d, texels);
-                return;
-            }
+// The intrinsics the wide loops (SoftRasterWide.inc) use, at one register width. A 256-bit
+// register works within its two 128-bit halves, so the eight-pixel loops hold pixels k and
+// k + 4 side by side where the four-pixel ones hold pixel k; `steps`, `columnPairs`,
+// `widenPair` and `storeColumns` put pixels in and out of that order.
+struct Lanes4 {
+    using Reg = __m128i;
+    static constexpr int kPixels = 4;
+    // mask8 bits of the pixels' alpha bytes; of the alpha lanes of widened texels.
+    static constexpr unsigned kAlphaBytes = 0x8888u, kAlphaWords = 0xc0c0u;
+    static Reg load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+    static void store(void* p, Reg v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
+    static Reg zero() { return _mm_setzero_si128(); }
+    static Reg set8(int v) { return _mm_set1_epi8(static_cast<char>(v)); }
+    static Reg set16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
+    static Reg set32(int v) { return _mm_set1_epi32(v); }
+    static Reg andv(Reg a, Reg b) { return _mm_and_si128(a, b); }
+    static Reg orv(Reg a, Reg b) { return _mm_or_si128(a, b); }
+    static Reg andnot(Reg a, Reg b) { return _mm_andnot_si128(a, b); }
+    static Reg add16(Reg a, Reg b) { return _mm_add_epi16(a, b); }
+    static Reg sub16(Reg a, Reg b) { return _mm_sub_epi16(a, b); }
+    static Reg mullo16(Reg a, Reg b) { return _mm_mullo_epi16(a, b); }
+    static Reg add32(Reg a, Reg b) { return _mm_add_epi32(a, b); }
+    static Reg sub32(Reg a, Reg b) { return _mm_sub_epi32(a, b); }
+    static Reg addsU8(Reg a, Reg b) { return _mm_adds_epu8(a, b); }
+    template <int N>
+    static Reg srl16(Reg v) { return _mm_srli_epi16(v, N); }
+    template <int N>
+    static Reg sll16(Reg v) { return _mm_slli_epi16(v, N); }
+    template <int N>
+    static Reg srl32(Reg v) { return _mm_srli_epi32(v, N); }
+    template <int N>
+    static Reg sll32(Reg v) { return _mm_slli_epi32(v, N); }
+    template <int Imm>
+    static Reg shuffle32(Reg v) { return _mm_shuffle_epi32(v, Imm); }
+    static Reg eq8(Reg a, Reg b) { return _mm_cmpeq_epi8(a, b); }
+    static Reg eq16(Reg a, Reg b) { return _mm_cmpeq_epi16(a, b); }
+    static unsigned mask8(Reg v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
+    static Reg packus16(Reg a, Reg b) { return _mm_packus_epi16(a, b); }
+    static Reg lo8(Reg a, Reg b) { return _mm_unpacklo_epi8(a, b); }
+    static Reg hi8(Reg a, Reg b) { return _mm_unpackhi_epi8(a, b); }
+    static Reg lo16(Reg a, Reg b) { return _mm_unpacklo_epi16(a, b); }
+    static Reg hi16(Reg a, Reg b) { return _mm_unpackhi_epi16(a, b); }
+    static Reg lo32(Reg a, Reg b) { return _mm_unpacklo_epi32(a, b); }
+    static Reg hi32(Reg a, Reg b) { return _mm_unpackhi_epi32(a, b); }
+    static Reg lo64(Reg a, Reg b) { return _mm_unpacklo_epi64(a, b); }
+    static Reg hi64(Reg a, Reg b) { return _mm_unpackhi_epi64(a, b); }
+    // s + k ds in the lane of pixel k.
+    static Reg steps(uint32_t s, uint32_t ds) {
+        return _mm_set_epi32(static_cast<int>(s + 3 * ds), static_cast<int>(s + 2 * ds), static_cast<int>(s + ds),
+                             static_cast<int>(s));
     }
-    if constexpr (T != Tint::None) texels = tinted(texels, tint);
-    put4<B>(d, texels);
-}
+    // m + 1 of each channel of the tint, for the 16-bit lanes of two widened texels.
+    static Reg tint16(const uint32_t* m) {
+        const short r = static_cast<short>(m[0] + 1), g = static_cast<short>(m[1] + 1),
+                    b = static_cast<short>(m[2] + 1), a = static_cast<short>(m[3] + 1);
+        return _mm_set_epi16(a, b, g, r, a, b, g, r);
+    }
+    // The two columns weighed down under the pixel at s, counted from the first column's start.
+    static Reg columnPairs(const uint16_t* columns, uint32_t s, uint32_t) { return load(columns + 4 * (s >> 16)); }
+    // Columns weighed down from a register of texels, its lower and upper half, in order.
+    static void storeColumns(uint16_t* out, Reg lo, Reg hi) {
+        store(out, lo);
+        store(out + 8, hi);
+    }
+    // Pixel k's texel pair (the low eight bytes of pairs[k]) in 16-bit lanes.
+    static Reg widenPair(const __m128i* pairs, int k) { return _mm_unpacklo_epi8(pairs[k], _mm_setzero_si128()); }
+};
 
+namespace wide {
+using V = Lanes4;
+#include "engine/backend/soft/SoftRasterWide.inc"
 }  // namespace wide
 #endif
 
@@ -296,257 +288,73 @@ inline bool hasAvx2() {
 
 #pragma GCC push_options
 #pragma GCC target("avx2")
-// The four-pixel formulas of `wide`, eight pixels a loop.
+struct Lanes8 {
+    using Reg = __m256i;
+    static constexpr int kPixels = 8;
+    static constexpr unsigned kAlphaBytes = 0x88888888u, kAlphaWords = 0xc0c0c0c0u;
+    static Reg load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+    static void store(void* p, Reg v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+    static Reg zero() { return _mm256_setzero_si256(); }
+    static Reg set8(int v) { return _mm256_set1_epi8(static_cast<char>(v)); }
+    static Reg set16(int v) { return _mm256_set1_epi16(static_cast<short>(v)); }
+    static Reg set32(int v) { return _mm256_set1_epi32(v); }
+    static Reg andv(Reg a, Reg b) { return _mm256_and_si256(a, b); }
+    static Reg orv(Reg a, Reg b) { return _mm256_or_si256(a, b); }
+    static Reg andnot(Reg a, Reg b) { return _mm256_andnot_si256(a, b); }
+    static Reg add16(Reg a, Reg b) { return _mm256_add_epi16(a, b); }
+    static Reg sub16(Reg a, Reg b) { return _mm256_sub_epi16(a, b); }
+    static Reg mullo16(Reg a, Reg b) { return _mm256_mullo_epi16(a, b); }
+    static Reg add32(Reg a, Reg b) { return _mm256_add_epi32(a, b); }
+    static Reg sub32(Reg a, Reg b) { return _mm256_sub_epi32(a, b); }
+    static Reg addsU8(Reg a, Reg b) { return _mm256_adds_epu8(a, b); }
+    template <int N>
+    static Reg srl16(Reg v) { return _mm256_srli_epi16(v, N); }
+    template <int N>
+    static Reg sll16(Reg v) { return _mm256_slli_epi16(v, N); }
+    template <int N>
+    static Reg srl32(Reg v) { return _mm256_srli_epi32(v, N); }
+    template <int N>
+    static Reg sll32(Reg v) { return _mm256_slli_epi32(v, N); }
+    template <int Imm>
+    static Reg shuffle32(Reg v) { return _mm256_shuffle_epi32(v, Imm); }
+    static Reg eq8(Reg a, Reg b) { return _mm256_cmpeq_epi8(a, b); }
+    static Reg eq16(Reg a, Reg b) { return _mm256_cmpeq_epi16(a, b); }
+    static unsigned mask8(Reg v) { return static_cast<unsigned>(_mm256_movemask_epi8(v)); }
+    static Reg packus16(Reg a, Reg b) { return _mm256_packus_epi16(a, b); }
+    static Reg lo8(Reg a, Reg b) { return _mm256_unpacklo_epi8(a, b); }
+    static Reg hi8(Reg a, Reg b) { return _mm256_unpackhi_epi8(a, b); }
+    static Reg lo16(Reg a, Reg b) { return _mm256_unpacklo_epi16(a, b); }
+    static Reg hi16(Reg a, Reg b) { return _mm256_unpackhi_epi16(a, b); }
+    static Reg lo32(Reg a, Reg b) { return _mm256_unpacklo_epi32(a, b); }
+    static Reg hi32(Reg a, Reg b) { return _mm256_unpackhi_epi32(a, b); }
+    static Reg lo64(Reg a, Reg b) { return _mm256_unpacklo_epi64(a, b); }
+    static Reg hi64(Reg a, Reg b) { return _mm256_unpackhi_epi64(a, b); }
+    // Pixels 0-3 in the lower half, 4-7 in the upper, as pack and unpack keep them.
+    static Reg steps(uint32_t s, uint32_t ds) {
+        return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s)),
+                                _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                   _mm256_set1_epi32(static_cast<int>(ds))));
+    }
+    static Reg tint16(const uint32_t* m) { return _mm256_broadcastsi128_si256(Lanes4::tint16(m)); }
+    // The columns under the pixels at s and s + 4 ds, in the two halves.
+    static Reg columnPairs(const uint16_t* columns, uint32_t s, uint32_t ds) {
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(Lanes4::columnPairs(columns, s, ds)),
+                                       Lanes4::columnPairs(columns, s + 4 * ds, ds), 1);
+    }
+    // Unpacking within halves gave texels 0 1 | 4 5 and 2 3 | 6 7: put back in order.
+    static void storeColumns(uint16_t* out, Reg lo, Reg hi) {
+        store(out, _mm256_permute2x128_si256(lo, hi, 0x20));
+        store(out + 16, _mm256_permute2x128_si256(lo, hi, 0x31));
+    }
+    // Pixel k's texel pair in the lower half, pixel k + 4's in the upper.
+    static Reg widenPair(const __m128i* pairs, int k) {
+        return _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(pairs[k], pairs[k + 4]));
+    }
+};
+
 namespace wide8 {
-
-inline __m256i load8(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-inline void store8(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
-inline __m256i rbOf(__m256i v) { return _mm256_and_si256(v, _mm256_set1_epi32(0x00ff00ff)); }
-inline __m256i gaOf(__m256i v) { return _mm256_srli_epi16(v, 8); }
-inline __m256i joined(__m256i rb, __m256i ga) { return _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8)); }
-inline __m256i both(__m256i v) { return _mm256_or_si256(v, _mm256_slli_epi32(v, 16)); }
-inline bool allClear(__m256i v) {
-    const unsigned m = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
-    return (m & 0x88888888u) == 0x88888888u;
-}
-inline bool allOpaque(__m256i v) {
-    const unsigned m = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(-1))));
-    return (m & 0x88888888u) == 0x88888888u;
-}
-inline __m256i tinted(__m256i c, __m256i tintRb, __m256i tintGa) {
-    return joined(_mm256_srli_epi16(_mm256_mullo_epi16(rbOf(c), tintRb), 8),
-                  _mm256_srli_epi16(_mm256_mullo_epi16(gaOf(c), tintGa), 8));
-}
-inline __m256i over(__m256i src, __m256i dst) {
-    const __m256i sa = _mm256_srli_epi32(src, 24), saHigh = _mm256_slli_epi32(sa, 16);
-    const __m256i f = _mm256_add_epi16(sa, _mm256_srli_epi16(sa, 7));
-    const __m256i dstRb = rbOf(dst), high = _mm256_and_si256(dst, _mm256_set1_epi32(static_cast<int>(0xff00ff00u)));
-    const __m256i rb = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_slli_epi16(dstRb, 8), _mm256_mullo_epi16(_mm256_sub_epi16(rbOf(src), dstRb), both(f))), 8);
-    const __m256i green = _mm256_and_si256(_mm256_srli_epi32(src, 8), _mm256_set1_epi32(0xff));
-    const __m256i weights = _mm256_add_epi16(_mm256_or_si256(f, saHigh), _mm256_set1_epi32(0x10000));
-    const __m256i sum = _mm256_add_epi16(high, _mm256_mullo_epi16(_mm256_sub_epi16(green, gaOf(dst)), weights));
-    const __m256i shifted = _mm256_srli_epi16(sum, 8);
-    const __m256i alpha = _mm256_add_epi16(
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(1)), shifted), 8), saHigh);
-    const __m256i lowLane = _mm256_set1_epi32(0xffff);
-    return joined(rb, _mm256_or_si256(_mm256_and_si256(shifted, lowLane), _mm256_andnot_si256(lowLane, alpha)));
-}
-inline __m256i add(__m256i src, __m256i dst) {
-    const __m256i sa = _mm256_srli_epi32(src, 24);
-    const __m256i f = _mm256_add_epi16(sa, _mm256_srli_epi16(sa, 7));
-    const __m256i addend = joined(_mm256_srli_epi16(_mm256_mullo_epi16(rbOf(src), both(f)), 8),
-                                  _mm256_srli_epi16(_mm256_mullo_epi16(gaOf(src), f), 8));
-    return _mm256_adds_epu8(dst, addend);
-}
-template <Blend B>
-inline void put8(uint32_t* d, __m256i colours) {
-    if constexpr (B == Blend::Copy) store8(d, colours);
-    if constexpr (B == Blend::Over) store8(d, over(colours, load8(d)));
-    if constexpr (B == Blend::Additive) store8(d, add(colours, load8(d)));
-}
-
-// Texels side by side put down at their own size, eight a loop; how many pixels were filled
-// (a multiple of eight, at most n).
-template <Tint T, Blend B>
-int fillTexels(uint32_t* d, const uint32_t* texels, int n, const Setup& st) {
-    const __m256i tintRb = _mm256_set1_epi32(static_cast<int>((st.tint[0] + 1) | ((st.tint[2] + 1) << 16)));
-    const __m256i tintGa = _mm256_set1_epi32(static_cast<int>((st.tint[1] + 1) | ((st.tint[3] + 1) << 16)));
-    int k = 0;
-    for (; k + 8 <= n; k += 8) {
-        __m256i c = load8(texels + k);
-        if constexpr (B != Blend::Copy) {
-            if (allClear(c)) continue;
-            if constexpr (T == Tint::None && B == Blend::Over)
-                if (allOpaque(c)) {
-                    store8(d + k, c);
-                    continue;
-                }
-        }
-        if constexpr (T != Tint::None) c = tinted(c, tintRb, tintGa);
-        put8<B>(d + k, c);
-    }
-    return k;
-}
-
-// One colour put down over n pixels, eight a loop; how many were filled.
-template <Blend B>
-int fillColour(uint32_t* d, uint32_t colour, int n) {
-    const __m256i src = _mm256_set1_epi32(static_cast<int>(colour));
-    int k = 0;
-    for (; k + 8 <= n; k += 8) put8<B>(d + k, src);
-    return k;
-}
-
-// Texel columns [i, last] weighed down (a row pair's weights) into 16-bit lanes at `out`,
-// eight a loop; the first column not done.
-inline __m256i down(__m256i top, __m256i bottom, __m256i upper, __m256i lower) {
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, upper), _mm256_mullo_epi16(bottom, lower)), 8);
-}
-inline int weighDown(uint16_t* out, const uint32_t* r0, const uint32_t* r1, int i, int last, uint32_t fy) {
-    const __m256i upper = _mm256_set1_epi16(static_cast<short>(256 - fy)), lower = _mm256_set1_epi16(static_cast<short>(fy));
-    const __m256i zero = _mm256_setzero_si256();
-    for (; i + 8 <= last + 1; i += 8, out += 32) {
-        const __m256i top = load8(r0 + i), bottom = load8(r1 + i);
-        // Texels 0 1 | 4 5 and 2 3 | 6 7 (unpacking stays within each half), put back in order.
-        const __m256i a = down(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bottom, zero), upper, lower);
-        const __m256i b = down(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bottom, zero), upper, lower);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(a, b, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16), _mm256_permute2x128_si256(a, b, 0x31));
-    }
-    return i;
-}
-
-// The columns weighed down of pixels k and k + 4 (at s and s + 4 ds), in the two halves.
-inline __m256i pairs(const uint16_t* columns, int first, uint32_t s, uint32_t ds) {
-    auto at = [&](uint32_t sk) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + 4 * ((static_cast<int32_t>(sk) >> 16) - first)));
-    };
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(at(s)), at(s + 4 * ds), 1);
-}
-inline __m256i across(__m256i a, __m256i b) {
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b)), 8);
-}
-
-// Pixels [x, end) (whole groups of eight) weighed across from the columns weighed down, as
-// the four-pixel loop does; the first pixel not done, s stepped to it.
-template <Tint T, Blend B>
-int weighAcross(uint32_t* row, int x, int end, uint32_t& s, uint32_t ds, const uint16_t* columns, int first,
-                bool opaqueTint, const Setup& st) {
-    const __m128i tint4 = _mm_set_epi16(static_cast<short>(st.tint[3] + 1), static_cast<short>(st.tint[2] + 1),
-                                        static_cast<short>(st.tint[1] + 1), static_cast<short>(st.tint[0] + 1),
-                                        static_cast<short>(st.tint[3] + 1), static_cast<short>(st.tint[2] + 1),
-                                        static_cast<short>(st.tint[1] + 1), static_cast<short>(st.tint[0] + 1));
-    const __m256i tint = _mm256_broadcastsi128_si256(tint4);
-    const __m256i zero = _mm256_setzero_si256();
-    const unsigned alphaLanes = 0xc0c0c0c0u;
-    for (; x + 8 <= end; x += 8, s += 8 * ds) {
-        const __m256i c0 = pairs(columns, first, s, ds), c1 = pairs(columns, first, s + ds, ds),
-                      c2 = pairs(columns, first, s + 2 * ds, ds), c3 = pairs(columns, first, s + 3 * ds, ds);
-        bool opaque = false;
-        if constexpr (B != Blend::Copy) {
-            const __m256i any = _mm256_or_si256(_mm256_or_si256(c0, c1), _mm256_or_si256(c2, c3));
-            if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(any, zero))) & alphaLanes) == alphaLanes)
-                continue;
-            if constexpr (B == Blend::Over) {
-                const __m256i every = _mm256_and_si256(_mm256_and_si256(c0, c1), _mm256_and_si256(c2, c3));
-                opaque = opaqueTint && (static_cast<unsigned>(_mm256_movemask_epi8(
-                                            _mm256_cmpeq_epi16(every, _mm256_set1_epi16(255)))) &
-                                        alphaLanes) == alphaLanes;
-            }
-        }
-        // [gx, fx] of pixels 0-3 and 4-7, spread over their channels as c0-c3 hold them.
-        const __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s)),
-                                            _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                                                               _mm256_set1_epi32(static_cast<int>(ds))));
-        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(sv, 8), _mm256_set1_epi32(0xff));
-        const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fx), _mm256_slli_epi32(fx, 16));
-        // wx holds pixels 0-3 in its low half, 4-7 in its high half: unpacking within halves
-        // gives each of c0-c3 its pixels' weights.
-        const __m256i w01 = _mm256_unpacklo_epi16(wx, wx), w23 = _mm256_unpackhi_epi16(wx, wx);
-        __m256i lo = across(_mm256_mullo_epi16(c0, _mm256_unpacklo_epi32(w01, w01)),
-                            _mm256_mullo_epi16(c1, _mm256_unpackhi_epi32(w01, w01)));
-        __m256i hi = across(_mm256_mullo_epi16(c2, _mm256_unpacklo_epi32(w23, w23)),
-                            _mm256_mullo_epi16(c3, _mm256_unpackhi_epi32(w23, w23)));
-        if constexpr (T != Tint::None) {
-            lo = _mm256_srli_epi16(_mm256_mullo_epi16(lo, tint), 8);
-            hi = _mm256_srli_epi16(_mm256_mullo_epi16(hi, tint), 8);
-        }
-        const __m256i colours = _mm256_packus_epi16(lo, hi);
-        if (opaque) store8(row + x, colours);
-        else put8<B>(row + x, colours);
-    }
-    return x;
-}
-
-// A turned picture sampled bilinearly, eight pixels a group as the four-pixel groups do it
-// (fillTurnedBilinearGroups); the first pixel not done, s and t stepped to it.
-template <Tint T, Blend B, bool Clamp>
-int turnedGroups(uint32_t* row, int x, int x1, uint32_t& s, uint32_t ds, uint32_t& t, uint32_t dt, const Setup& st) {
-    const Picture& tex = *st.texture;
-    const int w = tex.width, h = tex.height;
-    const uint32_t* texels = tex.pixels.data();
-    const __m128i tint4 = _mm_set_epi16(static_cast<short>(st.tint[3] + 1), static_cast<short>(st.tint[2] + 1),
-                                        static_cast<short>(st.tint[1] + 1), static_cast<short>(st.tint[0] + 1),
-                                        static_cast<short>(st.tint[3] + 1), static_cast<short>(st.tint[2] + 1),
-                                        static_cast<short>(st.tint[1] + 1), static_cast<short>(st.tint[0] + 1));
-    const __m256i tint = _mm256_broadcastsi128_si256(tint4);
-    const bool opaqueTint = T == Tint::None || (T == Tint::Uniform && st.tint[3] == 255);
-    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    for (; x + 8 <= x1; x += 8, s += 8 * ds, t += 8 * dt) {
-        // The texel pairs of pixel k, upper row and lower, as eight bytes each.
-        __m128i upper[8], lower[8];
-        for (uint32_t k = 0; k < 8; ++k) {
-            const uint32_t sk = s + k * ds, tk = t + k * dt;
-            int i = static_cast<int32_t>(sk) >> 16, j = static_cast<int32_t>(tk) >> 16, i1 = i + 1, j1 = j + 1;
-            if constexpr (Clamp) {
-                i = std::clamp(i, 0, w - 1);
-                i1 = std::clamp(i1, 0, w - 1);
-                j = std::clamp(j, 0, h - 1);
-                j1 = std::clamp(j1, 0, h - 1);
-            }
-            const uint32_t* r0 = texels + static_cast<size_t>(j) * static_cast<size_t>(w);
-            const uint32_t* r1 = texels + static_cast<size_t>(j1) * static_cast<size_t>(w);
-            if constexpr (Clamp) {
-                upper[k] = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r0[i])), _mm_cvtsi32_si128(static_cast<int>(r0[i1])));
-                lower[k] = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r1[i])), _mm_cvtsi32_si128(static_cast<int>(r1[i1])));
-            } else {
-                upper[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + i));
-                lower[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + i));
-            }
-        }
-        // Pixels k and k + 4 side by side, as the eight-pixel loops hold them.
-        __m128i top[4], bottom[4];
-        for (int k = 0; k < 4; ++k) {
-            top[k] = _mm_unpacklo_epi64(upper[k], upper[k + 4]);
-            bottom[k] = _mm_unpacklo_epi64(lower[k], lower[k + 4]);
-        }
-        bool opaque = false;
-        if constexpr (B != Blend::Copy) {
-            const __m128i any = _mm_or_si128(_mm_or_si128(_mm_or_si128(top[0], top[1]), _mm_or_si128(top[2], top[3])),
-                                             _mm_or_si128(_mm_or_si128(bottom[0], bottom[1]), _mm_or_si128(bottom[2], bottom[3])));
-            if (wide::allClear(any)) continue;
-            if constexpr (B == Blend::Over) {
-                const __m128i every =
-                    _mm_and_si128(_mm_and_si128(_mm_and_si128(top[0], top[1]), _mm_and_si128(top[2], top[3])),
-                                  _mm_and_si128(_mm_and_si128(bottom[0], bottom[1]), _mm_and_si128(bottom[2], bottom[3])));
-                opaque = opaqueTint && wide::allOpaque(every);
-            }
-        }
-        const __m256i sv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s)),
-                                            _mm256_mullo_epi32(steps, _mm256_set1_epi32(static_cast<int>(ds))));
-        const __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(t)),
-                                            _mm256_mullo_epi32(steps, _mm256_set1_epi32(static_cast<int>(dt))));
-        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(sv, 8), _mm256_set1_epi32(0xff));
-        const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), fx), _mm256_slli_epi32(fx, 16));
-        const __m256i w01 = _mm256_unpacklo_epi16(wx, wx), w23 = _mm256_unpackhi_epi16(wx, wx);
-        const __m256i fy = both(_mm256_and_si256(_mm256_srli_epi32(tv, 8), _mm256_set1_epi32(0xff)));
-        const __m256i gy = _mm256_sub_epi16(_mm256_set1_epi16(256), fy);
-        // Within each half, lane k of fy is pixel k (low half) and pixel k + 4 (high half).
-        const __m256i c0 = _mm256_mullo_epi16(down(_mm256_cvtepu8_epi16(top[0]), _mm256_cvtepu8_epi16(bottom[0]),
-                                                   _mm256_shuffle_epi32(gy, 0x00), _mm256_shuffle_epi32(fy, 0x00)),
-                                              _mm256_unpacklo_epi32(w01, w01));
-        const __m256i c1 = _mm256_mullo_epi16(down(_mm256_cvtepu8_epi16(top[1]), _mm256_cvtepu8_epi16(bottom[1]),
-                                                   _mm256_shuffle_epi32(gy, 0x55), _mm256_shuffle_epi32(fy, 0x55)),
-                                              _mm256_unpackhi_epi32(w01, w01));
-        const __m256i c2 = _mm256_mullo_epi16(down(_mm256_cvtepu8_epi16(top[2]), _mm256_cvtepu8_epi16(bottom[2]),
-                                                   _mm256_shuffle_epi32(gy, 0xaa), _mm256_shuffle_epi32(fy, 0xaa)),
-                                              _mm256_unpacklo_epi32(w23, w23));
-        const __m256i c3 = _mm256_mullo_epi16(down(_mm256_cvtepu8_epi16(top[3]), _mm256_cvtepu8_epi16(bottom[3]),
-                                                   _mm256_shuffle_epi32(gy, 0xff), _mm256_shuffle_epi32(fy, 0xff)),
-                                              _mm256_unpackhi_epi32(w23, w23));
-        __m256i lo = across(c0, c1), hi = across(c2, c3);
-        if constexpr (T != Tint::None) {
-            lo = _mm256_srli_epi16(_mm256_mullo_epi16(lo, tint), 8);
-            hi = _mm256_srli_epi16(_mm256_mullo_epi16(hi, tint), 8);
-        }
-        const __m256i colours = _mm256_packus_epi16(lo, hi);
-        if (opaque) store8(row + x, colours);
-        else put8<B>(row + x, colours);
-    }
-    return x;
-}
-
+using V = Lanes8;
+#include "engine/backend/soft/SoftRasterWide.inc"
 }  // namespace wide8
 #pragma GCC pop_options
 #endif
@@ -578,148 +386,83 @@ void fillUprightRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, cons
 }
 
 #if defined(__SSE2__)
-// An upright picture at its own size (buttons, characters, pop-ups), no edge in reach: four
-// texels a loop, read in one load where they lie side by side.
+// An upright picture at its own size (buttons, characters, pop-ups), no edge in reach: a
+// register of texels a loop, read in one load where they lie side by side.
 template <Tint T, Blend B>
 void fillUprightNearestRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, const uint32_t* r0,
                            const Setup& st) {
-    const wide::TintLanes tint = T == Tint::None ? wide::TintLanes{} : wide::tintLanes(st);
     int x = x0;
     if (ds == 0x10000u) {
-        int i = static_cast<int32_t>(s) >> 16;
+        const uint32_t* texels = r0 + (static_cast<int32_t>(s) >> 16) - x0;
 #if defined(TOOTHFAIRY_RASTER_AVX2)
-        if (hasAvx2()) {
-            const int done = wide8::fillTexels<T, B>(row + x, r0 + i, x1 - x, st);
-            x += done;
-            i += done;
-        }
+        if (hasAvx2()) x += wide8::fillTexels<T, B>(row + x, texels + x, x1 - x, st);
 #endif
-        for (; x + 4 <= x1; x += 4, i += 4)
-            wide::putTexels4<T, B>(row + x, wide::load4(r0 + i), tint);
+        x += wide::fillTexels<T, B>(row + x, texels + x, x1 - x, st);
         s += ds * static_cast<uint32_t>(x - x0);
     } else {
+        // Mirrored, or a hair off one texel a pixel: gathered one by one.
+        const wide::TintLanes tint = wide::tintLanes(st);
         for (; x + 4 <= x1; x += 4, s += 4 * ds) {
             const uint32_t a = r0[static_cast<int32_t>(s) >> 16], b = r0[static_cast<int32_t>(s + ds) >> 16],
                            c = r0[static_cast<int32_t>(s + 2 * ds) >> 16], d = r0[static_cast<int32_t>(s + 3 * ds) >> 16];
-            wide::putTexels4<T, B>(row + x,
-                                   _mm_set_epi32(static_cast<int>(d), static_cast<int>(c), static_cast<int>(b),
-                                                 static_cast<int>(a)),
-                                   tint);
+            wide::putTexels<T, B>(row + x,
+                                  _mm_set_epi32(static_cast<int>(d), static_cast<int>(c), static_cast<int>(b),
+                                                static_cast<int>(a)),
+                                  tint);
         }
     }
     uint32_t none[4] = {0, 0, 0, 0};
     for (; x < x1; ++x, s += ds) put<Sample::Nearest, T, B>(row[x], r0[static_cast<int32_t>(s) >> 16], st, none);
 }
-#endif
 
-#if defined(__SSE2__)
 // The busiest run of all (an upright picture drawn scaled, copied or blended over, no
-// edge in reach): each pixel's two texel pairs are read as two 8-byte loads, and the
-// sampled colour stays in 16-bit lanes through tint and blending, four pixels a loop.
+// edge in reach): the sampled colour stays in 16-bit lanes through tint and blending, a
+// register of pixels a loop.
 template <Tint T, Blend B>
 void fillUprightBilinearRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, const uint32_t* r0,
                             const uint32_t* r1, const RowWeights& wy, const Setup& st) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i tint = _mm_set_epi16(static_cast<short>(st.tint[3] + 1), static_cast<short>(st.tint[2] + 1),
-                                       static_cast<short>(st.tint[1] + 1), static_cast<short>(st.tint[0] + 1),
-                                       static_cast<short>(st.tint[3] + 1), static_cast<short>(st.tint[2] + 1),
-                                       static_cast<short>(st.tint[1] + 1), static_cast<short>(st.tint[0] + 1));
+    const __m128i tint = Lanes4::tint16(st.tint);
     // All sixteen texels opaque and the tint's alpha full: the sampled colour is opaque, and
     // over() puts it down as it is.
     const bool opaqueTint = T == Tint::None || (T == Tint::Uniform && st.tint[3] == 255);
-    // Down the column first, then across with the pixel's own weights, as one pixel rounds.
-    auto down = [&](__m128i top, __m128i bottom) {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wy.upper), _mm_mullo_epi16(bottom, wy.lower)), 8);
-    };
-    auto across = [](__m128i a, __m128i b) {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
-    };
-    auto pairs = [](const uint32_t* r, int a, int b) {
-        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + a)),
-                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + b)));
-    };
-    // Each pixel's fx, four at a time, stepped as s is.
-    __m128i sv = _mm_set_epi32(static_cast<int>(s + 3 * ds), static_cast<int>(s + 2 * ds), static_cast<int>(s + ds),
-                               static_cast<int>(s));
-    const __m128i step = _mm_set1_epi32(static_cast<int>(4 * ds));
-    // [gx, fx] of each of four pixels in 16-bit lanes, spread over its four channels.
-    auto weights = [](__m128i at, __m128i* w) {
-        const __m128i fx = _mm_and_si128(_mm_srli_epi32(at, 8), _mm_set1_epi32(0xff));
-        const __m128i both = _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(256), fx), _mm_slli_epi32(fx, 16));
-        const __m128i w01 = _mm_unpacklo_epi16(both, both), w23 = _mm_unpackhi_epi16(both, both);
-        w[0] = _mm_unpacklo_epi32(w01, w01);
-        w[1] = _mm_unpackhi_epi32(w01, w01);
-        w[2] = _mm_unpacklo_epi32(w23, w23);
-        w[3] = _mm_unpackhi_epi32(w23, w23);
-    };
-    auto finish = [&](uint32_t* d, __m128i lo, __m128i hi, bool opaque) {
-        if constexpr (T != Tint::None) {
-            lo = _mm_srli_epi16(_mm_mullo_epi16(lo, tint), 8);
-            hi = _mm_srli_epi16(_mm_mullo_epi16(hi, tint), 8);
-        }
-        if (opaque) wide::put4<Blend::Copy>(d, _mm_packus_epi16(lo, hi));
-        else wide::put4<B>(d, _mm_packus_epi16(lo, hi));
-    };
+    const uint32_t fy = static_cast<uint32_t>(_mm_extract_epi16(wy.lower, 0));
     int x = x0;
     if (ds <= 0x20000u) {
         // At most two texels a pixel: each texel column under the span is weighed down once,
         // into 16-bit lanes, and each pixel weighs its pair across from there.
         constexpr int kPixels = 256;
-        alignas(16) uint16_t columns[(2 * kPixels + 8) * 4];
-        auto load = [](const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); };
+        alignas(32) uint16_t columns[(2 * kPixels + 8) * 4];
         while (x + 4 <= x1) {
             const int n = std::min(kPixels, (x1 - x) & ~3);
             const int first = static_cast<int32_t>(s) >> 16;
             const int last = (static_cast<int32_t>(s + static_cast<uint32_t>(n - 1) * ds) >> 16) + 1;
             int i = first;
 #if defined(TOOTHFAIRY_RASTER_AVX2)
-            if (hasAvx2())
-                i = wide8::weighDown(columns, r0, r1, i, last, static_cast<uint32_t>(_mm_extract_epi16(wy.lower, 0)));
+            if (hasAvx2()) i = wide8::weighDown(columns, r0, r1, i, last, fy);
 #endif
-            uint16_t* out = columns + 4 * (i - first);
-            for (; i + 4 <= last + 1; i += 4, out += 16) {
-                const __m128i top = load(r0 + i), bottom = load(r1 + i);
-                _mm_store_si128(reinterpret_cast<__m128i*>(out),
-                                down(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero)));
-                _mm_store_si128(reinterpret_cast<__m128i*>(out + 8),
-                                down(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero)));
-            }
-            for (; i <= last; ++i, out += 4) {
+            i = wide::weighDown(columns + 4 * (i - first), r0, r1, i, last, fy);
+            for (uint16_t* out = columns + 4 * (i - first); i <= last; ++i, out += 4) {
                 const __m128i top = _mm_cvtsi32_si128(static_cast<int>(r0[i]));
                 const __m128i bottom = _mm_cvtsi32_si128(static_cast<int>(r1[i]));
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
-                                 down(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero)));
+                                 wide::down(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero), wy.upper,
+                                            wy.lower));
             }
-            auto pairAt = [&](uint32_t at) { return load(columns + 4 * ((static_cast<int32_t>(at) >> 16) - first)); };
             const int end = x + n;
 #if defined(TOOTHFAIRY_RASTER_AVX2)
-            if (hasAvx2()) {
-                x = wide8::weighAcross<T, B>(row, x, end, s, ds, columns, first, opaqueTint, st);
-                sv = _mm_set_epi32(static_cast<int>(s + 3 * ds), static_cast<int>(s + 2 * ds), static_cast<int>(s + ds),
-                                   static_cast<int>(s));
-            }
+            if (hasAvx2()) x = wide8::weighAcross<T, B>(row, x, end, s, ds, columns, first, opaqueTint, st);
 #endif
-            for (; x < end; x += 4, s += 4 * ds, sv = _mm_add_epi32(sv, step)) {
-                const __m128i c0 = pairAt(s), c1 = pairAt(s + ds), c2 = pairAt(s + 2 * ds), c3 = pairAt(s + 3 * ds);
-                bool opaque = false;
-                if constexpr (B != Blend::Copy) {
-                    // Alpha weighed down 0 in every column: the samples are clear; 255: opaque.
-                    const int alphaLanes = 0xc0c0;
-                    const __m128i any = _mm_or_si128(_mm_or_si128(c0, c1), _mm_or_si128(c2, c3));
-                    if ((_mm_movemask_epi8(_mm_cmpeq_epi16(any, zero)) & alphaLanes) == alphaLanes) continue;
-                    if constexpr (B == Blend::Over) {
-                        const __m128i every = _mm_and_si128(_mm_and_si128(c0, c1), _mm_and_si128(c2, c3));
-                        opaque = opaqueTint &&
-                                 (_mm_movemask_epi8(_mm_cmpeq_epi16(every, _mm_set1_epi16(255))) & alphaLanes) == alphaLanes;
-                    }
-                }
-                __m128i w[4];
-                weights(sv, w);
-                finish(row + x, across(_mm_mullo_epi16(c0, w[0]), _mm_mullo_epi16(c1, w[1])),
-                       across(_mm_mullo_epi16(c2, w[2]), _mm_mullo_epi16(c3, w[3])), opaque);
-            }
+            x = wide::weighAcross<T, B>(row, x, end, s, ds, columns, first, opaqueTint, st);
         }
     }
+    // More than two texels a pixel: each pixel's two texel pairs read as two 8-byte loads.
+    auto pairs = [](const uint32_t* r, int a, int b) {
+        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + a)),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + b)));
+    };
+    __m128i sv = Lanes4::steps(s, ds);
+    const __m128i step = _mm_set1_epi32(static_cast<int>(4 * ds));
     for (; x + 4 <= x1; x += 4, s += 4 * ds, sv = _mm_add_epi32(sv, step)) {
         const int i0 = static_cast<int32_t>(s) >> 16, i1 = static_cast<int32_t>(s + ds) >> 16,
                   i2 = static_cast<int32_t>(s + 2 * ds) >> 16, i3 = static_cast<int32_t>(s + 3 * ds) >> 16;
@@ -734,16 +477,16 @@ void fillUprightBilinearRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t 
                          wide::allOpaque(_mm_and_si128(_mm_and_si128(top01, top23), _mm_and_si128(bottom01, bottom23)));
         }
         __m128i w[4];
-        weights(sv, w);
+        wide::pixelWeights(sv, w);
         auto column = [&](__m128i top, __m128i bottom, __m128i wk) {
-            return _mm_mullo_epi16(down(top, bottom), wk);
+            return _mm_mullo_epi16(wide::down(top, bottom, wy.upper, wy.lower), wk);
         };
-        finish(row + x,
-               across(column(_mm_unpacklo_epi8(top01, zero), _mm_unpacklo_epi8(bottom01, zero), w[0]),
-                      column(_mm_unpackhi_epi8(top01, zero), _mm_unpackhi_epi8(bottom01, zero), w[1])),
-               across(column(_mm_unpacklo_epi8(top23, zero), _mm_unpacklo_epi8(bottom23, zero), w[2]),
-                      column(_mm_unpackhi_epi8(top23, zero), _mm_unpackhi_epi8(bottom23, zero), w[3])),
-               opaque);
+        wide::finish<T, B>(row + x,
+                           wide::across(column(_mm_unpacklo_epi8(top01, zero), _mm_unpacklo_epi8(bottom01, zero), w[0]),
+                                        column(_mm_unpackhi_epi8(top01, zero), _mm_unpackhi_epi8(bottom01, zero), w[1])),
+                           wide::across(column(_mm_unpacklo_epi8(top23, zero), _mm_unpacklo_epi8(bottom23, zero), w[2]),
+                                        column(_mm_unpackhi_epi8(top23, zero), _mm_unpackhi_epi8(bottom23, zero), w[3])),
+                           tint, opaque);
     }
     for (; x < x1; ++x, s += ds) {
         const int i = static_cast<int32_t>(s) >> 16;
@@ -785,90 +528,15 @@ void fillUprightBilinearRun(uint32_t* row, int x0, int x1, uint32_t s, uint32_t 
 #endif
 
 #if defined(__SSE2__)
-// A turned picture, sampled bilinearly: four pixels a group, each with its own rows and
-// weights, as the one-pixel loop samples them (clamped texel by texel where an edge is in
-// reach). Fills whole groups from x0 and returns where it stopped, s and t stepped to there.
+// A turned picture, sampled bilinearly, a register of pixels a group: fills whole groups from
+// x0 and returns where it stopped, s and t stepped to there.
 template <Tint T, Blend B, bool Clamp>
 int fillTurnedBilinearGroups(uint32_t* row, int x0, int x1, uint32_t& s, uint32_t ds, uint32_t& t, uint32_t dt,
                              const Setup& st) {
 #if defined(TOOTHFAIRY_RASTER_AVX2)
     if (hasAvx2()) x0 = wide8::turnedGroups<T, B, Clamp>(row, x0, x1, s, ds, t, dt, st);
 #endif
-    const Picture& tex = *st.texture;
-    const int w = tex.width, h = tex.height;
-    const uint32_t* texels = tex.pixels.data();
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i tint = _mm_set_epi16(static_cast<short>(st.tint[3] + 1), static_cast<short>(st.tint[2] + 1),
-                                       static_cast<short>(st.tint[1] + 1), static_cast<short>(st.tint[0] + 1),
-                                       static_cast<short>(st.tint[3] + 1), static_cast<short>(st.tint[2] + 1),
-                                       static_cast<short>(st.tint[1] + 1), static_cast<short>(st.tint[0] + 1));
-    const bool opaqueTint = T == Tint::None || (T == Tint::Uniform && st.tint[3] == 255);
-    auto pair = [&](const uint32_t* r, int i, int i1) {
-        if constexpr (Clamp)
-            return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(r[i])), _mm_cvtsi32_si128(static_cast<int>(r[i1])));
-        else
-            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + i));
-    };
-    auto across = [](__m128i a, __m128i b) {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
-    };
-    auto spread = [](__m128i v) { return _mm_or_si128(v, _mm_slli_epi32(v, 16)); };
-    int x = x0;
-    for (; x + 4 <= x1; x += 4, s += 4 * ds, t += 4 * dt) {
-        __m128i top[4], bottom[4];
-        for (int k = 0; k < 4; ++k) {
-            const uint32_t sk = s + static_cast<uint32_t>(k) * ds, tk = t + static_cast<uint32_t>(k) * dt;
-            int i = static_cast<int32_t>(sk) >> 16, j = static_cast<int32_t>(tk) >> 16, i1 = i + 1, j1 = j + 1;
-            if constexpr (Clamp) {
-                i = std::clamp(i, 0, w - 1);
-                i1 = std::clamp(i1, 0, w - 1);
-                j = std::clamp(j, 0, h - 1);
-                j1 = std::clamp(j1, 0, h - 1);
-            }
-            top[k] = pair(texels + static_cast<size_t>(j) * static_cast<size_t>(w), i, i1);
-            bottom[k] = pair(texels + static_cast<size_t>(j1) * static_cast<size_t>(w), i, i1);
-        }
-        const __m128i top01 = _mm_unpacklo_epi64(top[0], top[1]), top23 = _mm_unpacklo_epi64(top[2], top[3]);
-        const __m128i bottom01 = _mm_unpacklo_epi64(bottom[0], bottom[1]), bottom23 = _mm_unpacklo_epi64(bottom[2], bottom[3]);
-        bool opaque = false;
-        if constexpr (B != Blend::Copy) {
-            if (wide::allClear(_mm_or_si128(_mm_or_si128(top01, top23), _mm_or_si128(bottom01, bottom23)))) continue;
-            if constexpr (B == Blend::Over)
-                opaque = opaqueTint &&
-                         wide::allOpaque(_mm_and_si128(_mm_and_si128(top01, top23), _mm_and_si128(bottom01, bottom23)));
-        }
-        const __m128i sv = _mm_set_epi32(static_cast<int>(s + 3 * ds), static_cast<int>(s + 2 * ds),
-                                         static_cast<int>(s + ds), static_cast<int>(s));
-        const __m128i tv = _mm_set_epi32(static_cast<int>(t + 3 * dt), static_cast<int>(t + 2 * dt),
-                                         static_cast<int>(t + dt), static_cast<int>(t));
-        const __m128i fx = _mm_and_si128(_mm_srli_epi32(sv, 8), _mm_set1_epi32(0xff));
-        const __m128i fy = spread(_mm_and_si128(_mm_srli_epi32(tv, 8), _mm_set1_epi32(0xff)));
-        const __m128i gy = _mm_sub_epi16(_mm_set1_epi16(256), fy);
-        // [gx, fx] of each pixel in 16-bit lanes, spread over its four channels.
-        const __m128i wx = _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(256), fx), _mm_slli_epi32(fx, 16));
-        const __m128i wx01 = _mm_unpacklo_epi16(wx, wx), wx23 = _mm_unpackhi_epi16(wx, wx);
-        const __m128i wxk[4] = {_mm_unpacklo_epi32(wx01, wx01), _mm_unpackhi_epi32(wx01, wx01),
-                                _mm_unpacklo_epi32(wx23, wx23), _mm_unpackhi_epi32(wx23, wx23)};
-        const __m128i upper[4] = {_mm_shuffle_epi32(gy, 0x00), _mm_shuffle_epi32(gy, 0x55), _mm_shuffle_epi32(gy, 0xaa),
-                                  _mm_shuffle_epi32(gy, 0xff)};
-        const __m128i lower[4] = {_mm_shuffle_epi32(fy, 0x00), _mm_shuffle_epi32(fy, 0x55), _mm_shuffle_epi32(fy, 0xaa),
-                                  _mm_shuffle_epi32(fy, 0xff)};
-        __m128i column[4];
-        for (int k = 0; k < 4; ++k) {
-            const __m128i up = _mm_unpacklo_epi8(top[k], zero), low = _mm_unpacklo_epi8(bottom[k], zero);
-            const __m128i down =
-                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(up, upper[k]), _mm_mullo_epi16(low, lower[k])), 8);
-            column[k] = _mm_mullo_epi16(down, wxk[k]);
-        }
-        __m128i lo = across(column[0], column[1]), hi = across(column[2], column[3]);
-        if constexpr (T != Tint::None) {
-            lo = _mm_srli_epi16(_mm_mullo_epi16(lo, tint), 8);
-            hi = _mm_srli_epi16(_mm_mullo_epi16(hi, tint), 8);
-        }
-        if (opaque) wide::put4<Blend::Copy>(row + x, _mm_packus_epi16(lo, hi));
-        else wide::put4<B>(row + x, _mm_packus_epi16(lo, hi));
-    }
-    return x;
+    return wide::turnedGroups<T, B, Clamp>(row, x0, x1, s, ds, t, dt, st);
 }
 #endif
 
@@ -1001,7 +669,7 @@ void fillSpan(uint32_t* row, int x0, int x1, double yc, const Setup& st) {
     if constexpr (T == Tint::Varying) {
         for (int k = 0; k < 4; ++k) {
             c[k] = fixed(st.c0[k] + st.cdx[k] * xc + st.cdy[k] * yc);
-            dc[k] = fixed(st.cdx[k]);
+            dc[k] = st.dc[k];
         }
     }
     if constexpr (S == Sample::Plain) {
@@ -1011,12 +679,11 @@ void fillSpan(uint32_t* row, int x0, int x1, double yc, const Setup& st) {
             // out once.
             const uint32_t colour = st.plainColour;
             if ((colour >> 24) == 0) return;
-            const __m128i src = _mm_set1_epi32(static_cast<int>(colour));
             int x = x0;
 #if defined(TOOTHFAIRY_RASTER_AVX2)
             if (hasAvx2()) x += wide8::fillColour<B>(row + x, colour, x1 - x);
 #endif
-            for (; x + 4 <= x1; x += 4) wide::put4<B>(row + x, src);
+            x += wide::fillColour<B>(row + x, colour, x1 - x);
             for (; x < x1; ++x) put<S, T, B>(row[x], colour, st, c);
             return;
         }
@@ -1025,7 +692,7 @@ void fillSpan(uint32_t* row, int x0, int x1, double yc, const Setup& st) {
         return;
     } else {
         uint32_t s = fixed(st.s0 + st.sdx * xc + st.sdy * yc), t = fixed(st.t0 + st.tdx * xc + st.tdy * yc);
-        const uint32_t ds = fixed(st.sdx), dt = fixed(st.tdx);
+        const uint32_t ds = st.ds, dt = st.dt;
         if (dt == 0) {
             fillUprightSpan<S, T, B, Clamp>(row, x0, x1, s, ds, t, c, dc, st);
             return;
@@ -1093,10 +760,21 @@ int firstOf(Rows rows, int r) {
     return k == 0 ? r : r + rows.step - k;
 }
 
-// x where the edge from `top` to `bottom` (top.y < bottom.y) crosses the row centre y. Both
+// The edge from `top` to `bottom` (top.y < bottom.y): x where it crosses the row centre y. Both
 // triangles sharing an edge work it out from the same two corners in the same order.
-inline double edgeX(const Corner& top, const Corner& bottom, double y) {
-    return top.x + (y - top.y) * (static_cast<double>(bottom.x) - top.x) / (static_cast<double>(bottom.y) - top.y);
+struct Edge {
+    double x, y, dx, dy;
+    Edge(const Corner& top, const Corner& bottom)
+        : x(top.x), y(top.y), dx(static_cast<double>(bottom.x) - top.x), dy(static_cast<double>(bottom.y) - top.y) {}
+    double at(double yc) const { return x + (yc - y) * dx / dy; }
+};
+
+// std::ceil(v) within [lo, hi] (lo <= hi, v not a number excluded): the same, without the
+// library's rounding, a few times a row.
+inline int ceilWithin(double v, int lo, int hi) {
+    const double c = std::clamp<double>(v, lo, hi);
+    const int i = static_cast<int>(c);
+    return i + (static_cast<double>(i) < c);
 }
 
 inline bool near(double a, double b, double eps) { return std::fabs(a - b) <= eps; }
@@ -1123,13 +801,6 @@ void fillTriangle(Picture& target, ClipRect clip, const Picture* texture, Blend 
     int r1 = static_cast<int>(std::clamp<double>(endRow, lo, hi));
     r0 = firstOf(rows, r0);
     if (r0 >= r1) return;
-
-    // Gradients of an attribute over the plane of the triangle.
-    auto gradient = [&](double a0, double a1, double a2, double& dx, double& dy, double& at0) {
-        dx = ((a1 - a0) * (y2 - y0) - (a2 - a0) * (y1 - y0)) / area;
-        dy = ((a2 - a0) * (x1 - x0) - (a1 - a0) * (x2 - x0)) / area;
-        at0 = a0 - dx * x0 - dy * y0;
-    };
 
     const bool uniform = p0.r == p1.r && p0.r == p2.r && p0.g == p1.g && p0.g == p2.g && p0.b == p1.b &&
                          p0.b == p2.b && p0.a == p1.a && p0.a == p2.a;
@@ -1164,8 +835,13 @@ void fillTriangle(Picture& target, ClipRect clip, const Picture* texture, Blend 
                   by1 <= texture->originY + h);
     } else if (texture) {
         const double w = texture->width, h = texture->height;
-        gradient(p0.u * w, p1.u * w, p2.u * w, st.sdx, st.sdy, st.s0);
-        gradient(p0.v * h, p1.v * h, p2.v * h, st.tdx, st.tdy, st.t0);
+        const Gradient across = texelsAcross(*texture, p0, p1, p2), down = texelsDown(*texture, p0, p1, p2);
+        st.sdx = across.dx;
+        st.sdy = across.dy;
+        st.s0 = across.at0;
+        st.tdx = down.dx;
+        st.tdy = down.dy;
+        st.t0 = down.at0;
         // One texel a pixel along the axes, texel centres on pixel centres: a copy.
         const bool unit = near(std::fabs(st.sdx), 1, 1e-4) && near(st.sdy, 0, 1e-4) && near(st.tdx, 0, 1e-4) &&
                           near(std::fabs(st.tdy), 1, 1e-4);
@@ -1211,27 +887,48 @@ void fillTriangle(Picture& target, ClipRect clip, const Picture* texture, Blend 
         tint = Tint::Varying;
         const uint8_t Corner::*ch[4] = {&Corner::r, &Corner::g, &Corner::b, &Corner::a};
         for (int k = 0; k < 4; ++k) {
-            gradient(p0.*ch[k], p1.*ch[k], p2.*ch[k], st.cdx[k], st.cdy[k], st.c0[k]);
-            st.c0[k] *= 65536.0;
-            st.cdx[k] *= 65536.0;
-            st.cdy[k] *= 65536.0;
+            const Gradient g = gradientOver(p0, p1, p2, p0.*ch[k], p1.*ch[k], p2.*ch[k]);
+            st.c0[k] = g.at0 * 65536.0;
+            st.cdx[k] = g.dx * 65536.0;
+            st.cdy[k] = g.dy * 65536.0;
         }
     }
     const SpanFn span = pickSpan(sample, tint, blend, clamp);
 
-    for (int r = r0; r < r1; r += rows.step) {
-        const double yc = r + 0.5;
-        double xa = edgeX(top, bottom, yc);
-        double xb = yc < mid.y ? edgeX(top, mid, yc) : edgeX(mid, bottom, yc);
-        if (xa > xb) std::swap(xa, xb);
-        // Pixels whose centre lies in [xa, xb).
-        if (!(xa <= xb)) continue;  // not a number: an edge too steep to work out
-        int i0 = static_cast<int>(std::clamp<double>(std::ceil(xa - 0.5), clip.x0, clip.x1));
-        int i1 = static_cast<int>(std::clamp<double>(std::ceil(xb - 0.5), clip.x0, clip.x1));
-        if (i0 >= i1) continue;
-        // Columns are the target's coordinates; the row starts at its origin.
-        uint32_t* row = target.pixels.data() + static_cast<size_t>(r - target.originY) * static_cast<size_t>(target.width);
-        span(row - target.originX, i0, i1, yc, st);
+    if (st.texture) {
+        st.ds = fixed(st.sdx);
+        st.dt = fixed(st.tdx);
+    }
+    if (tint == Tint::Varying)
+        for (int k = 0; k < 4; ++k) st.dc[k] = fixed(st.cdx[k]);
+    const Edge longEdge(top, bottom), upperEdge(top, mid), lowerEdge(mid, bottom);
+    const double midY = mid.y;
+    // The ends of a few rows at once, then their spans: the rows' divisions overlap instead of
+    // each waiting behind the span before it.
+    constexpr int kBatch = 16;
+    int spanRow[kBatch], spanFirst[kBatch], spanEnd[kBatch];
+    for (int r = r0; r < r1;) {
+        int count = 0;
+        for (; r < r1 && count < kBatch; r += rows.step) {
+            const double yc = r + 0.5;
+            double xa = longEdge.at(yc);
+            double xb = yc < midY ? upperEdge.at(yc) : lowerEdge.at(yc);
+            if (xa > xb) std::swap(xa, xb);
+            // Pixels whose centre lies in [xa, xb).
+            if (!(xa <= xb)) continue;  // not a number: an edge too steep to work out
+            const int i0 = ceilWithin(xa - 0.5, clip.x0, clip.x1), i1 = ceilWithin(xb - 0.5, clip.x0, clip.x1);
+            if (i0 >= i1) continue;
+            spanRow[count] = r;
+            spanFirst[count] = i0;
+            spanEnd[count] = i1;
+            ++count;
+        }
+        for (int k = 0; k < count; ++k) {
+            // Columns are the target's coordinates; the row starts at its origin.
+            uint32_t* row = target.pixels.data() +
+                            static_cast<size_t>(spanRow[k] - target.originY) * static_cast<size_t>(target.width);
+            span(row - target.originX, spanFirst[k], spanEnd[k], spanRow[k] + 0.5, st);
+        }
     }
 }
 
@@ -1249,6 +946,16 @@ uint64_t nextVersion() {
 }
 
 }  // namespace
+
+Gradient gradientOver(const Corner& p0, const Corner& p1, const Corner& p2, double a0, double a1, double a2) {
+    const double x0 = p0.x, y0 = p0.y, x1 = p1.x, y1 = p1.y, x2 = p2.x, y2 = p2.y;
+    const double area = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
+    Gradient g;
+    g.dx = ((a1 - a0) * (y2 - y0) - (a2 - a0) * (y1 - y0)) / area;
+    g.dy = ((a2 - a0) * (x1 - x0) - (a1 - a0) * (x2 - x0)) / area;
+    g.at0 = a0 - g.dx * x0 - g.dy * y0;
+    return g;
+}
 
 void fillTriangles(Picture& target, ClipRect clip, const Picture* texture, Blend blend, const Corner* corners,
                    int cornerCount, const int* indices, int indexCount, Rows rows) {
@@ -1322,9 +1029,19 @@ void fillRect(Picture& target, ClipRect clip, uint32_t rgba, Rows rows) {
     clip = within(clip, target);
     clip.y0 = std::max(clip.y0, rows.begin);
     clip.y1 = std::min(clip.y1, rows.end);
+    const int n = std::max(clip.x1 - clip.x0, 0);
     for (int r = firstOf(rows, clip.y0); r < clip.y1; r += rows.step) {
-        uint32_t* row = target.pixels.data() + static_cast<size_t>(r - target.originY) * static_cast<size_t>(target.width);
-        std::fill(row + (clip.x0 - target.originX), row + (std::max(clip.x0, clip.x1) - target.originX), rgba);
+        uint32_t* row = target.pixels.data() + static_cast<size_t>(r - target.originY) * static_cast<size_t>(target.width) +
+                        (clip.x0 - target.originX);
+        // A register of pixels a store: the compiler leaves std::fill at one pixel a store.
+        int k = 0;
+#if defined(TOOTHFAIRY_RASTER_AVX2)
+        if (hasAvx2()) k = wide8::fillColour<Blend::Copy>(row, rgba, n);
+#endif
+#if defined(__SSE2__)
+        k += wide::fillColour<Blend::Copy>(row + k, rgba, n - k);
+#endif
+        std::fill(row + k, row + n, rgba);
     }
 }
 

@@ -86,6 +86,22 @@ struct Corner {
     float u, v;
 };
 
+// A value given at three corners, over their plane: at0 + dx * x + dy * y at (x, y); not
+// finite when the corners lie on a line.
+struct Gradient {
+    double dx = 0, dy = 0, at0 = 0;
+};
+Gradient gradientOver(const Corner& p0, const Corner& p1, const Corner& p2, double a0, double a1, double a2);
+// A texture's texel coordinates over the triangle: u times its width, v times its height.
+inline Gradient texelsAcross(const Picture& texture, const Corner& p0, const Corner& p1, const Corner& p2) {
+    const double w = texture.width;
+    return gradientOver(p0, p1, p2, p0.u * w, p1.u * w, p2.u * w);
+}
+inline Gradient texelsDown(const Picture& texture, const Corner& p0, const Corner& p1, const Corner& p2) {
+    const double h = texture.height;
+    return gradientOver(p0, p1, p2, p0.v * h, p1.v * h, p2.v * h);
+}
+
 enum class Blend {
     Copy,      // the (tinted) texel replaces what is there
     Over,      // source over, straight alpha
