@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -11,7 +12,9 @@
 #include <time.h>
 
 #if defined(__linux__)
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 #endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -80,6 +83,35 @@ bool spinFor(Clock::duration limit, bool& taken, F&& ready) {
     return ready();
 }
 
+// Whether more threads are ready to run on the machine than it has cores (Linux: the count
+// of running threads in /proc/loadavg), looked at no more than once a millisecond. Spinning
+// then only takes turns from threads that have work, the stopped bands among them: the
+// system favours a thread that slept over one that spun.
+bool machineFull() {
+#if defined(__linux__)
+    static std::atomic<int64_t> lookedAt{0};
+    static std::atomic<bool> full{false};
+    static const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    static const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+    const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+    int64_t last = lookedAt.load(std::memory_order_relaxed);
+    if (fd >= 0 && now - last > 1000 && lookedAt.compare_exchange_strong(last, now, std::memory_order_relaxed)) {
+        char text[128];
+        const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+        int running = 0, total = 0;
+        double a = 0, b = 0, c = 0;
+        if (n > 0) {
+            text[n] = 0;
+            if (std::sscanf(text, "%lf %lf %lf %d/%d", &a, &b, &c, &running, &total) == 5)
+                full.store(running > cores, std::memory_order_relaxed);
+        }
+    }
+    return full.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
 // Spinning, unless the core was wanted by others lately (`skip`: hand-overs still to go
 // without).
 template <class F>
@@ -88,6 +120,7 @@ bool spinUnlessTaken(Clock::duration limit, int& skip, F&& ready) {
         --skip;
         return ready();
     }
+    if (machineFull()) return ready();
     bool taken = false;
     const bool done = spinFor(limit, taken, ready);
     if (taken) skip = kHandOversWithoutSpin;
