@@ -988,6 +988,52 @@ void copyTriangles(Picture& target, ClipRect clip, const Picture& from, Blend bl
     }
 }
 
+namespace {
+
+// Rows scanned for their alphas a register at a time: uploads and kept copies of big pictures.
+constexpr uint32_t kAlpha = 0xff000000u;
+
+// The first of [first, end) whose alpha is not 0; end if none.
+int firstShown(const uint32_t* row, int first, int end) {
+#if defined(__SSE2__)
+    for (; first + 4 <= end; first += 4) {
+        const __m128i alphas = _mm_and_si128(Lanes4::load(row + first), _mm_set1_epi32(static_cast<int>(kAlpha)));
+        const unsigned clear = Lanes4::mask8(_mm_cmpeq_epi32(alphas, _mm_setzero_si128()));
+        if (clear != 0xffffu) return first + (__builtin_ctz(~clear) >> 2);
+    }
+#endif
+    while (first < end && (row[first] & kAlpha) == 0) ++first;
+    return first;
+}
+
+// One past the last of [first, end) whose alpha is not 0; first if none.
+int endShown(const uint32_t* row, int first, int end) {
+#if defined(__SSE2__)
+    for (; end - 4 >= first; end -= 4) {
+        const __m128i alphas = _mm_and_si128(Lanes4::load(row + end - 4), _mm_set1_epi32(static_cast<int>(kAlpha)));
+        const unsigned clear = Lanes4::mask8(_mm_cmpeq_epi32(alphas, _mm_setzero_si128()));
+        if (clear != 0xffffu) return end - 4 + ((31 - __builtin_clz(~clear & 0xffffu)) >> 2) + 1;
+    }
+#endif
+    while (end > first && (row[end - 1] & kAlpha) == 0) --end;
+    return end;
+}
+
+bool allOpaque(const uint32_t* row, int n) {
+    int k = 0;
+#if defined(__SSE2__)
+    for (; k + 4 <= n; k += 4) {
+        const __m128i alphas = _mm_and_si128(Lanes4::load(row + k), _mm_set1_epi32(static_cast<int>(kAlpha)));
+        if (Lanes4::mask8(_mm_cmpeq_epi32(alphas, _mm_set1_epi32(static_cast<int>(kAlpha)))) != 0xffffu) return false;
+    }
+#endif
+    for (; k < n; ++k)
+        if ((row[k] & kAlpha) != kAlpha) return false;
+    return true;
+}
+
+}  // namespace
+
 void markShown(Picture& picture, int rowBegin, int rowEnd) {
     const size_t h = static_cast<size_t>(picture.height);
     if (picture.shownFirst.size() != h || picture.opaqueRows.size() != h) {
@@ -1001,14 +1047,12 @@ void markShown(Picture& picture, int rowBegin, int rowEnd) {
     rowEnd = std::min(rowEnd, picture.height);
     for (int r = rowBegin; r < rowEnd; ++r) {
         const uint32_t* row = picture.pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(picture.width);
-        int first = 0, end = picture.width;
-        while (first < end && (row[first] >> 24) == 0) ++first;
-        while (end > first && (row[end - 1] >> 24) == 0) --end;
+        int first = firstShown(row, 0, picture.width);
+        int end = endShown(row, first, picture.width);
         if (first == end) first = end = 0;
         picture.shownFirst[static_cast<size_t>(r)] = first;
         picture.shownEnd[static_cast<size_t>(r)] = end;
-        picture.opaqueRows[static_cast<size_t>(r)] =
-            picture.width > 0 && std::all_of(row, row + picture.width, [](uint32_t p) { return (p >> 24) == 255; });
+        picture.opaqueRows[static_cast<size_t>(r)] = picture.width > 0 && allOpaque(row, picture.width);
     }
     picture.isOpaque = picture.width > 0 && picture.height > 0 &&
                        std::all_of(picture.opaqueRows.begin(), picture.opaqueRows.end(), [](uint8_t o) { return o != 0; });
