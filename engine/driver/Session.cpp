@@ -57,7 +57,10 @@ public:
         // The name becomes a file name in the folder, nothing more.
         bool plain = !name.empty() && name[0] != '.' && name.size() <= 100;
         for (char c : name) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.');
-        if (!plain) return "the name must be letters, digits, '_', '-' or '.'";
+        if (!plain) {
+            backend_.dropRecordedDraw();  // else the recording would go on to the next measure
+            return "the name must be letters, digits, '_', '-' or '.'";
+        }
         std::error_code ec;
         std::filesystem::create_directories(drawsDir_, ec);
         std::string error;

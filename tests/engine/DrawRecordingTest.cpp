@@ -131,6 +131,18 @@ TEST(DrawRecording, ASequenceReplaysToEveryFrameTheDeviceDrew) {
     }
 }
 
+TEST(DrawRecording, ARecordingDroppedIsNotWritten) {
+    Director::getInstance()->reset();
+    HeadlessBackend backend(Size(kW, kH), HeadlessBackend::Output::Offscreen, 1, true);
+    ASSERT_TRUE(backend.startRecording());
+    backend.draw();
+    backend.endRecordedFrame();
+    backend.dropRecordedDraw();
+    std::string error;
+    EXPECT_FALSE(backend.saveRecordedDraw(::testing::TempDir() + "dropped.draws", error));
+    EXPECT_EQ(error, "no frame recorded");
+}
+
 TEST(DrawRecording, TheCheckNamesTheFirstFrameThatDiffers) {
     const DrawList good = recordThreeFrames().list;
     ASSERT_EQ(good.frames.size(), 3u);

@@ -162,6 +162,12 @@ void HeadlessBackend::endRecordedFrame() {
     if (impl_->recording) impl_->recorder->endFrame();
 }
 
+void HeadlessBackend::dropRecordedDraw() {
+    if (!impl_->recording) return;
+    impl_->recording = false;
+    impl_->recorder->finish();
+}
+
 bool HeadlessBackend::saveRecordedDraw(const std::string& path, std::string& error) {
     if (!impl_->recorder || !impl_->recording) {
         error = "no frame recorded";

@@ -69,6 +69,8 @@ public:
     // Writes the recorded sequence and ends the recording; false with a reason when there is
     // none or it cannot be written.
     bool saveRecordedDraw(const std::string& path, std::string& error);
+    // Ends the recording without writing it.
+    void dropRecordedDraw();
 
 private:
     struct Impl;
