@@ -282,6 +282,19 @@ TEST(FramePlan, EveryPixelIsThatOfDrawingEverything) {
              p.draw(t.shaped, SDL_BLENDMODE_BLEND, quad(W, 0, 0, H));
              sprites(p, t, f);
          }},
+        {"a picture drawn into, then uploaded to",
+         [&](Pair& p, Textures& t, int f) {
+             if (f == 0) {
+                 p.target(t.target);
+                 p.draw(t.shaped, SDL_BLENDMODE_BLEND, quad(0, 0, W, H));
+                 p.target(-1);
+             }
+             if (f == 5) p.update(t.target, picture(kW, kH, 55, false));
+             p.clear({0, 0, 0, 255});
+             p.draw(t.target, SDL_BLENDMODE_BLEND, quad(0, 0, W, H));
+             p.draw(t.shaped, SDL_BLENDMODE_BLEND, quad(W, 0, 0, H));
+             sprites(p, t, f);
+         }},
         {"a read in the middle of a frame",
          [&](Pair& p, Textures& t, int f) {
              p.clear({0, 0, 0, 255});

@@ -1,5 +1,7 @@
 // Replays every sequence of frames a run of the game recorded (--record-draws DIR) through our
-// rasteriser on one thread and on four, and checks that each gives the frames the game drew:
+// rasteriser on one thread and on four, and on a device that runs every draw and keeps nothing
+// between frames (the game's leaves out what cannot be seen and keeps the bottom of the frame),
+// and checks that each gives the frames the game drew:
 // every frame's recorded hash, the last frame's recorded output and, where the script also
 // took it, the screenshot NAME.png against that last frame.
 //
@@ -49,15 +51,19 @@ bool check(const std::filesystem::path& file, int& shots) {
         return false;
     }
     bool ok = true;
-    for (int threads : {1, 4}) {
-        DrawReplay replay(list, threads);
+    struct Way {
+        int threads;
+        bool skipUnseen;
+    };
+    for (Way way : {Way{1, true}, Way{4, true}, Way{1, false}}) {
+        DrawReplay replay(list, way.threads, true, way.skipUnseen);
         if (!replay.ready()) {
             std::printf("%s: %s\n", name.c_str(), replay.error().c_str());
             return false;
         }
         if (long at = replay.check(); at >= 0) {
-            std::printf("%s: on %d thread(s) frame %ld of %zu differs from the game's\n", name.c_str(), threads, at + 1,
-                        list.frames.size());
+            std::printf("%s: on %d thread(s)%s frame %ld of %zu differs from the game's\n", name.c_str(), way.threads,
+                        way.skipUnseen ? "" : ", every draw run,", at + 1, list.frames.size());
             ok = false;
         }
     }

@@ -244,8 +244,8 @@ std::unique_ptr<DrawDevice> DrawRecorder::wrap(std::unique_ptr<DrawDevice> soft,
     return device;
 }
 
-DrawReplay::DrawReplay(const soft::DrawList& list, int threads, bool keepBetweenFrames)
-    : list_(list), threads_(threads), keep_(keepBetweenFrames) {
+DrawReplay::DrawReplay(const soft::DrawList& list, int threads, bool keepBetweenFrames, bool skipUnseen)
+    : list_(list), threads_(threads), keep_(keepBetweenFrames), skip_(skipUnseen) {
     updateBytes_.resize(list.updates.size() * 4);
     for (size_t k = 0; k < list.updates.size(); ++k) putRgba(updateBytes_.data() + k * 4, list.updates[k]);
     restart();
@@ -279,7 +279,7 @@ void DrawReplay::makePictures() {
 
 void DrawReplay::restart() {
     if (device_) destroyPictures();
-    device_ = makeSoftDevice(list_.width, list_.height, threads_);
+    device_ = makeSoftDevice(list_.width, list_.height, threads_, skip_);
     makePictures();
     next_ = 0;
 }

@@ -37,8 +37,10 @@ public:
 class DrawReplay {
 public:
     // `keepBetweenFrames` false: every frame starts with nothing the device kept from the
-    // last (no resampled copies), as a frame whose every draw moved would.
-    DrawReplay(const soft::DrawList& list, int threads, bool keepBetweenFrames = true);
+    // last (no resampled copies), as a frame whose every draw moved would. `skipUnseen` false:
+    // a device that runs every draw and keeps nothing (makeSoftDevice), to check the one that
+    // skips against.
+    DrawReplay(const soft::DrawList& list, int threads, bool keepBetweenFrames = true, bool skipUnseen = true);
     ~DrawReplay();
     DrawReplay(const DrawReplay&) = delete;
     DrawReplay& operator=(const DrawReplay&) = delete;
@@ -71,7 +73,7 @@ private:
 
     const soft::DrawList& list_;
     int threads_;
-    bool keep_;
+    bool keep_, skip_;
     std::unique_ptr<DrawDevice> device_;
     std::vector<DeviceTexture*> textures_;  // by number; null while not made or let go
     std::vector<uint8_t> updateBytes_;

@@ -209,7 +209,7 @@ inline void insideRun(int x0, int x1, uint32_t s, uint32_t ds, int width, int re
 // The intrinsics the wide loops (SoftRasterWide.inc) use, at one register width. A 256-bit
 // register works within its two 128-bit halves, so the eight-pixel loops hold pixels k and
 // k + 4 side by side where the four-pixel ones hold pixel k; `steps`, `columnPairs`,
-// `widenPair` and `storeColumns` put pixels in and out of that order.
+// and `widenPair` put pixels in and out of that order.
 struct Lanes4 {
     using Reg = __m128i;
     static constexpr int kPixels = 4;
@@ -244,8 +244,6 @@ struct Lanes4 {
     static Reg eq16(Reg a, Reg b) { return _mm_cmpeq_epi16(a, b); }
     static unsigned mask8(Reg v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
     static Reg packus16(Reg a, Reg b) { return _mm_packus_epi16(a, b); }
-    static Reg lo8(Reg a, Reg b) { return _mm_unpacklo_epi8(a, b); }
-    static Reg hi8(Reg a, Reg b) { return _mm_unpackhi_epi8(a, b); }
     static Reg lo16(Reg a, Reg b) { return _mm_unpacklo_epi16(a, b); }
     static Reg hi16(Reg a, Reg b) { return _mm_unpackhi_epi16(a, b); }
     static Reg lo32(Reg a, Reg b) { return _mm_unpacklo_epi32(a, b); }
@@ -264,11 +262,14 @@ struct Lanes4 {
         return _mm_set_epi16(a, b, g, r, a, b, g, r);
     }
     // The two columns weighed down under the pixel at s, counted from the first column's start.
-    static Reg columnPairs(const uint16_t* columns, uint32_t s, uint32_t) { return load(columns + 4 * (s >> 16)); }
-    // Columns weighed down from a register of texels, its lower and upper half, in order.
-    static void storeColumns(uint16_t* out, Reg lo, Reg hi) {
-        store(out, lo);
-        store(out + 8, hi);
+    static Reg columnPairs(const uint16_t* columns, uint32_t s, uint32_t) {
+        return load(reinterpret_cast<const uint64_t*>(columns) + (s >> 16));  // a column is eight bytes
+    }
+    // A register of texels at p in 16-bit lanes: its first half, its second.
+    static void widen(const uint32_t* p, Reg& first, Reg& second) {
+        const Reg v = load(p);
+        first = _mm_unpacklo_epi8(v, _mm_setzero_si128());
+        second = _mm_unpackhi_epi8(v, _mm_setzero_si128());
     }
     // Pixel k's texel pair (the low eight bytes of pairs[k]) in 16-bit lanes.
     static Reg widenPair(const __m128i* pairs, int k) { return _mm_unpacklo_epi8(pairs[k], _mm_setzero_si128()); }
@@ -321,8 +322,6 @@ struct Lanes8 {
     static Reg eq16(Reg a, Reg b) { return _mm256_cmpeq_epi16(a, b); }
     static unsigned mask8(Reg v) { return static_cast<unsigned>(_mm256_movemask_epi8(v)); }
     static Reg packus16(Reg a, Reg b) { return _mm256_packus_epi16(a, b); }
-    static Reg lo8(Reg a, Reg b) { return _mm256_unpacklo_epi8(a, b); }
-    static Reg hi8(Reg a, Reg b) { return _mm256_unpackhi_epi8(a, b); }
     static Reg lo16(Reg a, Reg b) { return _mm256_unpacklo_epi16(a, b); }
     static Reg hi16(Reg a, Reg b) { return _mm256_unpackhi_epi16(a, b); }
     static Reg lo32(Reg a, Reg b) { return _mm256_unpacklo_epi32(a, b); }
@@ -341,10 +340,10 @@ struct Lanes8 {
         return _mm256_inserti128_si256(_mm256_castsi128_si256(Lanes4::columnPairs(columns, s, ds)),
                                        Lanes4::columnPairs(columns, s + 4 * ds, ds), 1);
     }
-    // Unpacking within halves gave texels 0 1 | 4 5 and 2 3 | 6 7: put back in order.
-    static void storeColumns(uint16_t* out, Reg lo, Reg hi) {
-        store(out, _mm256_permute2x128_si256(lo, hi, 0x20));
-        store(out + 16, _mm256_permute2x128_si256(lo, hi, 0x31));
+    // Widened from halves (unpacking a whole register would work within its halves).
+    static void widen(const uint32_t* p, Reg& first, Reg& second) {
+        first = _mm256_cvtepu8_epi16(Lanes4::load(p));
+        second = _mm256_cvtepu8_epi16(Lanes4::load(p + 4));
     }
     // Pixel k's texel pair in the lower half, pixel k + 4's in the upper.
     static Reg widenPair(const __m128i* pairs, int k) {
@@ -619,8 +618,10 @@ void fillUprightSpan(uint32_t* row, int x0, int x1, uint32_t s, uint32_t ds, uin
 // A turned picture's span, one pixel a loop; s, t (and a varying tint's colours) stepped to
 // its end.
 template <Sample S, Tint T, Blend B, bool Clamp>
-void fillTurnedRun(uint32_t* row, int x0, int x1, uint32_t& s, uint32_t ds, uint32_t& t, uint32_t dt, uint32_t* c,
+void fillTurnedRun(uint32_t* row, int x0, int x1, uint32_t& sAt, uint32_t ds, uint32_t& tAt, uint32_t dt, uint32_t* c,
                    const uint32_t* dc, const Setup& st) {
+    // Copies kept in registers: as far as the compiler knows, sAt and tAt might be pixels of the row.
+    uint32_t s = sAt, t = tAt;
     const Picture& tex = *st.texture;
     const int w = tex.width, h = tex.height;
     const uint32_t* texels = tex.pixels.data();
@@ -650,6 +651,8 @@ void fillTurnedRun(uint32_t* row, int x0, int x1, uint32_t& s, uint32_t ds, uint
                          c);
         }
     }
+    sAt = s;
+    tAt = t;
 }
 
 #if defined(__SSE2__)
@@ -985,6 +988,52 @@ void copyTriangles(Picture& target, ClipRect clip, const Picture& from, Blend bl
     }
 }
 
+namespace {
+
+// Rows scanned for their alphas a register at a time: uploads and kept copies of big pictures.
+constexpr uint32_t kAlpha = 0xff000000u;
+
+// The first of [first, end) whose alpha is not 0; end if none.
+int firstShown(const uint32_t* row, int first, int end) {
+#if defined(__SSE2__)
+    for (; first + 4 <= end; first += 4) {
+        const __m128i alphas = _mm_and_si128(Lanes4::load(row + first), _mm_set1_epi32(static_cast<int>(kAlpha)));
+        const unsigned clear = Lanes4::mask8(_mm_cmpeq_epi32(alphas, _mm_setzero_si128()));
+        if (clear != 0xffffu) return first + (__builtin_ctz(~clear) >> 2);
+    }
+#endif
+    while (first < end && (row[first] & kAlpha) == 0) ++first;
+    return first;
+}
+
+// One past the last of [first, end) whose alpha is not 0; first if none.
+int endShown(const uint32_t* row, int first, int end) {
+#if defined(__SSE2__)
+    for (; end - 4 >= first; end -= 4) {
+        const __m128i alphas = _mm_and_si128(Lanes4::load(row + end - 4), _mm_set1_epi32(static_cast<int>(kAlpha)));
+        const unsigned clear = Lanes4::mask8(_mm_cmpeq_epi32(alphas, _mm_setzero_si128()));
+        if (clear != 0xffffu) return end - 4 + ((31 - __builtin_clz(~clear & 0xffffu)) >> 2) + 1;
+    }
+#endif
+    while (end > first && (row[end - 1] & kAlpha) == 0) --end;
+    return end;
+}
+
+bool allOpaque(const uint32_t* row, int n) {
+    int k = 0;
+#if defined(__SSE2__)
+    for (; k + 4 <= n; k += 4) {
+        const __m128i alphas = _mm_and_si128(Lanes4::load(row + k), _mm_set1_epi32(static_cast<int>(kAlpha)));
+        if (Lanes4::mask8(_mm_cmpeq_epi32(alphas, _mm_set1_epi32(static_cast<int>(kAlpha)))) != 0xffffu) return false;
+    }
+#endif
+    for (; k < n; ++k)
+        if ((row[k] & kAlpha) != kAlpha) return false;
+    return true;
+}
+
+}  // namespace
+
 void markShown(Picture& picture, int rowBegin, int rowEnd) {
     const size_t h = static_cast<size_t>(picture.height);
     if (picture.shownFirst.size() != h || picture.opaqueRows.size() != h) {
@@ -998,14 +1047,12 @@ void markShown(Picture& picture, int rowBegin, int rowEnd) {
     rowEnd = std::min(rowEnd, picture.height);
     for (int r = rowBegin; r < rowEnd; ++r) {
         const uint32_t* row = picture.pixels.data() + static_cast<size_t>(r) * static_cast<size_t>(picture.width);
-        int first = 0, end = picture.width;
-        while (first < end && (row[first] >> 24) == 0) ++first;
-        while (end > first && (row[end - 1] >> 24) == 0) --end;
+        int first = firstShown(row, 0, picture.width);
+        int end = endShown(row, first, picture.width);
         if (first == end) first = end = 0;
         picture.shownFirst[static_cast<size_t>(r)] = first;
         picture.shownEnd[static_cast<size_t>(r)] = end;
-        picture.opaqueRows[static_cast<size_t>(r)] =
-            picture.width > 0 && std::all_of(row, row + picture.width, [](uint32_t p) { return (p >> 24) == 255; });
+        picture.opaqueRows[static_cast<size_t>(r)] = picture.width > 0 && allOpaque(row, picture.width);
     }
     picture.isOpaque = picture.width > 0 && picture.height > 0 &&
                        std::all_of(picture.opaqueRows.begin(), picture.opaqueRows.end(), [](uint8_t o) { return o != 0; });
