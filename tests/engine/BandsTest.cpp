@@ -16,6 +16,8 @@ namespace {
 // whichever thread fills it and however the system runs them.
 thread_local uint64_t fakeNow = 0;
 uint64_t fakeClock() { return fakeNow; }
+bool roomy() { return false; }
+bool crowded() { return true; }
 
 struct Filled {
     std::vector<Rows> blocks;
@@ -79,7 +81,7 @@ TEST(Bands, BlocksCoverEveryRowOnceAndFollowWhatTheRowsCost) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bands bands(4, &fakeClock);
+        Bands bands(4, &fakeClock, &roomy);
         uint64_t total = 0;
         for (int y = 0; y < c.rows; ++y) total += c.cost(y);
         Filled run;
@@ -101,7 +103,7 @@ TEST(Bands, EachPictureKeepsWhatItsOwnRowsCost) {
     // turn (a render target, then the frame): neither is cut by the other's costs.
     const auto top = [](int y) -> uint64_t { return y < 60 ? 200u : 1u; };
     const auto bottom = [](int y) -> uint64_t { return y >= 900 ? 200u : 1u; };
-    Bands bands(3, &fakeClock);
+    Bands bands(3, &fakeClock, &roomy);
     int a = 0, b = 0;
     Filled first = fill(bands, 960, top, &a), ra, rb;
     for (int k = 0; k < 8; ++k) {
@@ -114,4 +116,26 @@ TEST(Bands, EachPictureKeepsWhatItsOwnRowsCost) {
     EXPECT_GT(heaviest(first, top), 4 * share(first));  // rows alike at first: the top block holds most
     EXPECT_LE(heaviest(ra, top), 2 * share(ra));
     EXPECT_LE(heaviest(rb, bottom), 2 * share(rb));
+}
+
+TEST(Bands, OnACrowdedMachineSmallFillsStayOnTheCallingThread) {
+    struct Case {
+        const char* name;
+        uint64_t perRow;
+        size_t blocksOnceLearnt;
+    };
+    for (const Case& c : {Case{"a small fill", 10, 1}, Case{"a big one", 1000, 8}}) {
+        SCOPED_TRACE(c.name);
+        Bands bands(4, &fakeClock, &crowded);
+        const auto cost = [&](int) { return c.perRow; };
+        const Filled first = fill(bands, 960, cost, nullptr);  // nothing known: alone
+        ASSERT_EQ(first.blocks.size(), 1u);
+        expectCovers(first, 960);
+        const Filled next = fill(bands, 960, cost, nullptr);
+        expectCovers(next, 960);
+        EXPECT_EQ(next.blocks.size(), c.blocksOnceLearnt);
+    }
+    // The same big fill with cores to spare is shared from the first.
+    Bands roomyBands(4, &fakeClock, &roomy);
+    EXPECT_EQ(fill(roomyBands, 960, [](int) -> uint64_t { return 1000; }, nullptr).blocks.size(), 8u);
 }

@@ -37,6 +37,7 @@ constexpr auto kPureSpin = std::chrono::microseconds(20);
 // system favours threads that slept), so it sleeps instead for a while.
 constexpr auto kTaken = std::chrono::microseconds(40);
 constexpr int kHandOversWithoutSpin = 64;
+constexpr double kAloneBelowNs = 250000;
 
 void relax() {
 #if defined(__SSE2__)
@@ -184,8 +185,11 @@ uint64_t Bands::steadyNanoseconds() {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count());
 }
 
-Bands::Bands(int threads, uint64_t (*clock)())
-    : threads_(std::max(1, threads)), clock_(clock ? clock : &steadyNanoseconds), pool_(std::make_unique<Pool>()) {
+Bands::Bands(int threads, uint64_t (*clock)(), bool (*crowded)())
+    : threads_(std::max(1, threads)),
+      clock_(clock ? clock : &steadyNanoseconds),
+      crowded_(crowded ? crowded : &machineFull),
+      pool_(std::make_unique<Pool>()) {
     for (int k = 1; k < threads_; ++k) {
         pool_->workers.emplace_back([this] {
             Pool& p = *pool_;
@@ -228,6 +232,19 @@ void Bands::runErased(int rows, const void* key, void (*call)(void*, Rows), void
         return;
     }
     Profile& profile = profileOf(key, rows);
+    double cost = 0;
+    for (float c : profile.rowCost) cost += c;
+    if (cost < kAloneBelowNs && crowded_()) {
+        const uint64_t start = clock_();
+        Rows all;
+        all.end = rows;
+        call(context, all);
+        // The rows keep their shape and take on what the whole took.
+        const double took = static_cast<double>(clock_() - start);
+        const float scale = cost > 0 ? static_cast<float>(took / cost) : 1.0f;
+        for (float& c : profile.rowCost) c = cost > 0 ? c * scale : static_cast<float>(took / rows);
+        return;
+    }
     Pool& p = *pool_;
     auto job = std::make_shared<Job>();
     job->call = call;

@@ -19,9 +19,12 @@ struct Rows {
 // thread when the picture is small or there is one thread. Blocks are cut to take about the
 // same time, by what each row took the last times (`clock`, nanoseconds, read on the thread
 // filling a block; steady time when null), kept apart for each `key` (the picture filled).
+// While `crowded()` (more threads ready to run on the machine than cores; read from the
+// system when null), a fill that took less than a quarter millisecond last time is done on the
+// calling thread alone: waking a thread then costs more than it saves.
 class Bands {
 public:
-    explicit Bands(int threads, uint64_t (*clock)() = nullptr);
+    explicit Bands(int threads, uint64_t (*clock)() = nullptr, bool (*crowded)() = nullptr);
     ~Bands();
     Bands(const Bands&) = delete;
     Bands& operator=(const Bands&) = delete;
@@ -48,6 +51,7 @@ private:
     static constexpr int kBlocksPerThread = 2;
     int threads_;
     uint64_t (*clock_)();
+    bool (*crowded_)();
     // What each row took lately, for the last few pictures filled.
     struct Profile {
         const void* key = nullptr;
