@@ -60,7 +60,7 @@ void FramePlan::draw(Picture& into, DrawRun& run, Bands& bands, bool output) {
             if (!hidden_[k]) drawOne(into, run, k, plans_[k], rows);
             if (k == kept.keepAfter) retained_.keepRows(into, rows);
         }
-    });
+    }, &into);  // each picture drawn into has its own costs by row
     resampled_.filled();
     retained_.filled();
     run.clear();
