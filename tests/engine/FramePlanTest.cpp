@@ -485,7 +485,7 @@ TEST(FramePlan, KeepsTheBottomOfTheFrameWhenItStandsStillAndPays) {
     };
     for (const Case& c : cases) {
         const ClipRect all{0, 0, c.w, c.h};
-        FramePlan fast(c.w, c.h, 0, true), plain(c.w, c.h, 0, false);
+        FramePlan fast(c.w, c.h, true), plain(c.w, c.h, false);
         Bands bands(3), one(1);
         Picture a(c.w, c.h), b(c.w, c.h);
         const int frames = 8;

@@ -89,12 +89,7 @@ uint32_t packed(Color4B c) {
 // them: one hand-over to the threads a frame instead of one a batch.
 class SoftDevice : public DrawDevice {
 public:
-    // Room for three windows' worth of resampled pictures (two backdrops while the curtain
-    // passes, a backdrop, a light over it and a panel; about 6 MiB) up to the test window's
-    // size, 540x960. On
-    // bigger windows none are kept: memory counts more there than a headless frame's speed.
-    SoftDevice(int w, int h, int threads, bool skipUnseen)
-        : frame_(w, h), plan_(w, h, resampleBudget(w, h), skipUnseen), bands_(threads) {}
+    SoftDevice(int w, int h, int threads, bool skipUnseen) : frame_(w, h), plan_(w, h, skipUnseen), bands_(threads) {}
     ~SoftDevice() override = default;
 
     void outputSize(int& w, int& h) const override {
@@ -212,10 +207,6 @@ public:
     const soft::Picture* picture(const DeviceTexture* t) const override { return t ? &t->picture : &frame_; }
 
 private:
-    static size_t resampleBudget(int w, int h) {
-        const size_t area = static_cast<size_t>(w) * static_cast<size_t>(h);
-        return area <= size_t{540} * 960 ? 3 * area : 0;
-    }
     static void copyRow(uint32_t* dst, const uint8_t* src, int n) {
         if constexpr (std::endian::native == std::endian::little) {
             std::memcpy(dst, src, static_cast<size_t>(n) * 4);

@@ -33,7 +33,7 @@ public:
         runErased(rows, key, [](void* f, Rows r) { (*static_cast<F*>(f))(r); }, &work);
     }
     int threads() const { return threads_; }
-    // Threads used when the caller does not say: the cores there are, at most four.
+    // Threads used when the caller does not say: the cores this process may run on, at most four.
     static int defaultThreads();
 
 private:

@@ -26,9 +26,18 @@ void drawOne(Picture& into, const DrawRun& run, size_t k, const ResampleCache::P
 
 }  // namespace
 
-FramePlan::FramePlan(int width, int height, size_t resampleBudget, bool skipUnseen)
-    : resampled_(skipUnseen ? resampleBudget : 0),
-      retained_(width, height, skipUnseen && static_cast<size_t>(width) * static_cast<size_t>(height) <= kRetainPixels),
+namespace {
+
+bool keepsAnything(int width, int height, bool skipUnseen) {
+    return skipUnseen && width > 0 && height > 0 &&
+           static_cast<size_t>(width) * static_cast<size_t>(height) <= FramePlan::kKeepUpToPixels;
+}
+
+}  // namespace
+
+FramePlan::FramePlan(int width, int height, bool skipUnseen)
+    : resampled_(keepsAnything(width, height, skipUnseen) ? 3 * static_cast<size_t>(width) * static_cast<size_t>(height) : 0),
+      retained_(width, height, keepsAnything(width, height, skipUnseen)),
       skip_(skipUnseen) {}
 
 void FramePlan::draw(Picture& into, DrawRun& run, Bands& bands, bool output) {

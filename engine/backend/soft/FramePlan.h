@@ -17,12 +17,14 @@ namespace engine::backend::soft {
 // How the frame device fills its runs, and what it keeps between them to do so.
 class FramePlan {
 public:
-    // For an output of width x height: resampled copies up to `resampleBudget` pixels, and the
-    // bottom of the frame kept when the output is at most kRetainPixels (the same reason: a
-    // headless frame's speed counts less than memory on bigger windows). With `skipUnseen`
-    // false every draw is run as it came and nothing is kept: the plain way, to compare with.
-    FramePlan(int width, int height, size_t resampleBudget, bool skipUnseen);
-    static constexpr size_t kRetainPixels = size_t{540} * 960;
+    // For an output of width x height. Up to kKeepUpToPixels (the test window, 540x960) it
+    // keeps resampled copies for three windows' worth (two backdrops while the curtain passes,
+    // a backdrop, a light over it and a panel; about 6 MiB) and the bottom of the frame; on
+    // bigger windows nothing, since memory counts more there than a headless frame's speed.
+    // With `skipUnseen` false every draw is run as it came and nothing is kept: the plain way,
+    // to compare with.
+    FramePlan(int width, int height, bool skipUnseen);
+    static constexpr size_t kKeepUpToPixels = size_t{540} * 960;
 
     // Fills `into` (`output`: the frame device's output) with the run on `bands`, and empties
     // the run. Its clips are cut to `into` first.
